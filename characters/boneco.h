@@ -1,0 +1,70 @@
+// A character on the stage, player or enemy, with the frames cut from its sprite sheet.
+#ifndef CHARACTERS_BONECO_H
+#define CHARACTERS_BONECO_H
+
+#include <allegro.h>
+
+#include "characters/sheets.h"
+
+class Boneco {
+public:
+    char name[52];                 // sheet file name without ".bmp"
+    int x, y;                      // top-left corner of the frame on screen
+    int blocked_right, blocked_left, blocked_up, blocked_down;
+    int frame_width;
+    int frame_height;
+    int margin_x;                  // insets of the collision box
+    int margin_y;
+    int slot;                      // index in the stage's object list, -1 before insertion
+    int kind;                      // 0 enemy, 1 player one, 2 player two
+    int walk_frames;
+    int jump_frames;
+    int attack_frames;
+    int speed;
+    int jumping;
+    int jump_base_right;
+    int jump_base_left;
+    int walk_first_right;
+    int walk_first_left;
+    int walk_cursor_right;
+    int walk_cursor_left;
+    int facing;                    // 1 right, 2 left
+    BITMAP **frames;               // entries 1 ... 2b + 2c + 2
+    BITMAP **attack_images;        // entries 0 ... 2d - 1
+    BITMAP *image;                 // the frame shown now
+    float jump_start_time;
+    float jump_elapsed;
+    float jump_duration;
+    int jump_dx;
+    int jump_start_x;
+    int jump_start_y;
+    int jump_velocity;
+    int ai_up, ai_down, ai_right, ai_left, ai_run, ai_jump, ai_attack;
+    int attacking;
+    int hit_from;                  // 0, or 1 pushed left / 2 pushed right
+    int knockback_active;
+    int attack_base;
+    int health;
+    int pending_damage;
+    int attack_damage;
+    int sight;                     // pursuit range of an enemy
+
+    Boneco(const char *file, int kind, int x, int y, int jump_velocity, int speed, int walk_frames,
+           int jump_frames, int attack_frames, int frame_width, int attack_frame_width,
+           int frame_height, int gravity, int health, int attack_damage);
+    // The same, with the sheet's numbers taken from the fighter table.
+    Boneco(const FighterSheet &sheet, int kind, int x, int y, int gravity);
+    // Stops the timers, then frees the frame tables; calls no bitmap function.
+    ~Boneco();
+
+    Boneco(const Boneco &) = delete;
+    Boneco &operator=(const Boneco &) = delete;
+
+    // Removes every timer installed with this character as parameter.
+    void stop_timers();
+
+private:
+    void cut_sheet(const char *file, int attack_frame_width);
+};
+
+#endif

@@ -1,0 +1,180 @@
+// Control and movement of one character: knock-back and attack starts, take-off,
+// steering in the air, walking with its animation, and the limits of the floor band.
+#include "characters/control.h"
+
+#include <allegro.h>
+
+#include "characters/attack.h"
+#include "characters/boneco.h"
+#include "characters/jump.h"
+#include "interaction/collision.h"
+#include "platform/timers.h"
+#include "render/render.h"
+#include "stage/estagio.h"
+
+HeldActions held_actions(const Boneco *b)
+{
+    if (b->kind == 1)
+        return {key[KEY_UP] != 0, key[KEY_DOWN] != 0, key[KEY_RIGHT] != 0, key[KEY_LEFT] != 0,
+                key[KEY_1_PAD] != 0, key[KEY_2_PAD] != 0, key[KEY_0_PAD] != 0};
+    if (b->kind == 2)
+        return {key[KEY_R] != 0, key[KEY_F] != 0, key[KEY_G] != 0, key[KEY_D] != 0,
+                key[KEY_Q] != 0, key[KEY_W] != 0, key[KEY_E] != 0};
+    return {b->ai_up != 0, b->ai_down != 0, b->ai_right != 0, b->ai_left != 0,
+            b->ai_run != 0, b->ai_jump != 0, b->ai_attack != 0};
+}
+
+static int step_of(const Boneco *b, const HeldActions &held)
+{
+    return held.run ? 2 * b->speed : b->speed;
+}
+
+// Shows the next frame of the right walk cycle, wrapping at the end of its group.
+static void advance_right_cycle(Boneco *b)
+{
+    b->image = b->frames[b->walk_cursor_right];
+    b->walk_cursor_right += 1;
+    if (b->walk_cursor_right == b->walk_first_right + b->walk_frames)
+        b->walk_cursor_right = b->walk_first_right;
+}
+
+static void advance_left_cycle(Boneco *b)
+{
+    b->image = b->frames[b->walk_cursor_left];
+    b->walk_cursor_left += 1;
+    if (b->walk_cursor_left == b->walk_first_left + b->walk_frames)
+        b->walk_cursor_left = b->walk_first_left;
+}
+
+// Airborne frame offset: the slice of the flight reached, never past the last jump frame.
+static int airborne_offset(const Boneco *b)
+{
+    double slice = ((double)b->jump_duration / b->jump_frames) / 5.0;
+    int i = (int)(b->jump_elapsed / slice);
+    if (i > b->jump_frames - 1)
+        i = b->jump_frames - 1;
+    return i < 0 ? 0 : i;
+}
+
+static void airborne_control(Boneco *b, const HeldActions &held)
+{
+    if (b->jump_frames > 0) {
+        int base = b->facing == 1 ? b->jump_base_right : b->jump_base_left;
+        b->image = b->frames[base + airborne_offset(b)];
+    }
+    int step = step_of(b, held);
+    if (held.right)
+        b->x += step;
+    if (held.left)
+        b->x -= step;
+}
+
+static void take_off(Boneco *b, const HeldActions &held)
+{
+    if (held.right) {
+        b->image = b->frames[b->jump_base_right];
+        b->jump_dx = 1;
+    } else if (held.left) {
+        b->image = b->frames[b->jump_base_left];
+        b->jump_dx = -1;
+    } else {
+        b->image = b->frames[b->facing];
+        b->jump_dx = 0;
+    }
+    b->jumping = 1;
+    b->jump_start_x = b->x;
+    b->jump_start_y = b->y;
+    b->jump_start_time = current_stage->clock;
+    sched_install_param_int(jump_tick, b, 30);
+}
+
+static void walk_or_stand(Boneco *b, const HeldActions &held)
+{
+    int step = step_of(b, held);
+    if (held.right && !b->blocked_right)
+        b->x += step;
+    else if (held.left && !b->blocked_left)
+        b->x -= step;
+    if (held.up && !b->blocked_up)
+        b->y -= step;
+    else if (held.down && !b->blocked_down)
+        b->y += step;
+
+    // Facing and frame follow the held keys alone: a blocked walker still treads.
+    if (held.right) {
+        b->facing = 1;
+        advance_right_cycle(b);
+    } else if (held.left) {
+        b->facing = 2;
+        advance_left_cycle(b);
+    } else if (held.up || held.down) {
+        if (b->facing == 1)
+            advance_right_cycle(b);
+        else
+            advance_left_cycle(b);
+    } else {
+        b->image = b->frames[b->facing];
+    }
+}
+
+void clamp_position(Boneco *b)
+{
+    // An enemy walking in from beyond the right edge is left alone until it is on screen.
+    if (b->x > 1024 || b->y > 768)
+        return;
+    if (b->x < 0)
+        b->x = 0;
+    if (b->x > 1024 - b->frame_width)
+        b->x = 1024 - b->frame_width;
+    if (b->y > 768 - b->frame_height)
+        b->y = 768 - b->frame_height;
+    int floor_top = current_stage->background->floor_top;
+    if (b->y + b->frame_height < floor_top && b->jumping == 0)
+        b->y = floor_top - b->frame_height;
+}
+
+// Starts a pending knock-back; true when the update must end here.
+static bool knockback_check(Boneco *b)
+{
+    if (b->hit_from == 0)
+        return false;
+    if (b->knockback_active)
+        return true;
+    if (render_busy)
+        return false;   // the first frame is still being composed: act as if unhit
+    sched_install_param_int(knockback_tick, b, 50);
+    b->knockback_active = 1;
+    return true;
+}
+
+void boneco_update(void *character)
+{
+    Boneco *b = (Boneco *)character;
+    update_collisions();
+    clear_keybuf();
+    if (current_stage->paused)
+        return;
+    if (knockback_check(b))
+        return;
+
+    HeldActions held = held_actions(b);
+    if (held.attack) {
+        if (b->attacking == 0) {
+            b->attacking = 1;
+            sched_install_param_int(attack_tick, b, 50);
+        }
+        return;
+    }
+    if (b->attacking)
+        return;
+
+    if (b->jumping)
+        airborne_control(b, held);
+    else if (held.jump)
+        take_off(b, held);
+    else
+        walk_or_stand(b, held);
+
+    clamp_position(b);
+    clear_keybuf();
+}

@@ -1,0 +1,21 @@
+// A character's 100 ms control step: keys (or an enemy's virtual keys) become one action.
+#ifndef CHARACTERS_CONTROL_H
+#define CHARACTERS_CONTROL_H
+
+class Boneco;
+
+// What a character holds this update, read from its own bindings only.
+struct HeldActions {
+    bool up, down, right, left, run, jump, attack;
+};
+
+// Player one reads its keys, player two its keys, an enemy its virtual keys.
+HeldActions held_actions(const Boneco *b);
+
+// Timer callback, every 100 ms per character (installed by the constructor).
+void boneco_update(void *character);
+
+// Keeps a character inside the screen and, on the ground, on the floor band.
+void clamp_position(Boneco *b);
+
+#endif

@@ -1,0 +1,29 @@
+// Creating the game and waiting for its end.
+#include "game/game.h"
+
+#include "characters/sheets.h"
+#include "platform/timers.h"
+
+// Holds the stage tick back until the players are listed (released in Game's body).
+static Estagio *create_stage(int choice)
+{
+    sched_hold();
+    current_stage = new Estagio(70, choice == CHOICE_ONE_PLAYER ? 1 : 2);
+    return current_stage;
+}
+
+Game::Game(int choice)
+    : stage(create_stage(choice)),
+      player_one(PLAYER_ONE_SHEET, 1, 5, 400, 70),
+      player_two(PLAYER_TWO_SHEET, 2, 5, 600, 70)
+{
+    if (choice == CHOICE_ONE_PLAYER)
+        remove_object(stage, &player_two);
+    sched_release();
+}
+
+void wait_for_quit(const Estagio *stage)
+{
+    while (!stage->quit)
+        sched_rest(500);
+}

@@ -1,0 +1,29 @@
+// The one game a run holds: the stage and the two players that main owns.
+#ifndef GAME_GAME_H
+#define GAME_GAME_H
+
+#include "characters/boneco.h"
+#include "stage/estagio.h"
+
+// Menu choices.
+const int CHOICE_TWO_PLAYERS = 1;   // Enter on the opening picture
+const int CHOICE_ONE_PLAYER = 2;
+const int CHOICE_TWO_PLAYERS_TOO = 3;
+const int CHOICE_LEAVE = 5;
+
+// Built in this order: the stage (published in current_stage), player one, player
+// two; in a one-player game player two leaves the stage again at once. No stage
+// tick runs until all that is done. Destroyed in the reverse order, after the
+// library is shut down: the players only lose their timers and plain memory.
+struct Game {
+    Estagio *stage;        // never destroyed: it ends with the process
+    Boneco player_one;
+    Boneco player_two;
+
+    explicit Game(int choice);
+};
+
+// Sleeps in 500 ms steps until the stage's quit flag is set.
+void wait_for_quit(const Estagio *stage);
+
+#endif

@@ -1,0 +1,30 @@
+// Quebra-Pau: start-up, the menu, one game, and the end of the program.
+#include <allegro.h>
+
+#include <cstdlib>
+
+#include "game/game.h"
+#include "game/menu.h"
+#include "game/picture_check.h"
+#include "game/video.h"
+#include "platform/trace.h"
+
+int main(void)
+{
+    trace_to_stdout();
+    if (init_video() != 0)
+        exit(1);
+    if (!check_pictures())
+        exit(EXIT_BAD_PICTURE);
+    int choice = run_menu();
+    if (choice == CHOICE_LEAVE) {
+        allegro_exit();
+        exit(0);
+    }
+    Game game(choice);
+    wait_for_quit(game.stage);
+    clear_keybuf();
+    allegro_exit();
+    return 0;   // the players are destroyed here, player two first
+}
+END_OF_MAIN()

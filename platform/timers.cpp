@@ -1,0 +1,190 @@
+// One scheduler for every timer callback of the game; see timers.h.
+#include "platform/timers.h"
+
+#include <allegro.h>
+
+#include <chrono>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+struct Timer {
+    timer_proc plain;          // set for a callback without parameter
+    timer_param_proc with_param;
+    void *param;
+    long period;               // milliseconds
+    long due;                  // clock reading of the next call
+    long order;                // installation order, breaks ties in due time
+};
+
+std::mutex list_lock;          // main thread installs while the timer thread runs
+std::vector<Timer> timers;
+long next_order = 0;
+int hold_depth = 0;
+
+bool real_time = false;
+long virtual_now = 0;
+bool in_callback = false;      // virtual time: a rest inside a callback only moves the clock
+std::chrono::steady_clock::time_point real_epoch;
+
+long now_ms()
+{
+    if (!real_time)
+        return virtual_now;
+    auto since = std::chrono::steady_clock::now() - real_epoch;
+    return (long)std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
+}
+
+Timer *find(timer_proc plain, timer_param_proc with_param, void *param)
+{
+    for (Timer &t : timers)
+        if (t.plain == plain && t.with_param == with_param && t.param == param)
+            return &t;
+    return nullptr;
+}
+
+void install(timer_proc plain, timer_param_proc with_param, void *param, int ms)
+{
+    if (ms < 1)
+        ms = 1;
+    std::lock_guard<std::mutex> guard(list_lock);
+    Timer *t = find(plain, with_param, param);
+    if (t) {
+        t->period = ms;
+        return;
+    }
+    timers.push_back(Timer{plain, with_param, param, ms, now_ms() + ms, next_order++});
+}
+
+void remove(timer_proc plain, timer_param_proc with_param, void *param)
+{
+    std::lock_guard<std::mutex> guard(list_lock);
+    for (size_t i = 0; i < timers.size(); i++) {
+        if (timers[i].plain == plain && timers[i].with_param == with_param && timers[i].param == param) {
+            timers.erase(timers.begin() + i);
+            return;
+        }
+    }
+}
+
+// Takes the earliest callback due at or before `until` and books its next call.
+bool take_due(long until, Timer *out)
+{
+    std::lock_guard<std::mutex> guard(list_lock);
+    if (hold_depth > 0)
+        return false;
+    Timer *first = nullptr;
+    for (Timer &t : timers)
+        if (t.due <= until && (!first || t.due < first->due || (t.due == first->due && t.order < first->order)))
+            first = &t;
+    if (!first)
+        return false;
+    *out = *first;
+    first->due += first->period;
+    return true;
+}
+
+void call(const Timer &t)
+{
+    in_callback = true;
+    if (t.plain)
+        t.plain();
+    else
+        t.with_param(t.param);
+    in_callback = false;
+}
+
+// Library timer callback in the game: runs whatever has fallen due.
+void drive_from_library(void)
+{
+    Timer t;
+    while (take_due(now_ms(), &t))
+        call(t);
+}
+END_OF_STATIC_FUNCTION(drive_from_library)
+
+} // namespace
+
+void sched_install_int(timer_proc proc, int ms) { install(proc, nullptr, nullptr, ms); }
+
+void sched_install_param_int(timer_param_proc proc, void *param, int ms) { install(nullptr, proc, param, ms); }
+
+void sched_remove_int(timer_proc proc) { remove(proc, nullptr, nullptr); }
+
+void sched_remove_param_int(timer_param_proc proc, void *param) { remove(nullptr, proc, param); }
+
+void sched_remove_all_with_param(void *param)
+{
+    std::lock_guard<std::mutex> guard(list_lock);
+    for (size_t i = timers.size(); i-- > 0;)
+        if (timers[i].with_param && timers[i].param == param)
+            timers.erase(timers.begin() + i);
+}
+
+bool sched_installed(timer_proc proc)
+{
+    std::lock_guard<std::mutex> guard(list_lock);
+    return find(proc, nullptr, nullptr) != nullptr;
+}
+
+bool sched_param_installed(timer_param_proc proc, void *param)
+{
+    std::lock_guard<std::mutex> guard(list_lock);
+    return find(nullptr, proc, param) != nullptr;
+}
+
+void sched_rest(int ms)
+{
+    if (real_time)
+        rest(ms);
+    else if (in_callback)
+        virtual_now += ms;
+    else
+        sched_advance(ms);
+}
+
+void sched_hold(void)
+{
+    std::lock_guard<std::mutex> guard(list_lock);
+    hold_depth++;
+}
+
+void sched_release(void)
+{
+    std::lock_guard<std::mutex> guard(list_lock);
+    if (hold_depth > 0)
+        hold_depth--;
+}
+
+void sched_start_real_time(void)
+{
+    real_epoch = std::chrono::steady_clock::now();
+    real_time = true;
+    LOCK_FUNCTION(drive_from_library);
+    install_int_ex(drive_from_library, MSEC_TO_TIMER(1));
+}
+
+void sched_advance(int ms)
+{
+    long target = virtual_now + ms;
+    Timer t;
+    while (take_due(target, &t)) {
+        if (t.due > virtual_now)
+            virtual_now = t.due;
+        call(t);
+    }
+    if (virtual_now < target)
+        virtual_now = target;
+}
+
+long sched_now(void) { return virtual_now; }
+
+void sched_reset(void)
+{
+    std::lock_guard<std::mutex> guard(list_lock);
+    timers.clear();
+    next_order = 0;
+    hold_depth = 0;
+    virtual_now = 0;
+}

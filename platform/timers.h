@@ -1,0 +1,59 @@
+// The game's timer callbacks, on one scheduler of our own.
+//
+// The game calls sched_install_int, sched_install_param_int, sched_remove_int,
+// sched_remove_param_int and sched_rest where a library game would call the
+// library's functions of the same names. The library's own queue holds only 16
+// callbacks, fewer than a full game needs; this one has no limit and keeps the
+// library's rules:
+//   - a callback is named by (procedure, parameter); installing one that runs
+//     already only changes its period;
+//   - removing it, from anywhere (itself included), means it never runs again;
+//   - callbacks run one at a time, in order of due time, then of installation;
+//   - a callback that falls behind (after a rest on the timer thread) is called
+//     again until it has caught up.
+//
+// In the game, sched_start_real_time() lets one library timer drive the
+// scheduler from the library's timer thread. In tests, nothing does: a virtual
+// clock stands still until sched_advance() moves it, running every callback due
+// on the way, with no thread and no real time.
+#ifndef PLATFORM_TIMERS_H
+#define PLATFORM_TIMERS_H
+
+typedef void (*timer_proc)(void);
+typedef void (*timer_param_proc)(void *param);
+
+// Starts (or re-times) a callback without parameter, every ms milliseconds.
+void sched_install_int(timer_proc proc, int ms);
+// Starts (or re-times) a callback with a parameter, every ms milliseconds.
+void sched_install_param_int(timer_param_proc proc, void *param, int ms);
+// Stops a callback without parameter; it never runs again.
+void sched_remove_int(timer_proc proc);
+// Stops a callback with a parameter; it never runs again.
+void sched_remove_param_int(timer_param_proc proc, void *param);
+// Stops every callback installed with this parameter (a character leaving play).
+void sched_remove_all_with_param(void *param);
+// True while the callback is installed.
+bool sched_installed(timer_proc proc);
+bool sched_param_installed(timer_param_proc proc, void *param);
+
+// Sleeps ms milliseconds. On the timer thread (inside a callback) it holds every
+// other callback up; in virtual time it moves the clock, and from outside a
+// callback it also runs what falls due.
+void sched_rest(int ms);
+
+// Holds every callback back until sched_release (main's set-up of a game).
+void sched_hold(void);
+void sched_release(void);
+
+// Game only, after the library's timer is installed: drive the scheduler from
+// the library's timer thread on the monotonic clock.
+void sched_start_real_time(void);
+
+// Tests only: move the virtual clock ms forward, running every callback due.
+void sched_advance(int ms);
+// Tests only: the virtual clock, in milliseconds.
+long sched_now(void);
+// Tests only: forget every callback and put the virtual clock back to 0.
+void sched_reset(void);
+
+#endif

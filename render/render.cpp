@@ -1,0 +1,53 @@
+// Frame composition.
+#include "render/render.h"
+
+#include <allegro.h>
+
+#include <cstdio>
+
+#include "characters/boneco.h"
+#include "platform/trace.h"
+#include "stage/estagio.h"
+
+bool render_busy = false;
+
+// Name and health of a player, in blue at its corner of the head-up display.
+static void draw_hud(BITMAP *buffer, const Boneco *c)
+{
+    int left = c->kind == 1 ? 0 : 500;
+    int blue = makecol(0, 0, 255);
+    char health[16];
+    sprintf(health, "%d", c->health);
+    textout_ex(buffer, font, c->name, left, 0, blue, -1);
+    textout_ex(buffer, font, health, left, 10, blue, -1);
+}
+
+// Draws listed character i with its three trace lines, unless it reaches past the right or bottom edge.
+static void draw_character(BITMAP *buffer, const Boneco *c, int i)
+{
+    if (c->x + c->frame_width > 1024 || c->y + c->frame_height > 768)
+        return;
+    trace("Vou jogar %d%s no buffer  de posicao %d no array\n", c->kind, c->name, i);
+    trace("Na posicao ( %d,%d)\n", c->x, c->y);
+    draw_sprite(buffer, c->image, c->x, c->y);
+    trace("Joguei %d%s no buffer  de posicao %d no array\n", c->kind, c->name, i);
+}
+
+void render_frame(void)
+{
+    Estagio *stage = current_stage;
+    if (key[KEY_ESC])
+        stage->quit = 1;
+    render_busy = true;
+    clear_bitmap(stage->buffer);
+    masked_blit(stage->background->image, stage->buffer, stage->background->scroll_x, 0, 0, 0, 1024, 768);
+    sort_by_depth(stage, 0, stage->count - 1);
+    for (int i = 0; i < stage->count; i++) {
+        const Boneco *c = stage->objects[i];
+        if (c->kind == 1 || c->kind == 2)
+            draw_hud(stage->buffer, c);
+        draw_character(stage->buffer, c, i);
+    }
+    blit(stage->buffer, screen, 0, 0, 0, 0, 1024, 768);
+    render_busy = false;
+}

@@ -1,0 +1,108 @@
+// The stage, its object list and its background.
+#include "stage/estagio.h"
+
+#include "characters/attack.h"
+#include "characters/boneco.h"
+#include "platform/pictures.h"
+#include "platform/timers.h"
+#include "platform/trace.h"
+#include "render/render.h"
+#include "stage/stage_tick.h"
+
+Estagio *current_stage = nullptr;
+
+Cenario::Cenario(const char *file, int floor_top)
+    : scrolling(0), page(0), scroll_x(0), floor_top(floor_top), image(load_picture(file))
+{
+}
+
+Cenario::~Cenario()
+{
+    destroy_bitmap(image);
+}
+
+Estagio::Estagio(int gravity, int players)
+{
+    count = 0;
+    render_busy = 1;
+    knockback_busy = 0;
+    pause_key_last = -1;
+    p1_slot = 0;
+    p2_slot = 1;
+    this->players = players;
+    buffer = create_bitmap(1024, 768);
+    clock = 0.0f;
+    quit = 0;
+    this->gravity = gravity;
+    background = new Cenario("cenario2.bmp", 530);
+    enemies_alive = 0;
+    waves_per_stage = 4;
+    wave = 0;
+    paused = 0;
+    stage_number = 0;
+    wave_spawned = 0;
+    sched_install_int(stage_tick, 100);
+}
+
+Estagio::~Estagio()
+{
+    sched_remove_int(stage_tick);
+}
+
+void add_object(Estagio *stage, Boneco *b)
+{
+    // The list never holds more than two players and four enemies; a twenty-first
+    // character is refused rather than written past the end of the list.
+    if (stage->count >= MAX_OBJECTS) {
+        trace("lista cheia\n");
+        return;
+    }
+    b->slot = stage->count;
+    stage->objects[stage->count] = b;
+    stage->count += 1;
+}
+
+// Index of b in the list, or -1.
+static int find_object(const Estagio *stage, const Boneco *b)
+{
+    for (int i = 0; i < stage->count; i++)
+        if (stage->objects[i] == b)
+            return i;
+    return -1;
+}
+
+// Closes the gap left at index i, keeping every slot in step.
+static void close_gap(Estagio *stage, int i)
+{
+    for (int k = i + 1; k < stage->count; k++) {
+        stage->objects[k - 1] = stage->objects[k];
+        stage->objects[k - 1]->slot -= 1;
+    }
+    if (stage->p1_slot > i)
+        stage->p1_slot -= 1;
+    if (stage->p2_slot > i)
+        stage->p2_slot -= 1;
+    stage->count -= 1;
+}
+
+void remove_object(Estagio *stage, Boneco *b)
+{
+    trace("removendo\n");
+    int i = find_object(stage, b);
+    if (i < 0) {
+        trace("nao encontrou\n");
+        return;
+    }
+    if (b->kind == 0)
+        stage->enemies_alive -= 1;
+    trace("INIMIGOS VIVOS : %d\n", stage->enemies_alive);
+    if (b->kind == 1)
+        stage->p1_slot = -1;
+    if (b->kind == 2)
+        stage->p2_slot = -1;
+    if (b->kind == 0)
+        delete b;
+    else
+        b->stop_timers();
+    close_gap(stage, i);
+}

@@ -1,0 +1,60 @@
+// The stage: the list of live characters, the clock, the back buffer and the background.
+#ifndef STAGE_ESTAGIO_H
+#define STAGE_ESTAGIO_H
+
+#include <allegro.h>
+
+class Boneco;
+
+const int MAX_OBJECTS = 20;
+
+// The background: one wide picture of which a 1024-pixel window is shown.
+class Cenario {
+public:
+    int scrolling;     // 1 while a scroll is in progress
+    int page;          // scrolls completed on this stage
+    int scroll_x;      // picture column drawn at the screen's left edge
+    int floor_top;     // screen row of the top of the walkable floor band
+    BITMAP *image;
+
+    Cenario(const char *file, int floor_top);
+    ~Cenario();
+};
+
+// The list of characters in play, addressed everywhere by index.
+class ArrayObjetos {
+public:
+    Boneco *objects[MAX_OBJECTS];
+    int count;
+};
+
+class Estagio : public ArrayObjetos {
+public:
+    float clock;           // stage seconds, +0.1 per unpaused tick
+    BITMAP *buffer;        // 1024x768 back buffer
+    Cenario *background;
+    int players;           // 1 or 2
+    int quit;              // 1 ends the game; main polls it
+    int gravity;
+    int wave_spawned;
+    int p1_slot;           // index of player one, -1 once gone
+    int p2_slot;           // index of player two, -1 once gone
+    int enemies_alive;
+    int waves_per_stage;
+    int wave;
+    int stage_number;      // 0 first stage, 1 second
+    int paused;
+
+    Estagio(int gravity, int players);
+    ~Estagio();
+};
+
+// The one stage of the game, set by main right after construction.
+extern Estagio *current_stage;
+
+// Appends a character; called by the character constructor.
+void add_object(Estagio *stage, Boneco *b);
+// Takes a character out of play: unlinks it, stops its timers, destroys an enemy.
+void remove_object(Estagio *stage, Boneco *b);
+
+#endif

@@ -1,0 +1,25 @@
+// Background scrolling: 3 pixels every 10 ms until the window has passed the next page.
+#include "stage/scroll.h"
+
+#include "platform/timers.h"
+#include "stage/estagio.h"
+
+int scroll_ready = 1;
+
+void scroll_tick(void)
+{
+    Cenario *background = current_stage->background;
+    if (scroll_ready == 1) {
+        background->scrolling = 1;
+        scroll_ready = 0;
+        sched_install_int(scroll_tick, 10);
+        return;
+    }
+    background->scroll_x += 3;
+    if (background->scroll_x > (background->page + 1) * 1024) {
+        sched_remove_int(scroll_tick);
+        background->page += 1;
+        background->scrolling = 0;
+        scroll_ready = 1;
+    }
+}

@@ -1,0 +1,41 @@
+// Stage tick, clock and pause.
+#include "stage/stage_tick.h"
+
+#include <allegro.h>
+
+#include "characters/attack.h"
+#include "render/render.h"
+#include "stage/estagio.h"
+#include "stage/waves.h"
+
+void advance_clock(void)
+{
+    current_stage->clock = (float)((double)current_stage->clock + 0.1);
+}
+
+int pause_key_last = -1;
+
+// True once for each press of Pause. The library latches the key: one press sets
+// key[KEY_PAUSE] and the next press clears it, so every change is one press.
+static bool pause_pressed(void)
+{
+    int now = key[KEY_PAUSE] != 0;
+    bool pressed = pause_key_last >= 0 && now != pause_key_last;
+    pause_key_last = now;
+    return pressed;
+}
+
+void stage_tick(void)
+{
+    Estagio *stage = current_stage;
+    if (!stage->paused) {
+        advance_clock();
+        manage_waves();
+        if (!knockback_busy)
+            render_frame();
+    }
+    if (key[KEY_CAPSLOCK])
+        next_stage();
+    if (pause_pressed())
+        stage->paused = !stage->paused;
+}

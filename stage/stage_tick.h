@@ -1,0 +1,14 @@
+// The stage's heartbeat, every 100 ms: clock, waves, drawing, and the Pause and Caps Lock keys.
+#ifndef STAGE_STAGE_TICK_H
+#define STAGE_STAGE_TICK_H
+
+// key[KEY_PAUSE] as the last tick saw it; -1 until a tick of the current stage has looked.
+extern int pause_key_last;
+
+// Adds 0.1 s to the stage clock, in double precision, stored back as a float.
+void advance_clock(void);
+
+// Timer callback, every 100 ms (installed by the stage constructor).
+void stage_tick(void);
+
+#endif

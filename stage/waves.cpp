@@ -1,0 +1,91 @@
+// Waves and stage progression.
+#include "stage/waves.h"
+
+#include <allegro.h>
+
+#include <cstdlib>
+
+#include "characters/boneco.h"
+#include "characters/sheets.h"
+#include "platform/pictures.h"
+#include "platform/timers.h"
+#include "platform/trace.h"
+#include "stage/estagio.h"
+#include "stage/scroll.h"
+
+// Creates one enemy of a random type beyond the right edge.
+static void spawn_enemy(Estagio *stage)
+{
+    const FighterSheet &sheet = rand() % 2 == 0 ? QUICK_ENEMY_SHEET : HEAVY_ENEMY_SHEET;
+    Boneco *enemy = new Boneco(sheet, 0, 5, 600, stage->gravity);
+    if (enemy->slot < 0) {   // the list was full: this one never enters
+        delete enemy;
+        stage->enemies_alive -= 1;
+    }
+}
+
+static void spawn_wave(Estagio *stage)
+{
+    int n = rand() % 4 + 1;
+    stage->enemies_alive = n;
+    trace("NUMERO DE INIMIGOS: %d\n", n);
+    for (int k = 0; k < n; k++)
+        spawn_enemy(stage);
+    stage->wave_spawned = 1;
+}
+
+void manage_waves(void)
+{
+    Estagio *stage = current_stage;
+    Cenario *background = stage->background;
+    if (!stage->wave_spawned && !background->scrolling) {
+        spawn_wave(stage);
+        return;
+    }
+    if (stage->enemies_alive != 0 || background->scrolling)
+        return;   // the wave is still being fought, or the next screen is sliding in
+    if (stage->wave < stage->waves_per_stage - 1) {
+        stage->wave_spawned = 0;
+        stage->wave += 1;
+        scroll_tick();
+    } else {
+        next_stage();
+    }
+}
+
+// The second stage: its background, its floor line, the players back at the left edge.
+static void start_second_stage(Estagio *stage)
+{
+    stage->wave = 0;
+    stage->wave_spawned = 0;
+    if (stage->p1_slot != -1)
+        stage->objects[stage->p1_slot]->x = 0;
+    if (stage->p2_slot != -1)
+        stage->objects[stage->p2_slot]->x = 0;
+    Cenario *background = stage->background;
+    background->page = 0;
+    background->image = load_picture("cenario.bmp");
+    background->floor_top = 491;
+    background->scroll_x = 0;
+    background->scrolling = 0;
+}
+
+// The victory picture goes straight to the screen and ends the game.
+static void show_victory(Estagio *stage)
+{
+    stage->background->image = load_picture("youwin.bmp");
+    blit(stage->background->image, screen, 0, 0, 0, 0, 1024, 768);
+    stage->quit = 1;
+    sched_rest(900);
+}
+
+void next_stage(void)
+{
+    Estagio *stage = current_stage;
+    int finished = stage->stage_number;
+    stage->stage_number += 1;
+    if (finished == 0)
+        start_second_stage(stage);
+    else
+        show_victory(stage);
+}

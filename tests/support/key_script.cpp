@@ -1,0 +1,40 @@
+#include "support/key_script.h"
+
+#include <allegro.h>
+
+#include "platform/timers.h"
+
+static std::vector<KeyEvent> pending;
+
+static void apply_due_keys(void)
+{
+    for (size_t i = 0; i < pending.size();) {
+        if (pending[i].at_ms <= sched_now()) {
+            key[pending[i].key] = pending[i].down;
+            pending.erase(pending.begin() + i);
+        } else {
+            i++;
+        }
+    }
+    if (pending.empty())
+        sched_remove_int(apply_due_keys);
+}
+
+void play_keys(const std::vector<KeyEvent> &events)
+{
+    pending = events;
+    apply_due_keys();
+    if (!pending.empty())
+        sched_install_int(apply_due_keys, 10);
+}
+
+std::vector<KeyEvent> held(int k, long at_ms, long ms)
+{
+    return {{at_ms, k, 1}, {at_ms + ms, k, 0}};
+}
+
+std::vector<KeyEvent> operator+(std::vector<KeyEvent> a, const std::vector<KeyEvent> &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}

@@ -1,0 +1,81 @@
+// The picture menu: key sequences, the entry returned and the picture left on screen.
+#include <cstring>
+
+#include "game/menu.h"
+#include "platform/timers.h"
+#include "platform/trace.h"
+#include "support/fixtures.h"
+#include "support/key_script.h"
+
+namespace {
+
+// True when the screen shows exactly the menu picture of that number.
+bool screen_shows(int picture)
+{
+    char name[16];
+    sprintf(name, "menu%d.bmp", picture);
+    BITMAP *expected = create_bitmap(1024, 768);
+    BITMAP *loaded = load_bitmap(name, NULL);
+    clear_bitmap(expected);
+    draw_sprite(expected, loaded, 0, 0);
+    bool same = true;
+    for (int y = 0; y < 768 && same; y++)
+        same = memcmp(expected->line[y], screen->line[y], 1024 * 2) == 0;
+    destroy_bitmap(loaded);
+    destroy_bitmap(expected);
+    return same;
+}
+
+struct MenuCase {
+    const char *what;
+    std::vector<KeyEvent> keys;
+    int returns;
+    int picture_left;
+};
+
+class MenuTest : public WorldTest, public ::testing::WithParamInterface<MenuCase> {};
+
+// Passes read the keys at 0, 80, 160 ... ms; Enter is read again at the end of each pass.
+const MenuCase CASES[] = {
+    {"enter_at_once", held(KEY_ENTER, 0, 200), 1, 1},
+    {"down_enter", held(KEY_DOWN, 0, 50) + held(KEY_ENTER, 100, 200), 2, 2},
+    {"down_down_enter", held(KEY_DOWN, 0, 50) + held(KEY_DOWN, 150, 50) + held(KEY_ENTER, 250, 200), 3, 3},
+    {"up_enter_leaves", held(KEY_UP, 0, 50) + held(KEY_ENTER, 100, 200), 5, 5},
+    {"down_up_wraps_to_five", held(KEY_DOWN, 0, 50) + held(KEY_UP, 150, 50) + held(KEY_ENTER, 250, 200), 5, 5},
+    {"down_held_five_passes_wraps_to_two", held(KEY_DOWN, 0, 370) + held(KEY_ENTER, 400, 200), 2, 2},
+    {"enter_held_at_four_then_down_leaves_at_five",
+     held(KEY_DOWN, 0, 210) + held(KEY_ENTER, 300, 1000) + held(KEY_DOWN, 530, 60), 5, 5},
+};
+
+TEST_P(MenuTest, ReturnsTheChosenEntryWithItsPictureOnScreen)
+{
+    play_keys(GetParam().keys);
+    EXPECT_EQ(run_menu(), GetParam().returns);
+    EXPECT_TRUE(screen_shows(GetParam().picture_left));
+    EXPECT_EQ(trace_take(), "");   // the menu writes nothing to the trace
+}
+
+INSTANTIATE_TEST_SUITE_P(KeySequences, MenuTest, ::testing::ValuesIn(CASES),
+                         [](const ::testing::TestParamInfo<MenuCase> &info) { return info.param.what; });
+
+// A helper callback that stops the menu test once the screen has been inspected.
+bool saw_controls_after_release = false;
+void look_then_leave(void)
+{
+    if (sched_now() == 600)
+        saw_controls_after_release = screen_shows(6);
+}
+
+TEST_F(WorldTest, ControlsPictureStaysAfterEnterUntilUpOrDown)
+{
+    // Down three times to entry 4; Enter shows the controls; released, they stay;
+    // Down then moves to 5, and Enter leaves there.
+    play_keys(held(KEY_DOWN, 0, 210) + held(KEY_ENTER, 250, 100) + held(KEY_DOWN, 700, 50) +
+              held(KEY_ENTER, 800, 200));
+    sched_install_int(look_then_leave, 600);
+    EXPECT_EQ(run_menu(), 5);
+    EXPECT_TRUE(saw_controls_after_release);
+    EXPECT_TRUE(screen_shows(5));
+}
+
+} // namespace
