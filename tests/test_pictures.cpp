@@ -1,0 +1,225 @@
+// The game's pictures in data/: sizes, sprite-sheet cells, transparency, and
+// that the paint tool reproduces them exactly.
+#include <allegro.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "characters/sheets.h"
+
+#ifndef DATA_DIR
+#error "DATA_DIR must name the directory holding the game's pictures"
+#endif
+
+namespace {
+
+const char *const ALL_PICTURES[] = {"wolverine.bmp", "sabretooth.bmp", "chunli.bmp",   "blanka.bmp",
+                                    "cenario2.bmp",  "cenario.bmp",    "menu1.bmp",    "menu2.bmp",
+                                    "menu3.bmp",     "menu4.bmp",      "menu5.bmp",    "menu6.bmp",
+                                    "youwin.bmp",    "gameover.bmp"};
+
+const FighterSheet *const SHEETS[] = {&PLAYER_ONE_SHEET, &PLAYER_TWO_SHEET, &QUICK_ENEMY_SHEET,
+                                      &HEAVY_ENEMY_SHEET};
+
+std::string data_path(const std::string &name) { return std::string(DATA_DIR) + "/" + name; }
+
+// Loads a picture the way the game does (16-bit colour is set by the runner).
+struct Picture {
+    BITMAP *bmp;
+    explicit Picture(const std::string &name) : bmp(load_bitmap(data_path(name).c_str(), nullptr)) {}
+    ~Picture()
+    {
+        if (bmp)
+            destroy_bitmap(bmp);
+    }
+    bool masked(int x, int y) const { return getpixel(bmp, x, y) == bitmap_mask_color(bmp); }
+};
+
+struct Cell {
+    int x, w;
+};
+
+// Frame-table entries 1..n, then attack cells 0..2d-1.
+std::vector<Cell> cells_of(const FighterSheet &s)
+{
+    std::vector<Cell> cells;
+    for (int i = 0; i < sheet_frame_cells(s); ++i)
+        cells.push_back({i * s.frame_width, s.frame_width});
+    const int base = sheet_frame_cells(s) * s.frame_width;
+    for (int k = 0; k < 2 * s.attack_frames; ++k)
+        cells.push_back({base + k * s.attack_frame_width, s.attack_frame_width});
+    return cells;
+}
+
+// Pairs of (right-facing, left-facing) cell indexes into cells_of().
+std::vector<std::pair<int, int>> mirror_pairs(const FighterSheet &s)
+{
+    const int b = s.walk_frames, c = s.jump_frames, d = s.attack_frames;
+    std::vector<std::pair<int, int>> pairs = {{0, 1}};
+    for (int i = 0; i < c; ++i)
+        pairs.push_back({2 + i, 2 + c + i});
+    for (int i = 0; i < b; ++i)
+        pairs.push_back({2 + 2 * c + i, 2 + 2 * c + b + i});
+    const int a = sheet_frame_cells(s);
+    for (int k = 0; k < d; ++k)
+        pairs.push_back({a + k, a + d + k});
+    return pairs;
+}
+
+class SheetTest : public ::testing::TestWithParam<const FighterSheet *> {};
+
+TEST_P(SheetTest, HasTheSizeTheGameCuts)
+{
+    const FighterSheet &s = *GetParam();
+    Picture p(s.file);
+    ASSERT_NE(p.bmp, nullptr) << s.file;
+    EXPECT_EQ(bitmap_color_depth(p.bmp), 16);
+    EXPECT_EQ(p.bmp->w, sheet_width(s));
+    EXPECT_EQ(p.bmp->h, s.frame_height);
+}
+
+TEST_P(SheetTest, EveryCellHoldsAFigureThatStaysInside)
+{
+    const FighterSheet &s = *GetParam();
+    Picture p(s.file);
+    ASSERT_NE(p.bmp, nullptr);
+    ASSERT_EQ(p.bmp->w, sheet_width(s));
+    const std::vector<Cell> cells = cells_of(s);
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const Cell &c = cells[i];
+        int figure = 0;
+        for (int y = 0; y < s.frame_height; ++y)
+            for (int x = c.x; x < c.x + c.w; ++x)
+                figure += !p.masked(x, y);
+        EXPECT_GT(figure, 0) << s.file << " cell " << i << " is empty";
+        for (int y = 0; y < s.frame_height; ++y) {
+            EXPECT_TRUE(p.masked(c.x, y)) << s.file << " cell " << i << " left border, row " << y;
+            EXPECT_TRUE(p.masked(c.x + c.w - 1, y)) << s.file << " cell " << i << " right border, row " << y;
+        }
+    }
+}
+
+TEST_P(SheetTest, LeftFacingCellsMirrorRightFacingOnes)
+{
+    const FighterSheet &s = *GetParam();
+    Picture p(s.file);
+    ASSERT_NE(p.bmp, nullptr);
+    ASSERT_EQ(p.bmp->w, sheet_width(s));
+    const std::vector<Cell> cells = cells_of(s);
+    for (auto [r, l] : mirror_pairs(s)) {
+        const Cell &a = cells[r], &b = cells[l];
+        ASSERT_EQ(a.w, b.w);
+        int differing = 0;
+        for (int y = 0; y < s.frame_height; ++y)
+            for (int x = 0; x < a.w; ++x)
+                differing += getpixel(p.bmp, a.x + x, y) != getpixel(p.bmp, b.x + a.w - 1 - x, y);
+        EXPECT_EQ(differing, 0) << s.file << ": cell " << l << " is not the mirror of cell " << r;
+    }
+}
+
+TEST_P(SheetTest, GroundedFiguresStandOnTheFloor)
+{
+    // Standing, walking and attack cells all put the feet on the bottom rows.
+    const FighterSheet &s = *GetParam();
+    Picture p(s.file);
+    ASSERT_NE(p.bmp, nullptr);
+    ASSERT_EQ(p.bmp->w, sheet_width(s));
+    const std::vector<Cell> cells = cells_of(s);
+    for (size_t i = 0; i < cells.size(); ++i) {
+        bool airborne = i >= 2 && i < size_t(2 + 2 * s.jump_frames);
+        if (airborne)
+            continue;
+        int lowest = -1;
+        for (int y = 0; y < s.frame_height; ++y)
+            for (int x = cells[i].x; x < cells[i].x + cells[i].w; ++x)
+                if (!p.masked(x, y))
+                    lowest = y;
+        EXPECT_GE(lowest, s.frame_height - 4) << s.file << " cell " << i << " floats above the floor";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fighters, SheetTest, ::testing::ValuesIn(SHEETS));
+
+TEST(Backdrops, AreTallEnoughAndWideEnoughAndFullyOpaque)
+{
+    for (const char *name : {"cenario2.bmp", "cenario.bmp"}) {
+        Picture p(name);
+        ASSERT_NE(p.bmp, nullptr) << name;
+        EXPECT_EQ(p.bmp->h, 768) << name;
+        EXPECT_GE(p.bmp->w, 4099) << name;
+        int holes = 0;
+        for (int y = 0; y < p.bmp->h; ++y)
+            for (int x = 0; x < p.bmp->w; ++x)
+                holes += p.masked(x, y);
+        EXPECT_EQ(holes, 0) << name << " has pixels that would draw transparent";
+    }
+}
+
+TEST(Screens, AreFullScreenPictures)
+{
+    for (const char *name :
+         {"menu1.bmp", "menu2.bmp", "menu3.bmp", "menu4.bmp", "menu5.bmp", "menu6.bmp", "youwin.bmp", "gameover.bmp"}) {
+        Picture p(name);
+        ASSERT_NE(p.bmp, nullptr) << name;
+        EXPECT_EQ(p.bmp->w, 1024) << name;
+        EXPECT_EQ(p.bmp->h, 768) << name;
+    }
+}
+
+TEST(Screens, MenuScreensLightDifferentEntries)
+{
+    // menu2..menu5 are one screen with a different entry lit: they must differ.
+    Picture a("menu2.bmp"), b("menu3.bmp"), c("menu4.bmp"), d("menu5.bmp");
+    const Picture *m[] = {&a, &b, &c, &d};
+    for (const Picture *p : m)
+        ASSERT_NE(p->bmp, nullptr);
+    for (int i = 0; i < 4; ++i)
+        for (int j = i + 1; j < 4; ++j) {
+            int differing = 0;
+            for (int y = 0; y < 768; ++y)
+                for (int x = 0; x < 1024; ++x)
+                    differing += getpixel(m[i]->bmp, x, y) != getpixel(m[j]->bmp, x, y);
+            EXPECT_GT(differing, 0) << "menu" << i + 2 << " and menu" << j + 2 << " are identical";
+        }
+}
+
+#ifdef PAINT_BIN
+std::string slurp(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(PaintTool, RepaintsTheSamePicturesByteForByte)
+{
+    char dir[] = "/tmp/quebra-pau-paint-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string cmd = std::string("\"") + PAINT_BIN + "\" \"" + dir + "\" > /dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    for (const char *name : ALL_PICTURES) {
+        const std::string fresh = slurp(std::string(dir) + "/" + name);
+        const std::string kept = slurp(data_path(name));
+        EXPECT_FALSE(kept.empty()) << name;
+        EXPECT_TRUE(fresh == kept) << name << " differs from a fresh repaint";
+        std::remove((std::string(dir) + "/" + name).c_str());
+    }
+    rmdir(dir);
+}
+#endif
+
+TEST(Pictures, AllFourteenExist)
+{
+    for (const char *name : ALL_PICTURES) {
+        Picture p(name);
+        EXPECT_NE(p.bmp, nullptr) << name;
+    }
+}
+
+} // namespace
