@@ -1,0 +1,123 @@
+// Small harness to drive the real game binary under a private X server:
+// a virtual display, a child process with captured output, and window,
+// keyboard and pixel helpers built on Xlib + XTest.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <sys/types.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace e2e {
+
+// A private Xvfb server (1280x1024x24) on a free display number; killed on destruction.
+class VirtualDisplay {
+ public:
+  // Starts Xvfb and waits (with a deadline) until a client can connect; throws on failure.
+  explicit VirtualDisplay(int timeout_ms = 10000);
+  ~VirtualDisplay();
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+  // The DISPLAY value for clients, e.g. ":137".
+  const std::string& name() const { return name_; }
+  // A connection of the test itself to this display (owned by this object).
+  Display* display() const { return dpy_; }
+
+ private:
+  std::string name_;
+  pid_t pid_ = -1;
+  Display* dpy_ = nullptr;
+};
+
+// A child process whose stdout and stderr are captured into strings by a background thread.
+class GameRun {
+ public:
+  // Spawns `path` in `workdir` with stdin from /dev/null; `display` is the DISPLAY
+  // value to give it, or std::nullopt to remove DISPLAY from its environment.
+  // stdout is a raw pseudo-terminal (as when a person starts the game from a shell,
+  // so line-buffered output arrives as printed, byte for byte); stderr is a pipe.
+  GameRun(const std::string& path, const std::string& workdir,
+          const std::optional<std::string>& display);
+  ~GameRun();
+  GameRun(const GameRun&) = delete;
+  GameRun& operator=(const GameRun&) = delete;
+
+  // True as soon as stdout contains `text`; false if the deadline passes or the
+  // process has ended and its output is complete without it.
+  bool wait_for_output(const std::string& text, int timeout_ms);
+  // Exit code if the process ended on its own within the deadline, 128 + signal
+  // number if a signal killed it, std::nullopt on timeout. Once it returns a value
+  // the captured output is complete.
+  std::optional<int> wait_exit(int timeout_ms);
+  // Everything captured so far from stdout.
+  std::string stdout_text() const;
+  // Everything captured so far from stderr.
+  std::string stderr_text() const;
+  // True while the process has not been reaped.
+  bool running();
+  pid_t pid() const { return pid_; }
+
+ private:
+  void reader_loop(int out_fd, int err_fd);
+  bool try_reap(bool block);
+
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+  mutable std::mutex mu_;
+  std::condition_variable cv_;
+  std::string out_, err_;
+  bool reader_done_ = false;
+  std::thread reader_;
+};
+
+// An RGB colour as read back from the screen or a picture.
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+};
+
+// An RGB picture: a BMP file read from disk or a grab of a window.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<Rgb> pixels;  // row-major, top row first
+  // The colour at (x, y), top-left origin.
+  const Rgb& at(int x, int y) const { return pixels[size_t(y) * width + x]; }
+};
+
+// Loads an uncompressed BMP file (1, 4, 8, 24 or 32 bits per pixel);
+// std::nullopt if it is missing or not such a BMP.
+std::optional<Picture> load_bmp(const std::string& path);
+
+// True when every channel of a and b differs by at most `tol`.
+bool near(const Rgb& a, const Rgb& b, int tol);
+
+// Finds a window whose WM_NAME or _NET_WM_NAME equals `title`; 0 if none within the deadline.
+Window find_window(Display* dpy, const std::string& title, int timeout_ms);
+// Waits (with a deadline) until the window is viewable, moves the pointer into it and gives it focus.
+bool focus_window(Display* dpy, Window w, int timeout_ms = 3000);
+// Presses a key (by keysym) through XTest.
+void key_down(Display* dpy, unsigned long keysym);
+// Releases a key (by keysym) through XTest.
+void key_up(Display* dpy, unsigned long keysym);
+// Holds a key for `ms` milliseconds (long enough for the game's keyboard poll to see it).
+void hold_key(Display* dpy, unsigned long keysym, int ms = 250);
+// Presses each key in turn (held `hold_ms`), leaving `gap_ms` between presses.
+void press_keys(Display* dpy, const std::vector<unsigned long>& keysyms,
+                int hold_ms = 250, int gap_ms = 200);
+// Reads one pixel of a window; std::nullopt if it cannot be read (e.g. not mapped).
+std::optional<Rgb> pixel(Display* dpy, Window w, int x, int y);
+// Reads the whole window into a Picture; std::nullopt if it cannot be read.
+std::optional<Picture> grab_window(Display* dpy, Window w);
+// Writes the window's contents to a binary PPM file; false on failure.
+bool save_screenshot(Display* dpy, Window w, const std::string& path);
+
+// Sleeps for `ms` milliseconds.
+void sleep_ms(int ms);
+
+}  // namespace e2e
