@@ -1,6 +1,8 @@
 // A character's construction: frames cut by the sheet layout, its name, an enemy's place and sight.
 #include <unistd.h>
 
+#include <string>
+
 #include "platform/trace.h"
 #include "support/fixtures.h"
 
@@ -8,7 +10,9 @@ namespace {
 
 // A tiny sheet: b = 2, c = 1, d = 1, cells 5 wide (attack cells 7), 4 tall,
 // every cell filled with a colour of its own.
-const FighterSheet TINY = {"/tmp/quebrapau-tiny-sheet.bmp", 130, 33, 2, 1, 1, 5, 7, 4, 50, 5};
+// Named per process: ctest runs tests side by side.
+const std::string TINY_FILE = "/tmp/quebrapau-tiny-" + std::to_string(getpid()) + ".bmp";
+const FighterSheet TINY = {TINY_FILE.c_str(), 130, 33, 2, 1, 1, 5, 7, 4, 50, 5};
 const int TINY_CELLS = 8;
 
 int cell_colour(int cell) { return makecol(10 + cell * 20, 200 - cell * 15, 60 + cell * 10); }
@@ -58,7 +62,7 @@ TEST_F(BonecoTest, CutsEachCellIntoItsFrameTableEntry)
     EXPECT_EQ(b.walk_first_right, 5);
     EXPECT_EQ(b.walk_first_left, 7);
     EXPECT_EQ(b.walk_cursor_left, 7);
-    EXPECT_STREQ(b.name, "/tmp/quebrapau-tiny-sheet");
+    EXPECT_EQ(std::string(b.name) + ".bmp", TINY_FILE);
 }
 
 TEST_F(BonecoTest, EnemySheetWithoutJumpFramesWalksFromEntryThree)

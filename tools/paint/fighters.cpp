@@ -385,7 +385,7 @@ void draw_head(Canvas &c, const Design &d, const Skeleton &k, float motion)
         ellipse(c, k.head + V{-b.head_rx * 0.12f, -b.head_ry * 0.05f}, b.head_rx * 1.12f, b.head_ry * 1.08f, ang,
                 G_BACKHAIR, d.top);
         V face = head_point(k, b, 0.3f, 0.12f);
-        ellipse(c, face, b.head_rx * 0.7f, b.head_ry * 0.78f, ang, G_HEAD, [&](float u, float v) -> const Mat * {
+        ellipse(c, face, b.head_rx * 0.7f, b.head_ry * 0.78f, ang, G_HEAD, [&](float, float v) -> const Mat * {
             if (v > 0.1f)
                 return &d.extra;
             return &d.skin;
