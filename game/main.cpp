@@ -7,6 +7,7 @@
 #include "game/menu.h"
 #include "game/picture_check.h"
 #include "game/video.h"
+#include "platform/timers.h"
 #include "platform/trace.h"
 
 int main(void)
@@ -23,6 +24,7 @@ int main(void)
     }
     Game game(choice);
     wait_for_quit(game.stage);
+    sched_stop();
     clear_keybuf();
     allegro_exit();
     return 0;   // the players are destroyed here, player two first

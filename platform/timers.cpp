@@ -22,6 +22,7 @@ std::mutex list_lock;          // main thread installs while the timer thread ru
 std::vector<Timer> timers;
 long next_order = 0;
 int hold_depth = 0;
+bool stopped = false;
 
 bool real_time = false;
 long virtual_now = 0;
@@ -72,7 +73,7 @@ void remove(timer_proc plain, timer_param_proc with_param, void *param)
 bool take_due(long until, Timer *out)
 {
     std::lock_guard<std::mutex> guard(list_lock);
-    if (hold_depth > 0)
+    if (hold_depth > 0 || stopped)
         return false;
     Timer *first = nullptr;
     for (Timer &t : timers)
@@ -165,6 +166,12 @@ void sched_start_real_time(void)
     install_int_ex(drive_from_library, MSEC_TO_TIMER(1));
 }
 
+void sched_stop(void)
+{
+    std::lock_guard<std::mutex> guard(list_lock);
+    stopped = true;
+}
+
 void sched_advance(int ms)
 {
     long target = virtual_now + ms;
@@ -186,5 +193,6 @@ void sched_reset(void)
     timers.clear();
     next_order = 0;
     hold_depth = 0;
+    stopped = false;
     virtual_now = 0;
 }

@@ -49,6 +49,10 @@ void sched_release(void);
 // the library's timer thread on the monotonic clock.
 void sched_start_real_time(void);
 
+// Game only, at shut-down: no callback starts after the one running now, so a
+// burst of catching up (after a rest on the timer thread) cannot hold the end up.
+void sched_stop(void);
+
 // Tests only: move the virtual clock ms forward, running every callback due.
 void sched_advance(int ms);
 // Tests only: the virtual clock, in milliseconds.

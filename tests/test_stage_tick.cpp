@@ -1,0 +1,103 @@
+// The stage tick: the clock, the order of its steps, Pause and Caps Lock.
+#include "characters/attack.h"
+#include "platform/timers.h"
+#include "platform/trace.h"
+#include "stage/stage_tick.h"
+#include "support/fixtures.h"
+
+namespace {
+
+int frames_in(const std::string &trace)
+{
+    int n = 0;
+    for (size_t at = trace.find("Vou jogar 1"); at != std::string::npos; at = trace.find("Vou jogar 1", at + 1))
+        n++;
+    return n;
+}
+
+class StageTickTest : public WorldTest {
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        g = start_game(CHOICE_TWO_PLAYERS);
+        trace_take();
+    }
+    Game *g = nullptr;
+};
+
+TEST_F(StageTickTest, TenTicksMakeOneSecondAsASingleFloatAddsIt)
+{
+    advance(1000);
+    float expected = 0.0f;
+    for (int n = 0; n < 10; n++)
+        expected = (float)((double)expected + 0.1);
+    EXPECT_EQ(current_stage->clock, expected);
+    EXPECT_NEAR(current_stage->clock, 1.0f, 1e-6);
+    EXPECT_EQ(frames_in(trace_take()), 10);
+}
+
+TEST_F(StageTickTest, OnePressOfPauseFreezesTheGameAndTheNextReleasesIt)
+{
+    advance(500);
+    // The library latches Pause: a press sets the key and it stays set after the release.
+    hold(KEY_PAUSE);
+    advance(100);
+    ASSERT_EQ(current_stage->paused, 1);
+    float clock = current_stage->clock;
+    int x = g->player_one.x;
+    trace_take();
+    hold(KEY_RIGHT);
+    advance(2000);
+    EXPECT_EQ(current_stage->paused, 1);
+    EXPECT_EQ(current_stage->clock, clock);
+    EXPECT_EQ(g->player_one.x, x);
+    EXPECT_EQ(frames_in(trace_take()), 0);
+    release(KEY_PAUSE);   // the second press clears the latched key
+    advance(100);
+    EXPECT_EQ(current_stage->paused, 0);
+    advance(500);
+    EXPECT_GT(current_stage->clock, clock);
+    EXPECT_GT(g->player_one.x, x);
+    EXPECT_GT(frames_in(trace_take()), 0);
+}
+
+TEST_F(StageTickTest, CapsLockHeldTwoTicksGoesToTheSecondStageThenToVictory)
+{
+    advance(300);
+    hold(KEY_CAPSLOCK);
+    advance(100);
+    EXPECT_EQ(current_stage->stage_number, 1);
+    EXPECT_EQ(current_stage->background->floor_top, 491);
+    EXPECT_EQ(g->player_one.x, 0);
+    EXPECT_EQ(g->player_two.x, 0);
+    EXPECT_EQ(current_stage->quit, 0);
+    long before = sched_now();
+    advance(100);
+    EXPECT_EQ(current_stage->quit, 1);
+    EXPECT_EQ(sched_now() - before, 100 + 900);   // the victory picture is held for 0.9 s
+    BITMAP *won = load_bitmap("youwin.bmp", NULL);
+    EXPECT_EQ(getpixel(screen, 512, 100), getpixel(won, 512, 100));
+    EXPECT_EQ(getpixel(screen, 100, 700), getpixel(won, 100, 700));
+    destroy_bitmap(won);
+}
+
+TEST_F(StageTickTest, CapsLockWorksWhilePaused)
+{
+    current_stage->paused = 1;
+    hold(KEY_CAPSLOCK);
+    advance(100);
+    EXPECT_EQ(current_stage->stage_number, 1);
+}
+
+TEST_F(StageTickTest, NoFrameIsDrawnDuringAKnockBackButWavesAreManaged)
+{
+    knockback_busy = true;
+    advance(100);
+    std::string t = trace_take();
+    EXPECT_EQ(frames_in(t), 0);
+    EXPECT_NE(t.find("NUMERO DE INIMIGOS: "), std::string::npos);
+    EXPECT_EQ(current_stage->wave_spawned, 1);
+}
+
+} // namespace
