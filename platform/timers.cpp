@@ -27,6 +27,7 @@ bool stopped = false;
 bool real_time = false;
 long virtual_now = 0;
 bool in_callback = false;      // virtual time: a rest inside a callback only moves the clock
+void (*after_each_callback)(void) = nullptr;
 std::chrono::steady_clock::time_point real_epoch;
 
 long now_ms()
@@ -94,6 +95,8 @@ void call(const Timer &t)
     else
         t.with_param(t.param);
     in_callback = false;
+    if (after_each_callback)
+        after_each_callback();
 }
 
 // Library timer callback in the game: runs whatever has fallen due.
@@ -184,6 +187,8 @@ void sched_advance(int ms)
     if (virtual_now < target)
         virtual_now = target;
 }
+
+void sched_after_each_callback(void (*check)(void)) { after_each_callback = check; }
 
 long sched_now(void) { return virtual_now; }
 

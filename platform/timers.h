@@ -57,6 +57,9 @@ void sched_stop(void);
 void sched_advance(int ms);
 // Tests only: the virtual clock, in milliseconds.
 long sched_now(void);
+// Tests only: a check run after every callback (the long randomized play checks
+// the object list's invariants there); nullptr for none.
+void sched_after_each_callback(void (*check)(void));
 // Tests only: forget every callback and put the virtual clock back to 0.
 void sched_reset(void);
 

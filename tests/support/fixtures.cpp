@@ -56,8 +56,8 @@ void WorldTest::SetUp()
 void WorldTest::TearDown()
 {
     sched_reset();
+    destroy_stage();   // reads the kinds of the players still listed
     game.reset();
-    destroy_stage();
     trace_take();
 }
 
