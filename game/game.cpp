@@ -2,6 +2,7 @@
 #include "game/game.h"
 
 #include "characters/sheets.h"
+#include "game/video.h"
 #include "platform/timers.h"
 
 // Holds the stage tick back until the players are listed (released in Game's body).
@@ -24,6 +25,6 @@ Game::Game(int choice)
 
 void wait_for_quit(const Estagio *stage)
 {
-    while (!stage->quit)
+    while (!stage->quit && !close_requested)
         sched_rest(500);
 }

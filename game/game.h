@@ -23,7 +23,7 @@ struct Game {
     explicit Game(int choice);
 };
 
-// Sleeps in 500 ms steps until the stage's quit flag is set.
+// Sleeps in 500 ms steps until the stage's quit flag is set or the window is closed.
 void wait_for_quit(const Estagio *stage);
 
 #endif

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "game/game.h"
+#include "game/video.h"
 #include "platform/pictures.h"
 #include "platform/timers.h"
 
@@ -52,6 +54,10 @@ int run_menu(void)
         blit(buffer, screen, 0, 0, 0, 0, 1024, 768);
         if (key[KEY_ENTER] && selection != 4)
             break;
+        if (close_requested) {
+            selection = CHOICE_LEAVE;
+            break;
+        }
     }
 
     for (int n = 1; n <= MENU_PICTURES; n++)

@@ -6,6 +6,14 @@
 #include "platform/timers.h"
 #include "platform/trace.h"
 
+volatile int close_requested = 0;
+
+static void on_close_button(void)
+{
+    close_requested = 1;
+}
+END_OF_STATIC_FUNCTION(on_close_button)
+
 int init_video(void)
 {
     // Without a display the library fails to start, and any further call would crash.
@@ -22,6 +30,7 @@ int init_video(void)
     install_keyboard();
     install_mouse();
     set_window_title("Titulo");
+    set_close_button_callback(on_close_button);
     sched_start_real_time();
     return 0;
 }

@@ -6,4 +6,8 @@
 // and mouse, titles the window. Returns 0, or 1 when no window could be opened.
 int init_video(void);
 
+// Set by the library's thread when the player clicks the window's close button:
+// the menu leaves as SAIR does, a game ends as Escape ends it.
+extern volatile int close_requested;
+
 #endif

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "game/menu.h"
+#include "game/video.h"
 #include "platform/timers.h"
 #include "platform/trace.h"
 #include "support/fixtures.h"
@@ -76,6 +77,25 @@ TEST_F(WorldTest, ControlsPictureStaysAfterEnterUntilUpOrDown)
     EXPECT_EQ(run_menu(), 5);
     EXPECT_TRUE(saw_controls_after_release);
     EXPECT_TRUE(screen_shows(5));
+}
+
+void close_the_window(void) { close_requested = 1; }
+
+TEST_F(WorldTest, ClosingTheWindowLeavesTheMenuAsSairDoes)
+{
+    play_keys(held(KEY_DOWN, 0, 50));
+    sched_install_int(close_the_window, 300);
+    EXPECT_EQ(run_menu(), CHOICE_LEAVE);
+    EXPECT_LE(sched_now(), 400);
+}
+
+TEST_F(WorldTest, ClosingTheWindowEndsTheGameWaitWithinHalfASecond)
+{
+    Game *g = start_game(CHOICE_TWO_PLAYERS);
+    sched_install_int(close_the_window, 1200);
+    wait_for_quit(g->stage);
+    EXPECT_GE(sched_now(), 1200);
+    EXPECT_LE(sched_now(), 1500);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "characters/attack.h"
+#include "game/video.h"
 #include "interaction/pursuit.h"
 #include "platform/timers.h"
 #include "platform/trace.h"
@@ -28,6 +29,7 @@ void reset_world(void)
     chase_waiting = 0;
     chase_wait_start = 0;
     pause_key_last = -1;
+    close_requested = 0;
     srand(1);
     clear_bitmap(screen);
     trace_take();
