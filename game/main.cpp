@@ -2,6 +2,7 @@
 #include <allegro.h>
 
 #include <cstdlib>
+#include <ctime>
 
 #include "game/game.h"
 #include "game/menu.h"
@@ -13,6 +14,7 @@
 int main(void)
 {
     trace_to_stdout();
+    srand((unsigned)time(nullptr));   // a new run, new waves
     if (init_video() != 0)
         exit(1);
     if (!check_pictures())

@@ -502,8 +502,8 @@ TEST_F(PlayE2E, HeldCapsLockShowsTheVictoryPictureThenEndsWithZero) {
   EXPECT_EQ(*status, 0) << transcript(*run);
 }
 
-// Seen on one tick only: the second stage, on the harbour, player one at the left edge
-// standing on its floor line 491.
+// Seen on one tick only: the second stage, on the harbour, player one back at the left
+// edge. Its feet (row 530) are already below the harbour's floor line 491, so it keeps its row.
 TEST_F(PlayE2E, CapsLockTapMovesToTheSecondStage) {
   auto street = picture("cenario2.bmp"), harbour = picture("cenario.bmp");
   ASSERT_TRUE(street && harbour);
@@ -532,7 +532,7 @@ TEST_F(PlayE2E, CapsLockTapMovesToTheSecondStage) {
   EXPECT_TRUE(shows_within(*harbour, pts, kReactMs)) << "cenario.bmp not shown";
   track = track_of(run->stdout_text(), kWolverine);
   track.erase(track.begin(), track.begin() + long(before));
-  EXPECT_EQ(track.back(), (Point{0, 491 - 122})) << "positions since Caps Lock:" << describe(track);
+  EXPECT_EQ(track.back(), (Point{0, 530 - 122})) << "positions since Caps Lock:" << describe(track);
   EXPECT_TRUE(run->running()) << transcript(*run);
 }
 
