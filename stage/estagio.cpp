@@ -100,6 +100,10 @@ void remove_object(Estagio *stage, Boneco *b)
         stage->p1_slot = -1;
     if (b->kind == 2)
         stage->p2_slot = -1;
+    // Its attack timer stops with the others: free the shared attack timeline, or
+    // every later attack would follow a timeline that never ends cleanly.
+    if (b->attacking)
+        attack_ready = 1;
     if (b->kind == 0)
         delete b;
     else
