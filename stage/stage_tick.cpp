@@ -31,7 +31,9 @@ void stage_tick(void)
     if (!stage->paused) {
         advance_clock();
         manage_waves();
-        if (!knockback_busy)
+        // Once the game is over the victory or game-over picture stays on screen:
+        // a frame drawn over it would show that picture cut at the scroll position.
+        if (!knockback_busy && !stage->quit)
             render_frame();
     }
     if (key[KEY_CAPSLOCK])

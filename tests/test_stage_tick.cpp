@@ -82,6 +82,22 @@ TEST_F(StageTickTest, CapsLockHeldTwoTicksGoesToTheSecondStageThenToVictory)
     destroy_bitmap(won);
 }
 
+TEST_F(StageTickTest, TheVictoryPictureStaysOnScreenAfterTheLastScroll)
+{
+    current_stage->stage_number = 1;
+    current_stage->background->scroll_x = 3075;   // the last screen of the second stage
+    hold(KEY_CAPSLOCK);
+    advance(100);   // a last frame, then the victory picture
+    release(KEY_CAPSLOCK);
+    trace_take();
+    advance(300);
+    BITMAP *won = load_bitmap("youwin.bmp", NULL);
+    EXPECT_EQ(getpixel(screen, 512, 384), getpixel(won, 512, 384));
+    EXPECT_EQ(getpixel(screen, 900, 300), getpixel(won, 900, 300));
+    destroy_bitmap(won);
+    EXPECT_EQ(frames_in(trace_take()), 0);
+}
+
 TEST_F(StageTickTest, CapsLockWorksWhilePaused)
 {
     current_stage->paused = 1;
