@@ -30,20 +30,11 @@ bool listed(const Boneco *b)
     return false;
 }
 
-int frames_drawn(const std::string &trace)
-{
-    int n = 0;
-    for (size_t at = trace.find("Vou jogar"); at != std::string::npos; at = trace.find("Vou jogar", at + 1))
-        n++;
-    return n;
-}
-
-class AttackTest : public WorldTest {
+class AttackTest : public TwoPlayerTest {
 protected:
     void SetUp() override
     {
-        WorldTest::SetUp();
-        g = start_game(CHOICE_TWO_PLAYERS);
+        TwoPlayerTest::SetUp();
         render_busy = false;   // as after the first frame
         one().x = 100;         // on the floor band, far apart
         one().y = 408;
@@ -51,8 +42,6 @@ protected:
         two().y = 609;
         trace_take();
     }
-    Boneco &one() { return g->player_one; }
-    Boneco &two() { return g->player_two; }
 
     // A wave counted as running keeps the wave manager from bringing enemies in.
     void no_waves()
@@ -89,7 +78,6 @@ protected:
         boneco_update(&b);
     }
 
-    Game *g = nullptr;
 };
 
 struct AttackCase {
@@ -284,10 +272,10 @@ TEST_F(AttackTest, NoFrameIsDrawnWhileAKnockBackRuns)
         advance(10);
     ASSERT_FALSE(knockback_busy);
     EXPECT_GT(current_stage->clock, clock);   // a stage tick ran meanwhile
-    EXPECT_EQ(frames_drawn(trace_take()), 0);
+    EXPECT_EQ(count_in(trace_take(), "Vou jogar"), 0);
     advance(100);
     std::string t = trace_take();
-    EXPECT_GT(frames_drawn(t), 0);
+    EXPECT_GT(count_in(t, "Vou jogar"), 0);
     EXPECT_NE(t.find("Na posicao ( 634,"), std::string::npos) << t;   // drawn at its new place
 }
 

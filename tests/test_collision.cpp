@@ -45,12 +45,11 @@ const After UP = {0, 0, 1, 0, 0, 0};
 const After DOWN = {0, 0, 0, 1, 0, 0};
 
 // Listed in this order: player one, player two, two quick enemies (89x109 frames).
-class CollisionTest : public WorldTest {
+class CollisionTest : public TwoPlayerTest {
 protected:
     void SetUp() override
     {
-        WorldTest::SetUp();
-        g = start_game(CHOICE_TWO_PLAYERS);
+        TwoPlayerTest::SetUp();
         e1 = make_enemy(QUICK_ENEMY_SHEET);
         e2 = make_enemy(QUICK_ENEMY_SHEET);
     }
@@ -79,7 +78,6 @@ protected:
         b.attacking = p.attacking;
         b.jumping = p.jumping;
     }
-    Game *g = nullptr;
     Boneco *e1 = nullptr, *e2 = nullptr;
 };
 

@@ -9,19 +9,16 @@
 
 namespace {
 
-class ControlTest : public WorldTest {
+class ControlTest : public TwoPlayerTest {
 protected:
     void SetUp() override
     {
-        WorldTest::SetUp();
-        g = start_game(CHOICE_TWO_PLAYERS);
+        TwoPlayerTest::SetUp();
         one().y = 500;   // on the floor band, away from the edges
         two().y = 600;
         one().x = two().x = 400;
         two().y = 600;
     }
-    Boneco &one() { return g->player_one; }
-    Boneco &two() { return g->player_two; }
     // Index of the frame on show in b's frame table, or -1.
     int frame_shown(const Boneco &b)
     {
@@ -30,7 +27,6 @@ protected:
                 return i;
         return -1;
     }
-    Game *g = nullptr;
 };
 
 TEST_F(ControlTest, EachCharacterActsOnItsOwnBindingsOnly)

@@ -25,12 +25,11 @@ void expect_arc(const std::vector<int> &ys, int y0, const std::vector<int> &heig
 }
 
 // Counts the jump ticks of one character by watching its x drift by one each tick.
-class JumpTest : public WorldTest {
+class JumpTest : public TwoPlayerTest {
 protected:
     void SetUp() override
     {
-        WorldTest::SetUp();
-        g = start_game(CHOICE_TWO_PLAYERS);
+        TwoPlayerTest::SetUp();
         advance(250);   // the players stand on the floor band
     }
     // Holds the jump key (and maybe a direction) until b takes off, then lets go.
@@ -57,7 +56,6 @@ protected:
         sched_remove_int(sample_y);
         return ys;
     }
-    Game *g = nullptr;
 };
 
 TEST(JumpHeight, TruncatesTowardZero)

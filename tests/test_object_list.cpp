@@ -7,17 +7,15 @@
 
 namespace {
 
-class ObjectListTest : public WorldTest {
+class ObjectListTest : public TwoPlayerTest {
 protected:
     void SetUp() override
     {
-        WorldTest::SetUp();
-        g = start_game(CHOICE_TWO_PLAYERS);
+        TwoPlayerTest::SetUp();
         enemy = make_enemy(QUICK_ENEMY_SHEET);
         current_stage->enemies_alive = 1;
         trace_take();
     }
-    Game *g = nullptr;
     Boneco *enemy = nullptr;
 };
 

@@ -5,17 +5,12 @@
 
 namespace {
 
-class RenderTest : public WorldTest {
+class RenderTest : public TwoPlayerTest {
 protected:
     void SetUp() override
     {
-        WorldTest::SetUp();
-        g = start_game(CHOICE_TWO_PLAYERS);
-        trace_take();
+        TwoPlayerTest::SetUp();
     }
-    Boneco &one() { return g->player_one; }
-    Boneco &two() { return g->player_two; }
-    Game *g = nullptr;
 };
 
 bool has_hud_blue(int x0, int y0, int x1, int y1)

@@ -7,23 +7,12 @@
 
 namespace {
 
-int frames_in(const std::string &trace)
-{
-    int n = 0;
-    for (size_t at = trace.find("Vou jogar 1"); at != std::string::npos; at = trace.find("Vou jogar 1", at + 1))
-        n++;
-    return n;
-}
-
-class StageTickTest : public WorldTest {
+class StageTickTest : public TwoPlayerTest {
 protected:
     void SetUp() override
     {
-        WorldTest::SetUp();
-        g = start_game(CHOICE_TWO_PLAYERS);
-        trace_take();
+        TwoPlayerTest::SetUp();
     }
-    Game *g = nullptr;
 };
 
 TEST_F(StageTickTest, TenTicksMakeOneSecondAsASingleFloatAddsIt)
@@ -34,7 +23,7 @@ TEST_F(StageTickTest, TenTicksMakeOneSecondAsASingleFloatAddsIt)
         expected = (float)((double)expected + 0.1);
     EXPECT_EQ(current_stage->clock, expected);
     EXPECT_NEAR(current_stage->clock, 1.0f, 1e-6);
-    EXPECT_EQ(frames_in(trace_take()), 10);
+    EXPECT_EQ(count_in(trace_take(), "Vou jogar 1"), 10);
 }
 
 TEST_F(StageTickTest, OnePressOfPauseFreezesTheGameAndTheNextReleasesIt)
@@ -52,14 +41,14 @@ TEST_F(StageTickTest, OnePressOfPauseFreezesTheGameAndTheNextReleasesIt)
     EXPECT_EQ(current_stage->paused, 1);
     EXPECT_EQ(current_stage->clock, clock);
     EXPECT_EQ(g->player_one.x, x);
-    EXPECT_EQ(frames_in(trace_take()), 0);
+    EXPECT_EQ(count_in(trace_take(), "Vou jogar 1"), 0);
     release(KEY_PAUSE);   // the second press clears the latched key
     advance(100);
     EXPECT_EQ(current_stage->paused, 0);
     advance(500);
     EXPECT_GT(current_stage->clock, clock);
     EXPECT_GT(g->player_one.x, x);
-    EXPECT_GT(frames_in(trace_take()), 0);
+    EXPECT_GT(count_in(trace_take(), "Vou jogar 1"), 0);
 }
 
 TEST_F(StageTickTest, CapsLockHeldTwoTicksGoesToTheSecondStageThenToVictory)
@@ -76,10 +65,7 @@ TEST_F(StageTickTest, CapsLockHeldTwoTicksGoesToTheSecondStageThenToVictory)
     advance(100);
     EXPECT_EQ(current_stage->quit, 1);
     EXPECT_EQ(sched_now() - before, 100 + 900);   // the victory picture is held for 0.9 s
-    BITMAP *won = load_bitmap("youwin.bmp", NULL);
-    EXPECT_EQ(getpixel(screen, 512, 100), getpixel(won, 512, 100));
-    EXPECT_EQ(getpixel(screen, 100, 700), getpixel(won, 100, 700));
-    destroy_bitmap(won);
+    EXPECT_TRUE(shows_picture(screen, "youwin.bmp"));
 }
 
 TEST_F(StageTickTest, TheVictoryPictureStaysOnScreenAfterTheLastScroll)
@@ -91,11 +77,8 @@ TEST_F(StageTickTest, TheVictoryPictureStaysOnScreenAfterTheLastScroll)
     release(KEY_CAPSLOCK);
     trace_take();
     advance(300);
-    BITMAP *won = load_bitmap("youwin.bmp", NULL);
-    EXPECT_EQ(getpixel(screen, 512, 384), getpixel(won, 512, 384));
-    EXPECT_EQ(getpixel(screen, 900, 300), getpixel(won, 900, 300));
-    destroy_bitmap(won);
-    EXPECT_EQ(frames_in(trace_take()), 0);
+    EXPECT_TRUE(shows_picture(screen, "youwin.bmp"));
+    EXPECT_EQ(count_in(trace_take(), "Vou jogar 1"), 0);
 }
 
 TEST_F(StageTickTest, CapsLockWorksWhilePaused)
@@ -111,7 +94,7 @@ TEST_F(StageTickTest, NoFrameIsDrawnDuringAKnockBackButWavesAreManaged)
     knockback_busy = true;
     advance(100);
     std::string t = trace_take();
-    EXPECT_EQ(frames_in(t), 0);
+    EXPECT_EQ(count_in(t, "Vou jogar 1"), 0);
     EXPECT_NE(t.find("NUMERO DE INIMIGOS: "), std::string::npos);
     EXPECT_EQ(current_stage->wave_spawned, 1);
 }

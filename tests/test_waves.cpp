@@ -44,30 +44,13 @@ int announced(const std::string &trace)
     return n;
 }
 
-// True when bmp holds the picture in file, sampled on a grid.
-bool shows_picture(BITMAP *bmp, const char *file)
-{
-    BITMAP *picture = load_bitmap(file, NULL);
-    if (!picture)
-        return false;
-    bool same = true;
-    for (int y = 20; y < 768 && same; y += 97)
-        for (int x = 20; x < 1024 && same; x += 101)
-            same = getpixel(bmp, x, y) == getpixel(picture, x, y);
-    destroy_bitmap(picture);
-    return same;
-}
-
-class WaveTest : public WorldTest {
+class WaveTest : public TwoPlayerTest {
 protected:
     void SetUp() override
     {
-        WorldTest::SetUp();
-        g = start_game(CHOICE_TWO_PLAYERS);
-        trace_take();
+        TwoPlayerTest::SetUp();
     }
     Cenario &background() { return *current_stage->background; }
-    Game *g = nullptr;
 };
 
 struct ScrollCase {

@@ -85,8 +85,30 @@ void WorldTest::advance(int ms)
     sched_advance(ms);
 }
 
-Rgb pixel_at(BITMAP *bmp, int x, int y)
+void TwoPlayerTest::SetUp()
 {
-    int c = getpixel(bmp, x, y);
-    return {getr16(c), getg16(c), getb16(c)};
+    WorldTest::SetUp();
+    g = start_game(CHOICE_TWO_PLAYERS);
+    trace_take();
+}
+
+int count_in(const std::string &text, const std::string &what)
+{
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        n++;
+    return n;
+}
+
+bool shows_picture(BITMAP *bmp, const char *file)
+{
+    BITMAP *picture = load_bitmap(file, NULL);
+    if (!picture)
+        return false;
+    bool same = true;
+    for (int y = 7; y < 768 && same; y += 37)
+        for (int x = 5; x < 1024 && same; x += 41)
+            same = getpixel(bmp, x, y) == getpixel(picture, x, y);
+    destroy_bitmap(picture);
+    return same;
 }

@@ -39,10 +39,19 @@ protected:
     std::unique_ptr<Game> game;
 };
 
-// The colour at (x, y) of a 16-bit bitmap, as (r, g, b).
-struct Rgb {
-    int r, g, b;
+// A two-player game as main starts it, its set-up trace already read.
+class TwoPlayerTest : public WorldTest {
+protected:
+    void SetUp() override;
+    Boneco &one() { return g->player_one; }
+    Boneco &two() { return g->player_two; }
+    Game *g = nullptr;
 };
-Rgb pixel_at(BITMAP *bmp, int x, int y);
+
+// How many times what appears in text ("Vou jogar 1" counts player one's frames).
+int count_in(const std::string &text, const std::string &what);
+
+// True when bmp shows the picture file at every point of a sparse grid.
+bool shows_picture(BITMAP *bmp, const char *file);
 
 #endif
