@@ -368,6 +368,18 @@ void press_keys(Display* dpy, const std::vector<unsigned long>& keysyms, int hol
   }
 }
 
+void request_close(Display* dpy, Window w) {
+  XEvent ev{};
+  ev.xclient.type = ClientMessage;
+  ev.xclient.window = w;
+  ev.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+  ev.xclient.format = 32;
+  ev.xclient.data.l[0] = long(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
+  ev.xclient.data.l[1] = CurrentTime;
+  XSendEvent(dpy, w, False, NoEventMask, &ev);
+  XSync(dpy, False);
+}
+
 std::optional<Rgb> pixel(Display* dpy, Window w, int x, int y) {
   XImage* img = XGetImage(dpy, w, x, y, 1, 1, AllPlanes, ZPixmap);
   if (!img) return std::nullopt;

@@ -110,6 +110,9 @@ void hold_key(Display* dpy, unsigned long keysym, int ms = 250);
 // Presses each key in turn (held `hold_ms`), leaving `gap_ms` between presses.
 void press_keys(Display* dpy, const std::vector<unsigned long>& keysyms,
                 int hold_ms = 250, int gap_ms = 200);
+// Asks the window to close as a window manager does when its close button is pressed:
+// a WM_PROTOCOLS ClientMessage carrying WM_DELETE_WINDOW, sent to the window's owner.
+void request_close(Display* dpy, Window w);
 // Reads one pixel of a window; std::nullopt if it cannot be read (e.g. not mapped).
 std::optional<Rgb> pixel(Display* dpy, Window w, int x, int y);
 // Reads the whole window into a Picture; std::nullopt if it cannot be read.
