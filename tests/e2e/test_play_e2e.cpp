@@ -5,122 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <memory>
-#include <optional>
-#include <sstream>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "x_harness.h"
+#include "game_session.h"
 
 using namespace e2e;
 
 namespace {
-
-const std::string kGame = QUEBRAPAU_BIN;
-const std::string kData = DATA_DIR;
-const std::string kTitle = "Titulo";
-
-// Deadlines are generous: the machine is small and shared.
-constexpr int kStartupMs = 20000;  // window up and opening picture shown
-constexpr int kReactMs = 5000;     // game reacts to a key
-constexpr int kColourTolerance = 8;  // 16-bit game drawn into a 24-bit server
-
-const std::string kWolverine = "1wolverine";
-const std::string kSabretooth = "2sabretooth";
-
-using Clock = std::chrono::steady_clock;
-
-int ms_since(Clock::time_point t) {
-  return int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
-}
-
-struct Point {
-  int x, y;
-  bool operator==(const Point& o) const { return x == o.x && y == o.y; }
-};
-
-std::ostream& operator<<(std::ostream& o, const Point& p) {
-  return o << "(" << p.x << "," << p.y << ")";
-}
-
-std::string describe(const std::vector<Point>& track) {
-  std::ostringstream out;
-  for (const Point& p : track) out << " " << p;
-  return out.str();
-}
-
-std::string tail(const std::string& text, size_t max = 3000) {
-  return text.size() <= max ? text : "[...]" + text.substr(text.size() - max);
-}
-
-std::string transcript(const GameRun& run) {
-  return "\n--- stdout ---\n" + tail(run.stdout_text()) + "\n--- stderr ---\n" +
-         tail(run.stderr_text());
-}
-
-// One drawing of a character: where its "Vou jogar" line starts in the output, and
-// the position of its "Na posicao ( x,y)" line.
-struct Draw {
-  size_t at;
-  Point p;
-};
-
-// Every drawing of `who` (kind and name, e.g. "1wolverine"), in order.
-std::vector<Draw> draws_of(const std::string& out, const std::string& who) {
-  const std::string head = "Vou jogar " + who + " no buffer";
-  std::vector<Draw> draws;
-  for (size_t at = out.find(head); at != std::string::npos; at = out.find(head, at + 1)) {
-    const size_t line = out.find('\n', at);
-    if (line == std::string::npos) break;
-    Point p{};
-    char end = 0;
-    if (std::sscanf(out.c_str() + line + 1, "Na posicao ( %d,%d%c", &p.x, &p.y, &end) == 3 &&
-        end == ')')
-      draws.push_back({at, p});
-  }
-  return draws;
-}
-
-// The positions at which the game drew `who`, one per frame in order.
-std::vector<Point> track_of(const std::string& out, const std::string& who) {
-  std::vector<Point> track;
-  for (const Draw& d : draws_of(out, who)) track.push_back(d.p);
-  return track;
-}
-
-// How many drawings of `who` start at or after offset `from`.
-size_t draws_since(const std::string& out, const std::string& who, size_t from) {
-  const auto all = draws_of(out, who);
-  return size_t(std::count_if(all.begin(), all.end(), [&](const Draw& d) { return d.at >= from; }));
-}
-
-// Sample points where `pic` differs from every one of `others` (as many as `want`,
-// spread over the picture), so that a match cannot come from another picture.
-std::vector<Point> telling_points(const Picture& pic, const std::vector<Picture>& others,
-                                  size_t want = 40) {
-  std::vector<Point> differing;
-  for (int y = 6; y < 768; y += 12)
-    for (int x = 6; x < 1024; x += 12) {
-      bool unlike_all = true;
-      for (const Picture& o : others) unlike_all = unlike_all && !near(pic.at(x, y), o.at(x, y), 48);
-      if (unlike_all) differing.push_back({x, y});
-    }
-  std::vector<Point> pts;
-  const size_t n = std::min(want, differing.size());
-  for (size_t k = 0; k < n; ++k) pts.push_back(differing[k * differing.size() / n]);
-  return pts;
-}
-
-// True when the grab shows `pic` at every sample point.
-bool shows(const Picture& shot, const Picture& pic, const std::vector<Point>& pts) {
-  return std::all_of(pts.begin(), pts.end(), [&](const Point& p) {
-    return p.x < shot.width && p.y < shot.height &&
-           near(shot.at(p.x, p.y), pic.at(p.x, p.y), kColourTolerance);
-  });
-}
 
 // Pixels of the grab in x0..x1, y0..y1 (inclusive) that are the HUD's pure blue.
 int blue_pixels(const Picture& shot, int x0, int y0, int x1, int y1) {
@@ -131,72 +25,9 @@ int blue_pixels(const Picture& shot, int x0, int y0, int x1, int y1) {
   return n;
 }
 
-std::optional<Picture> picture(const std::string& file) {
-  auto pic = load_bmp(kData + "/" + file);
-  if (!pic || pic->width < 1024 || pic->height != 768) {
-    ADD_FAILURE() << file << " is not a readable BMP of 768 rows, at least 1024 wide";
-    return std::nullopt;
-  }
-  return pic;
-}
-
-enum class Players { One, Two };
-
-// One Xvfb per test, so tests are independent and can run in parallel.
-class PlayE2E : public ::testing::Test {
+// A game in play, watched through the frames it draws.
+class PlayE2E : public GameSession {
  protected:
-  void SetUp() override {
-    x_ = std::make_unique<VirtualDisplay>();
-    dpy_ = x_->display();
-  }
-
-  // Waits until the window shows `pic` at `pts`.
-  bool shows_within(const Picture& pic, const std::vector<Point>& pts, int timeout_ms) {
-    const auto start = Clock::now();
-    for (;;) {
-      auto shot = grab_window(dpy_, w_);
-      if (shot && shows(*shot, pic, pts)) return true;
-      if (ms_since(start) >= timeout_ms) return false;
-      sleep_ms(100);
-    }
-  }
-
-  // Starts the game, goes through the menu and waits for the first frame of play.
-  // Two players: Enter on the opening picture; one player: Down (tapped briefly,
-  // so that it moves one step) to "1 JOGADOR", then Enter.
-  std::unique_ptr<GameRun> start_game(Players players) {
-    auto menu1 = picture("menu1.bmp"), menu2 = picture("menu2.bmp");
-    if (!menu1 || !menu2) return nullptr;
-    const auto pts1 = telling_points(*menu1, {*menu2}), pts2 = telling_points(*menu2, {*menu1});
-    if (pts1.size() < 4 || pts2.size() < 4) {
-      ADD_FAILURE() << "menu1.bmp and menu2.bmp hardly differ: the menu checks would be blind";
-      return nullptr;
-    }
-    auto run = std::make_unique<GameRun>(kGame, kData, x_->name());
-    w_ = find_window(dpy_, kTitle, kStartupMs);
-    if (!w_ || !focus_window(dpy_, w_) || !shows_within(*menu1, pts1, kStartupMs)) {
-      ADD_FAILURE() << "no focused window showing the opening picture" << transcript(*run);
-      return nullptr;
-    }
-    if (players == Players::One) {
-      bool moved = false;
-      for (int tap = 0; tap < 10 && !moved; ++tap) {
-        hold_key(dpy_, XK_Down, 50);
-        moved = shows_within(*menu2, pts2, 1000);
-      }
-      if (!moved) {
-        ADD_FAILURE() << "Down did not bring up menu2.bmp" << transcript(*run);
-        return nullptr;
-      }
-    }
-    hold_key(dpy_, XK_Return);
-    if (!run->wait_for_output("Joguei " + kWolverine, kStartupMs)) {
-      ADD_FAILURE() << "no frame of play drawn" << transcript(*run);
-      return nullptr;
-    }
-    return run;
-  }
-
   // Waits until player one has been drawn `frames` more times than now.
   bool frames_later(const GameRun& run, size_t frames, int timeout_ms) {
     const size_t target = track_of(run.stdout_text(), kWolverine).size() + frames;
@@ -207,12 +38,7 @@ class PlayE2E : public ::testing::Test {
     }
     return true;
   }
-
-  std::unique_ptr<VirtualDisplay> x_;
-  Display* dpy_ = nullptr;
-  Window w_ = 0;
 };
-
 
 // ---------------------------------------------------------------- frames and HUD
 
@@ -508,9 +334,7 @@ TEST_F(PlayE2E, CapsLockTapMovesToTheSecondStage) {
   auto street = picture("cenario2.bmp"), harbour = picture("cenario.bmp");
   ASSERT_TRUE(street && harbour);
   // Above the characters (enemies line up no higher than player one) and below the HUD.
-  std::vector<Point> pts;
-  for (const Point& p : telling_points(*harbour, {*street}, 400))
-    if (p.y >= 30 && p.y < 380) pts.push_back(p);
+  const auto pts = backdrop_points(*harbour, {*street});
   ASSERT_GE(pts.size(), 8u) << "the two stages hardly differ: the check would be blind";
 
   auto run = start_game(Players::Two);

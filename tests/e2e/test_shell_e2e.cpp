@@ -14,40 +14,17 @@
 #include <string>
 #include <vector>
 
-#include "x_harness.h"
+#include "game_session.h"
 
 namespace fs = std::filesystem;
 using namespace e2e;
 
 namespace {
 
-const std::string kGame = QUEBRAPAU_BIN;
-const std::string kData = DATA_DIR;
-const std::string kTitle = "Titulo";
-
-// Deadlines are generous: the machine is small and shared.
-constexpr int kStartupMs = 20000;  // window up and opening picture shown
-constexpr int kReactMs = 5000;     // game reacts to a key
-constexpr int kEscapeExitMs = 3000;
-constexpr int kColourTolerance = 8;  // 16-bit game drawn into a 24-bit server
+constexpr int kEscapeExitMs = 3000;  // the program ends after Escape
 
 const char* const kPlayer1 = " \n\n########### PLAYER 1 #######\n";
 const char* const kPlayer2 = " \n\n########### PLAYER 2 #######\n";
-
-struct Point {
-  int x, y;
-};
-
-// The end of a long text (the game traces a lot while it plays).
-std::string tail(const std::string& text, size_t max = 3000) {
-  return text.size() <= max ? text : "[...]" + text.substr(text.size() - max);
-}
-
-// What the game printed, for failure messages.
-std::string transcript(const GameRun& run) {
-  return "\n--- stdout ---\n" + tail(run.stdout_text()) + "\n--- stderr ---\n" +
-         tail(run.stderr_text());
-}
 
 // Succeeds when `parts` occur in `text` one after another, in this order.
 ::testing::AssertionResult in_order(const std::string& text, const std::vector<std::string>& parts) {
@@ -127,19 +104,9 @@ struct MenuPictures {
   }
 };
 
-// One Xvfb per test, so tests are independent and can run in parallel.
-class ShellE2E : public ::testing::Test {
+// The game's start-up and menu, told apart by the six menu pictures.
+class ShellE2E : public GameSession {
  protected:
-  void SetUp() override {
-    x_ = std::make_unique<VirtualDisplay>();
-    dpy_ = x_->display();
-  }
-
-  // Starts the game in `workdir` on this test's display.
-  std::unique_ptr<GameRun> launch(const std::string& workdir = kData) {
-    return std::make_unique<GameRun>(kGame, workdir, x_->name());
-  }
-
   // The menu pictures, read on first use.
   const MenuPictures& menus() {
     if (!menus_) menus_.emplace();
@@ -153,7 +120,7 @@ class ShellE2E : public ::testing::Test {
   }
 
   // Waits until the window shows menu `n` at every sample point; failure lists the differences.
-  ::testing::AssertionResult shows_within(int n, int timeout_ms) {
+  ::testing::AssertionResult shows_menu_within(int n, int timeout_ms) {
     std::string last = " window could not be read";
     for (int waited = 0;; waited += 100) {
       if (auto shot = grab_window(dpy_, w_)) {
@@ -182,7 +149,7 @@ class ShellE2E : public ::testing::Test {
       ADD_FAILURE() << "cannot focus the game window" << transcript(*run);
       return nullptr;
     }
-    auto opening = shows_within(1, kStartupMs);
+    auto opening = shows_menu_within(1, kStartupMs);
     if (!opening) {
       ADD_FAILURE() << opening.message() << transcript(*run);
       return nullptr;
@@ -208,9 +175,6 @@ class ShellE2E : public ::testing::Test {
   }
 
   std::optional<MenuPictures> menus_;
-  std::unique_ptr<VirtualDisplay> x_;
-  Display* dpy_ = nullptr;
-  Window w_ = 0;
 };
 
 TEST(ShellNoDisplay, ReportsVideoErrorAndExitsWithOne) {
@@ -262,7 +226,7 @@ TEST_F(ShellE2E, MenuShowsOpeningPictureThenSecondAfterDown) {
   auto run = launch_to_menu();  // fails unless menu1.bmp is shown at every sample point
   ASSERT_TRUE(run);
   EXPECT_NE(step(XK_Down), -1) << "Down changed nothing" << transcript(*run);
-  EXPECT_TRUE(shows_within(2, kReactMs)) << transcript(*run);
+  EXPECT_TRUE(shows_menu_within(2, kReactMs)) << transcript(*run);
 }
 
 // ---------------------------------------------------------------- damaged pictures
