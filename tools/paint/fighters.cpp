@@ -485,7 +485,7 @@ Design design_for(FighterId id)
     Design d{};
     d.id = id;
     switch (id) {
-    case FighterId::Lean: // wiry street fighter: teal vest, orange sash, red headband, wrapped hands and feet
+    case FighterId::Lean: // wiry brawler of the streets: teal vest, orange sash, red headband, wrapped hands and feet
         d.body = Body{22, 21, 11, 2.4f, 4.6f, 4.8f, 3.7f, 2.5f, 2.2f, 26, 8.6f, 10, 6.6f, 8, 5.6f, 3, 4.2f,
                       16, 15, 3.6f, 3.0f, 2.4f, 3.5f, 3, 2.8f, 6.8f, 7.7f};
         d.skin = make_mat({176, 112, 70});
