@@ -5,10 +5,9 @@
 #include "characters/boneco.h"
 #include "stage/estagio.h"
 
-// Menu choices.
-const int CHOICE_TWO_PLAYERS = 1;   // Enter on the opening picture
+// Menu choices: 1 (Enter on the opening picture) and 3 start a two-player game.
+const int CHOICE_TWO_PLAYERS = 1;
 const int CHOICE_ONE_PLAYER = 2;
-const int CHOICE_TWO_PLAYERS_TOO = 3;
 const int CHOICE_LEAVE = 5;
 
 // Built in this order: the stage (published in current_stage), player one, player
