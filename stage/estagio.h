@@ -19,13 +19,15 @@ public:
 
     Cenario(const char *file, int floor_top);
     ~Cenario();
+    Cenario(const Cenario &) = delete;
+    Cenario &operator=(const Cenario &) = delete;
 };
 
 // The list of characters in play, addressed everywhere by index.
 class ArrayObjetos {
 public:
-    Boneco *objects[MAX_OBJECTS];
-    int count;
+    Boneco *objects[MAX_OBJECTS] = {};
+    int count = 0;
 };
 
 class Estagio : public ArrayObjetos {
@@ -47,6 +49,8 @@ public:
 
     Estagio(int gravity, int players);
     ~Estagio();
+    Estagio(const Estagio &) = delete;
+    Estagio &operator=(const Estagio &) = delete;
 };
 
 // The one stage of the game, set by main right after construction.
