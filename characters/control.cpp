@@ -29,22 +29,19 @@ static int step_of(const Boneco *b, const HeldActions &held)
     return held.run ? 2 * b->speed : b->speed;
 }
 
-// Shows the next frame of the right walk cycle, wrapping at the end of its group.
-static void advance_right_cycle(Boneco *b)
+// Shows the next frame of a walk cycle and moves its cursor on, wrapping at the
+// end of its group of walk_frames frames starting at first.
+static void advance_cycle(Boneco *b, int *cursor, int first)
 {
-    b->image = b->frames[b->walk_cursor_right];
-    b->walk_cursor_right += 1;
-    if (b->walk_cursor_right == b->walk_first_right + b->walk_frames)
-        b->walk_cursor_right = b->walk_first_right;
+    b->image = b->frames[*cursor];
+    *cursor += 1;
+    if (*cursor == first + b->walk_frames)
+        *cursor = first;
 }
 
-static void advance_left_cycle(Boneco *b)
-{
-    b->image = b->frames[b->walk_cursor_left];
-    b->walk_cursor_left += 1;
-    if (b->walk_cursor_left == b->walk_first_left + b->walk_frames)
-        b->walk_cursor_left = b->walk_first_left;
-}
+static void advance_right_cycle(Boneco *b) { advance_cycle(b, &b->walk_cursor_right, b->walk_first_right); }
+
+static void advance_left_cycle(Boneco *b) { advance_cycle(b, &b->walk_cursor_left, b->walk_first_left); }
 
 // Airborne frame offset: the slice of the flight reached, never past the last jump frame.
 static int airborne_offset(const Boneco *b)

@@ -459,43 +459,38 @@ protected:
     }
 };
 
-TEST_F(PursuitGameOverTest, OnePlayerGameShowsThePictureAtOnceThenRests)
+// A one-player game shows the picture at once, then rests; a two-player game rests
+// on the last frame, then shows the picture. Either way quit is set at the end.
+TEST_F(PursuitGameOverTest, ShowsThePictureBeforeOrAfterTheRestByGameMode)
 {
-    g = start_game(CHOICE_ONE_PLAYER);
-    e = make_enemy(QUICK_ENEMY_SHEET);
-    remove_object(current_stage, &one());
-    run_lost_tick();
+    const struct {
+        int choice;
+        bool picture_during_rest;
+    } modes[] = {{CHOICE_ONE_PLAYER, true}, {CHOICE_TWO_PLAYERS, false}};
+    for (const auto &mode : modes) {
+        SCOPED_TRACE(mode.choice == CHOICE_ONE_PLAYER ? "one player" : "two players");
+        sched_reset();
+        destroy_stage();
+        reset_world();
+        samples.clear();
+        g = start_game(mode.choice);
+        e = make_enemy(QUICK_ENEMY_SHEET);
+        remove_object(current_stage, &one());
+        if (mode.choice == CHOICE_TWO_PLAYERS)
+            remove_object(current_stage, &two());
+        run_lost_tick();
 
-    ASSERT_EQ(samples.size(), 50u);
-    for (const Sample &s : samples) {
-        EXPECT_TRUE(s.picture) << s.at;
-        EXPECT_EQ(s.quit, 0) << s.at;
+        ASSERT_EQ(samples.size(), 50u);
+        for (const Sample &s : samples) {
+            EXPECT_EQ(s.picture, mode.picture_during_rest) << s.at;
+            EXPECT_EQ(s.quit, 0) << s.at;
+        }
+        EXPECT_EQ(sched_now(), 500);
+        EXPECT_EQ(current_stage->quit, 1);
+        EXPECT_TRUE(shows(screen, gameover_picture));
+        EXPECT_TRUE(shows(current_stage->background->image, gameover_picture));
+        EXPECT_EQ(pressed(*e), "");
     }
-    EXPECT_EQ(sched_now(), 500);
-    EXPECT_EQ(current_stage->quit, 1);
-    EXPECT_TRUE(shows(screen, gameover_picture));
-    EXPECT_TRUE(shows(current_stage->background->image, gameover_picture));
-    EXPECT_EQ(pressed(*e), "");
-}
-
-TEST_F(PursuitGameOverTest, TwoPlayerGameRestsThenShowsThePicture)
-{
-    g = start_game(CHOICE_TWO_PLAYERS);
-    e = make_enemy(QUICK_ENEMY_SHEET);
-    remove_object(current_stage, &one());
-    remove_object(current_stage, &two());
-    run_lost_tick();
-
-    ASSERT_EQ(samples.size(), 50u);
-    for (const Sample &s : samples) {
-        EXPECT_FALSE(s.picture) << s.at;
-        EXPECT_EQ(s.quit, 0) << s.at;
-    }
-    EXPECT_EQ(sched_now(), 500);
-    EXPECT_EQ(current_stage->quit, 1);
-    EXPECT_TRUE(shows(screen, gameover_picture));
-    EXPECT_TRUE(shows(current_stage->background->image, gameover_picture));
-    EXPECT_EQ(pressed(*e), "");
 }
 
 }  // namespace
