@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "game/exit_status.h"
 #include "game/game.h"
 #include "game/menu.h"
 #include "game/picture_check.h"
@@ -16,7 +17,7 @@ int main(void)
     trace_to_stdout();
     srand((unsigned)time(nullptr));   // a new run, new waves
     if (init_video() != 0)
-        exit(1);
+        exit(EXIT_NO_VIDEO);
     if (!check_pictures())
         exit(EXIT_BAD_PICTURE);
     int choice = run_menu();

@@ -7,28 +7,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "characters/sheets.h"
-
-struct PictureNeed {
-    const char *file;
-    int min_width;
-    int min_height;
-};
-
-// Every picture the game opens, with the least size it is cut or shown by.
-static const PictureNeed NEEDS[] = {
-    {"menu1.bmp", 1024, 768}, {"menu2.bmp", 1024, 768}, {"menu3.bmp", 1024, 768},
-    {"menu4.bmp", 1024, 768}, {"menu5.bmp", 1024, 768}, {"menu6.bmp", 1024, 768},
-    {"cenario2.bmp", 1024, 768}, {"cenario.bmp", 1024, 768},
-    {"youwin.bmp", 1024, 768}, {"gameover.bmp", 1024, 768},
-    {PLAYER_ONE_SHEET.file, sheet_width(PLAYER_ONE_SHEET), PLAYER_ONE_SHEET.frame_height},
-    {PLAYER_TWO_SHEET.file, sheet_width(PLAYER_TWO_SHEET), PLAYER_TWO_SHEET.frame_height},
-    {QUICK_ENEMY_SHEET.file, sheet_width(QUICK_ENEMY_SHEET), QUICK_ENEMY_SHEET.frame_height},
-    {HEAVY_ENEMY_SHEET.file, sheet_width(HEAVY_ENEMY_SHEET), HEAVY_ENEMY_SHEET.frame_height},
-};
+#include "game/picture_files.h"
 
 // Says what is wrong with one picture, or returns false when nothing is.
-static bool complain_about(const PictureNeed &need)
+static bool complain_about(const PictureFile &need)
 {
     FILE *f = fopen(need.file, "rb");
     if (!f) {
@@ -51,7 +33,7 @@ static bool complain_about(const PictureNeed &need)
 
 bool check_pictures(void)
 {
-    for (const PictureNeed &need : NEEDS)
+    for (const PictureFile &need : PICTURE_FILES)
         if (complain_about(need))
             return false;
     return true;

@@ -2,9 +2,6 @@
 #ifndef GAME_PICTURE_CHECK_H
 #define GAME_PICTURE_CHECK_H
 
-// Exit status of a run stopped by a missing or damaged picture.
-const int EXIT_BAD_PICTURE = 2;
-
 // Loads each of the fourteen pictures from the working directory. Returns true when
 // all load and are large enough; otherwise writes one line on standard error naming
 // the first bad file and what is wrong with it, and returns false.
