@@ -1,19 +1,45 @@
 // Quebra-Pau: start-up, the menu, one game, and the end of the program.
 #include <allegro.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
 #include "game/exit_status.h"
 #include "game/game.h"
 #include "game/menu.h"
+#include "game/options.h"
 #include "game/picture_check.h"
 #include "game/video.h"
 #include "platform/timers.h"
 #include "platform/trace.h"
 
-int main(void)
+// Reads the command line; returns -1 to play on, or the status to exit with.
+static int read_command_line(int argc, char **argv, Options *options)
 {
+    std::string message;
+    switch (parse_options(argc, argv, options, &message)) {
+    case OptionsVerdict::HELP:
+        fputs(usage_text(), stdout);
+        return 0;
+    case OptionsVerdict::VERSION:
+        fputs(version_text(), stdout);
+        return 0;
+    case OptionsVerdict::BAD:
+        fprintf(stderr, "quebrapau: %s\n", message.c_str());
+        return EXIT_BAD_OPTION;
+    case OptionsVerdict::PLAY:
+        break;
+    }
+    return -1;
+}
+
+int main(int argc, char **argv)
+{
+    Options options;
+    int status = read_command_line(argc, argv, &options);
+    if (status >= 0)
+        return status;
     trace_to_stdout();
     srand((unsigned)time(nullptr));   // a new run, new waves
     if (init_video() != 0)

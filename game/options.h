@@ -1,0 +1,30 @@
+// The command line: quebrapau [--fullscreen] [--scale S] [--mute] [--help] [--version].
+// With no option the game is exactly the 1024x768 window with sound on.
+#ifndef GAME_OPTIONS_H
+#define GAME_OPTIONS_H
+
+#include <string>
+
+struct Options {
+    bool fullscreen = false;   // ask for a full-screen mode, fall back to the window
+    double scale = 1.0;        // the window is this many times 1024x768
+    bool mute = false;         // start with every sound off (M toggles it in play)
+};
+
+// What main does after reading the command line.
+enum class OptionsVerdict { PLAY, HELP, VERSION, BAD };
+
+// Smallest and largest window scale accepted by --scale.
+const double MIN_SCALE = 0.25;
+const double MAX_SCALE = 4.0;
+
+// Reads argv into options. On BAD, message says what is wrong (one line, no newline).
+OptionsVerdict parse_options(int argc, char **argv, Options *options, std::string *message);
+
+// The text printed by --help.
+const char *usage_text(void);
+
+// The text printed by --version.
+const char *version_text(void);
+
+#endif

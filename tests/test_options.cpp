@@ -1,0 +1,59 @@
+// The command line: every option, its values and its mistakes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/options.h"
+
+namespace {
+
+struct CommandLine {
+    const char *name;
+    std::vector<const char *> args;
+    OptionsVerdict verdict;
+    bool fullscreen;
+    double scale;
+    bool mute;
+};
+
+void PrintTo(const CommandLine &c, std::ostream *os) { *os << c.name; }
+
+class OptionsTest : public ::testing::TestWithParam<CommandLine> {};
+
+TEST_P(OptionsTest, ReadsTheCommandLine)
+{
+    const CommandLine &c = GetParam();
+    std::vector<char *> argv{const_cast<char *>("quebrapau")};
+    for (const char *a : c.args)
+        argv.push_back(const_cast<char *>(a));
+    Options options;
+    std::string message;
+    EXPECT_EQ(parse_options((int)argv.size(), argv.data(), &options, &message), c.verdict);
+    if (c.verdict == OptionsVerdict::BAD) {
+        EXPECT_FALSE(message.empty());
+        return;
+    }
+    EXPECT_EQ(options.fullscreen, c.fullscreen);
+    EXPECT_DOUBLE_EQ(options.scale, c.scale);
+    EXPECT_EQ(options.mute, c.mute);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OptionsTest,
+    ::testing::Values(
+        CommandLine{"Nothing", {}, OptionsVerdict::PLAY, false, 1.0, false},
+        CommandLine{"Everything", {"--fullscreen", "--mute", "--scale", "0.75"}, OptionsVerdict::PLAY, true, 0.75, true},
+        CommandLine{"ScaleWithEquals", {"--scale=2"}, OptionsVerdict::PLAY, false, 2.0, false},
+        CommandLine{"Help", {"--mute", "--help"}, OptionsVerdict::HELP, false, 1.0, true},
+        CommandLine{"Version", {"--version"}, OptionsVerdict::VERSION, false, 1.0, false},
+        CommandLine{"Unknown", {"--fast"}, OptionsVerdict::BAD, false, 1.0, false},
+        CommandLine{"ScaleMissing", {"--scale"}, OptionsVerdict::BAD, false, 1.0, false},
+        CommandLine{"ScaleNotANumber", {"--scale", "big"}, OptionsVerdict::BAD, false, 1.0, false},
+        CommandLine{"ScaleTrailing", {"--scale", "2x"}, OptionsVerdict::BAD, false, 1.0, false},
+        CommandLine{"ScaleTooSmall", {"--scale", "0.1"}, OptionsVerdict::BAD, false, 1.0, false},
+        CommandLine{"ScaleTooLarge", {"--scale", "9"}, OptionsVerdict::BAD, false, 1.0, false},
+        CommandLine{"ScaleNan", {"--scale", "nan"}, OptionsVerdict::BAD, false, 1.0, false}),
+    [](const ::testing::TestParamInfo<CommandLine> &info) { return std::string(info.param.name); });
+
+} // namespace
