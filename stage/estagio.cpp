@@ -71,6 +71,15 @@ static int find_object(const Estagio *stage, const Boneco *b)
     return -1;
 }
 
+// True when a listed character other than b is attacking.
+static bool other_attacker(const Estagio *stage, const Boneco *b)
+{
+    for (int i = 0; i < stage->count; i++)
+        if (stage->objects[i] != b && stage->objects[i]->attacking)
+            return true;
+    return false;
+}
+
 // Closes the gap left at index i, keeping every slot in step.
 static void close_gap(Estagio *stage, int i)
 {
@@ -101,8 +110,9 @@ void remove_object(Estagio *stage, Boneco *b)
     if (b->kind == 2)
         stage->p2_slot = -1;
     // Its attack timer stops with the others: free the shared attack timeline, or
-    // every later attack would follow a timeline that never ends cleanly.
-    if (b->attacking)
+    // every later attack would follow a timeline that never ends cleanly. Another
+    // character still attacking keeps playing it, and keeps it.
+    if (b->attacking && !other_attacker(stage, b))
         attack_ready = 1;
     if (b->kind == 0)
         delete b;

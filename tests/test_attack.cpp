@@ -325,6 +325,23 @@ TEST_F(AttackTest, ACharacterKnockedOutMidAttackReleasesTheAttackTimeline)
     EXPECT_EQ(play_attack(one()), (std::vector<int>{0, 0, 1, 1, 2, 2, 2, 2}));
 }
 
+TEST_F(AttackTest, ACharacterKnockedOutWhileAnotherStillAttacksLeavesTheTimelineRunning)
+{
+    press_attack(one());
+    attack_tick(&one());
+    attack_tick(&one());
+    advance_clock();
+    press_attack(two());   // player two joins the timeline player one is playing
+    attack_tick(&two());
+    two().health = 10;
+    strike(two(), 1, 25);
+    knockback_tick(&two());
+    ASSERT_FALSE(listed(&two()));
+    EXPECT_EQ(attack_ready, 0);
+    // Player one's attack goes on from its second frame; it does not start over.
+    EXPECT_EQ(play_attack(one()), (std::vector<int>{1, 1, 2, 2, 2, 2}));
+}
+
 TEST_F(AttackTest, RemovingACharacterThatIsNotAttackingLeavesTheTimelineRunning)
 {
     Boneco *enemy = make_enemy(QUICK_ENEMY_SHEET);
