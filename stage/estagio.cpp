@@ -102,7 +102,9 @@ void remove_object(Estagio *stage, Boneco *b)
         trace("nao encontrou\n");
         return;
     }
-    if (b->kind == 0)
+    // Enemies left from the first stage count against the second stage's wave:
+    // the count stops at zero, so that the wave is cleared once it reads zero.
+    if (b->kind == 0 && stage->enemies_alive > 0)
         stage->enemies_alive -= 1;
     trace("INIMIGOS VIVOS : %d\n", stage->enemies_alive);
     if (b->kind == 1)

@@ -243,4 +243,22 @@ TEST_F(WaveTest, CapsLockMidWaveKeepsItsEnemiesAndTheNextTickSpawnsANewWave)
     EXPECT_EQ(listed_enemies().size(), first.size() + n);
 }
 
+TEST_F(WaveTest, KnockOutsOfEnemiesLeftFromTheFirstStageNeverTakeTheCountBelowZero)
+{
+    advance(100);
+    hold(KEY_CAPSLOCK);
+    advance(100);
+    release(KEY_CAPSLOCK);
+    advance(100);   // the second stage's first wave joins the first stage's enemies
+    ASSERT_GT(listed_enemies().size(), (size_t)current_stage->enemies_alive);
+    trace_take();
+    clear_wave();   // every knock-out between two stage ticks
+    std::string t = trace_take();
+    EXPECT_EQ(current_stage->enemies_alive, 0);
+    EXPECT_EQ(t.find("INIMIGOS VIVOS : -"), std::string::npos) << t;
+    advance(100);   // so the wave is cleared and the next screen slides in
+    EXPECT_EQ(current_stage->wave, 1);
+    EXPECT_EQ(background().scrolling, 1);
+}
+
 } // namespace
