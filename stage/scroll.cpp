@@ -23,3 +23,9 @@ void scroll_tick(void)
         scroll_ready = 1;
     }
 }
+
+void stop_scroll(void)
+{
+    sched_remove_int(scroll_tick);
+    scroll_ready = 1;
+}

@@ -8,4 +8,8 @@ extern int scroll_ready;
 // Called once by the wave manager to start a scroll, then every 10 ms as its own timer.
 void scroll_tick(void);
 
+// Stops a running scroll where it is (its timer never runs again) and lets the next
+// request start a new one; nothing when none runs. Called when the second stage begins.
+void stop_scroll(void);
+
 #endif

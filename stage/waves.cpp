@@ -66,6 +66,7 @@ static void start_second_stage(Estagio *stage)
     background->page = 0;
     background->image = load_picture("cenario.bmp");
     background->floor_top = 491;
+    stop_scroll();   // a scroll of the first stage must not slide the second one
     background->scroll_x = 0;
     background->scrolling = 0;
 }

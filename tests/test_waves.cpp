@@ -243,6 +243,28 @@ TEST_F(WaveTest, CapsLockMidWaveKeepsItsEnemiesAndTheNextTickSpawnsANewWave)
     EXPECT_EQ(listed_enemies().size(), first.size() + n);
 }
 
+TEST_F(WaveTest, CapsLockDuringAScrollStopsItAndTheSecondStageStartsStill)
+{
+    advance(100);
+    clear_wave();
+    advance(100);
+    ASSERT_EQ(background().scrolling, 1);
+    advance(200);
+    ASSERT_GT(background().scroll_x, 0);
+    hold(KEY_CAPSLOCK);
+    advance(100);
+    release(KEY_CAPSLOCK);
+    ASSERT_EQ(current_stage->stage_number, 1);
+    EXPECT_FALSE(sched_installed(scroll_tick));
+    EXPECT_EQ(scroll_ready, 1);
+    EXPECT_EQ(background().scrolling, 0);
+    EXPECT_EQ(background().page, 0);
+    EXPECT_EQ(background().scroll_x, 0);
+    advance(1000);
+    EXPECT_EQ(background().scroll_x, 0);   // the second stage's first wave is fought on its first page
+    EXPECT_EQ(current_stage->wave_spawned, 1);
+}
+
 TEST_F(WaveTest, KnockOutsOfEnemiesLeftFromTheFirstStageNeverTakeTheCountBelowZero)
 {
     advance(100);
