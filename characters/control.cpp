@@ -116,6 +116,10 @@ static void walk_or_stand(Boneco *b, const HeldActions &held)
 
 void clamp_position(Boneco *b)
 {
+    // No enemy goes right of the line it waits on, so a player at the right edge
+    // always has it within sight.
+    if (b->kind == 0 && b->x > 1124)
+        b->x = 1124;
     // An enemy walking in from beyond the right edge is left alone until it is on screen.
     if (b->x > 1024 || b->y > 768)
         return;

@@ -409,6 +409,30 @@ TEST_F(PursuitTest, AllEnemiesShareOneWait)
     EXPECT_EQ(chase_waiting, 0);
 }
 
+TEST_F(PursuitTest, BlockedEnemiesSidesteppingRightStayWithinSightOfTheRightEdge)
+{
+    current_stage->wave_spawned = 1;   // no wave of its own: just these two enemies
+    current_stage->enemies_alive = 2;
+    one().x = 909;                     // as far right as player one gets
+    one().y = 408;
+    Boneco *other = make_enemy(QUICK_ENEMY_SHEET);
+    e->x = 1124;                       // both waiting at the entry line, one above the
+    e->y = 500;                        // other, so that each blocks the other's way
+    other->x = 1120;
+    other->y = 560;
+    e->sight = other->sight = 436;
+    dodge_direction = 2;               // a right sidestep left over from another enemy
+    int rightmost = 0;
+    bool entered = false;
+    for (int t = 0; t < 50; t++) {
+        advance(100);
+        rightmost = std::max({rightmost, e->x, other->x});
+        entered = entered || (e->x < 1024 && other->x < 1024);
+    }
+    EXPECT_LE(rightmost, 1124);
+    EXPECT_TRUE(entered);
+}
+
 // Game over: what the screen shows every 10 ms while the pursuit tick runs.
 struct Sample {
     long at;
