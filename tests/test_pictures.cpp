@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -197,20 +198,75 @@ std::string slurp(const std::string &path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-TEST(PaintTool, RepaintsTheSamePicturesByteForByte)
-{
-    char dir[] = "/tmp/quebra-pau-paint-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string cmd = std::string("\"") + PAINT_BIN + "\" \"" + dir + "\" > /dev/null 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    for (const char *name : ALL_PICTURES) {
-        const std::string fresh = slurp(std::string(dir) + "/" + name);
-        const std::string kept = slurp(data_path(name));
-        EXPECT_FALSE(kept.empty()) << name;
-        EXPECT_TRUE(fresh == kept) << name << " differs from a fresh repaint";
-        std::remove((std::string(dir) + "/" + name).c_str());
+// Runs the paint tool into a fresh directory: pictures, contact sheet and icons.
+class PicturePainter : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite()
+    {
+        char dir[] = "/tmp/quebra-pau-paint-XXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        out = dir;
+        const std::string cmd = std::string("\"") + PAINT_BIN + "\" \"" + out + "\" \"" + out + "/contact.png\" \"" +
+                                out + "/icons\" > /dev/null 2>&1";
+        painted = std::system(cmd.c_str()) == 0;
     }
-    rmdir(dir);
+    static void TearDownTestSuite() { std::filesystem::remove_all(out); }
+
+    // Checks that the kept file is there and equals the fresh one byte for byte.
+    static void expect_same(const std::string &kept, const std::string &fresh)
+    {
+        const std::string k = slurp(kept);
+        EXPECT_FALSE(k.empty()) << kept;
+        EXPECT_TRUE(slurp(fresh) == k) << kept << " differs from a fresh repaint";
+    }
+
+    static std::string out;
+    static bool painted;
+};
+std::string PicturePainter::out;
+bool PicturePainter::painted = false;
+
+TEST_F(PicturePainter, RepaintsTheSamePicturesByteForByte)
+{
+    ASSERT_TRUE(painted) << PAINT_BIN << " failed";
+    for (const char *name : ALL_PICTURES)
+        expect_same(data_path(name), out + "/" + name);
+    expect_same(CONTACT_SHEET, out + "/contact.png");
+}
+
+// Width, height and colour type from a PNG file's header chunk; zeros if it is no PNG.
+struct PngHeader {
+    unsigned width = 0, height = 0;
+    int colour_type = -1;
+};
+PngHeader png_header(const std::string &bytes)
+{
+    PngHeader h;
+    if (bytes.size() < 26 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 || bytes.compare(12, 4, "IHDR") != 0)
+        return h;
+    auto be32 = [&](size_t at) {
+        unsigned v = 0;
+        for (size_t i = 0; i < 4; ++i)
+            v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+        return v;
+    };
+    h.width = be32(16);
+    h.height = be32(20);
+    h.colour_type = static_cast<unsigned char>(bytes[25]);
+    return h;
+}
+
+TEST_F(PicturePainter, RepaintsTheSameIconsByteForByte)
+{
+    ASSERT_TRUE(painted) << PAINT_BIN << " failed";
+    for (unsigned size : {16, 32, 48, 64, 128, 256}) {
+        const std::string file = "/" + std::to_string(size) + "x" + std::to_string(size) + "/quebrapau.png";
+        expect_same(ICON_DIR + file, out + "/icons" + file);
+        const PngHeader h = png_header(slurp(ICON_DIR + file));
+        EXPECT_EQ(h.width, size) << file;
+        EXPECT_EQ(h.height, size) << file;
+        EXPECT_EQ(h.colour_type, 6) << file << " is not RGB with alpha";
+    }
 }
 #endif
 
