@@ -3,14 +3,8 @@
 
 #include "characters/boneco.h"
 #include "platform/timers.h"
+#include "stage/callback_state.h"
 #include "stage/estagio.h"
-
-int attack_ready = 1;
-float attack_start_time = 0;
-int attack_step = 0;
-int knockback_ready = 1;
-int knockback_start_x = 0;
-bool knockback_busy = false;
 
 void attack_tick(void *character)
 {

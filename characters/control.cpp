@@ -9,7 +9,7 @@
 #include "characters/jump.h"
 #include "interaction/collision.h"
 #include "platform/timers.h"
-#include "render/render.h"
+#include "stage/callback_state.h"
 #include "stage/estagio.h"
 
 HeldActions held_actions(const Boneco *b)

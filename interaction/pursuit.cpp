@@ -10,12 +10,8 @@
 #include "interaction/collision.h"
 #include "platform/pictures.h"
 #include "platform/timers.h"
+#include "stage/callback_state.h"
 #include "stage/estagio.h"
-
-int chase_target = 0;
-int dodge_direction = 0;
-int chase_waiting = 0;
-float chase_wait_start = 0;
 
 int distance(int a, int b)
 {

@@ -7,9 +7,8 @@
 
 #include "characters/boneco.h"
 #include "platform/trace.h"
+#include "stage/callback_state.h"
 #include "stage/estagio.h"
-
-bool render_busy = false;
 
 // Name and health of a player, in blue at its corner of the head-up display.
 static void draw_hud(BITMAP *buffer, const Boneco *c)

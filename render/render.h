@@ -4,10 +4,8 @@
 
 class Estagio;
 
-// 1 while a frame is being composed; no knock-back starts meanwhile.
-extern bool render_busy;
-
 // Composes one frame in the stage's buffer and shows it; reads Escape. Called by stage_tick.
+// Sets render_busy (stage/callback_state.h) while it composes.
 void render_frame(void);
 
 // Sorts entries lo ... hi of the object list by depth, in place, keeping the slots in step.

@@ -1,12 +1,11 @@
 // The stage, its object list and its background.
 #include "stage/estagio.h"
 
-#include "characters/attack.h"
 #include "characters/boneco.h"
 #include "platform/pictures.h"
 #include "platform/timers.h"
 #include "platform/trace.h"
-#include "render/render.h"
+#include "stage/callback_state.h"
 #include "stage/stage_tick.h"
 
 Estagio *current_stage = nullptr;
@@ -24,9 +23,8 @@ Cenario::~Cenario()
 Estagio::Estagio(int gravity, int players)
 {
     count = 0;
-    render_busy = 1;
-    knockback_busy = 0;
-    pause_key_last = -1;
+    reset_callback_state();
+    render_busy = 1;   // as if the first frame were being composed: no knock-back starts yet
     p1_slot = 0;
     p2_slot = 1;
     this->players = players;

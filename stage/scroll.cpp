@@ -2,9 +2,8 @@
 #include "stage/scroll.h"
 
 #include "platform/timers.h"
+#include "stage/callback_state.h"
 #include "stage/estagio.h"
-
-int scroll_ready = 1;
 
 void scroll_tick(void)
 {

@@ -3,8 +3,8 @@
 
 #include <allegro.h>
 
-#include "characters/attack.h"
 #include "render/render.h"
+#include "stage/callback_state.h"
 #include "stage/estagio.h"
 #include "stage/waves.h"
 
@@ -12,8 +12,6 @@ void advance_clock(void)
 {
     current_stage->clock = (float)((double)current_stage->clock + 0.1);
 }
-
-int pause_key_last = -1;
 
 // True once for each press of Pause. The library latches the key: one press sets
 // key[KEY_PAUSE] and the next press clears it, so every change is one press.

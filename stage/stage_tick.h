@@ -2,9 +2,6 @@
 #ifndef STAGE_STAGE_TICK_H
 #define STAGE_STAGE_TICK_H
 
-// key[KEY_PAUSE] as the last tick saw it; -1 until a tick of the current stage has looked.
-extern int pause_key_last;
-
 // Adds 0.1 s to the stage clock, in double precision, stored back as a float.
 void advance_clock(void);
 

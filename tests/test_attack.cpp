@@ -7,7 +7,7 @@
 #include "interaction/pursuit.h"
 #include "platform/timers.h"
 #include "platform/trace.h"
-#include "render/render.h"
+#include "stage/callback_state.h"
 #include "stage/stage_tick.h"
 #include "support/fixtures.h"
 

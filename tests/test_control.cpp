@@ -2,9 +2,9 @@
 #include "characters/attack.h"
 #include "characters/control.h"
 #include "characters/jump.h"
-#include "render/render.h"
 #include "platform/timers.h"
 #include "platform/trace.h"
+#include "stage/callback_state.h"
 #include "support/fixtures.h"
 
 namespace {

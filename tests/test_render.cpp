@@ -1,6 +1,7 @@
 // Composing a frame: the trace lines, the edge test, the head-up display and the depth sort.
 #include "platform/trace.h"
 #include "render/render.h"
+#include "stage/callback_state.h"
 #include "support/fixtures.h"
 
 namespace {

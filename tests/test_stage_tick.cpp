@@ -1,7 +1,7 @@
 // The stage tick: the clock, the order of its steps, Pause and Caps Lock.
-#include "characters/attack.h"
 #include "platform/timers.h"
 #include "platform/trace.h"
+#include "stage/callback_state.h"
 #include "stage/stage_tick.h"
 #include "support/fixtures.h"
 

@@ -6,6 +6,7 @@
 
 #include "platform/timers.h"
 #include "platform/trace.h"
+#include "stage/callback_state.h"
 #include "stage/scroll.h"
 #include "stage/stage_tick.h"
 #include "stage/waves.h"

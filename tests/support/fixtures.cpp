@@ -2,33 +2,17 @@
 
 #include <cstdlib>
 
-#include "characters/attack.h"
 #include "game/video.h"
-#include "interaction/pursuit.h"
 #include "platform/timers.h"
 #include "platform/trace.h"
-#include "render/render.h"
-#include "stage/scroll.h"
-#include "stage/stage_tick.h"
+#include "stage/callback_state.h"
 
 void reset_world(void)
 {
     sched_reset();
     for (int k = 0; k < KEY_MAX; k++)
         key[k] = 0;
-    render_busy = false;
-    knockback_busy = false;
-    attack_ready = 1;
-    attack_start_time = 0;
-    attack_step = 0;
-    knockback_ready = 1;
-    knockback_start_x = 0;
-    scroll_ready = 1;
-    chase_target = 0;
-    dodge_direction = 0;
-    chase_waiting = 0;
-    chase_wait_start = 0;
-    pause_key_last = -1;
+    reset_callback_state();
     close_requested = 0;
     srand(1);
     clear_bitmap(screen);

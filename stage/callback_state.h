@@ -1,0 +1,36 @@
+// The state the timer callbacks share, process-wide, in one place: the drawing and
+// knock-back flags, the attack and knock-back timelines, the scroll request, the
+// enemies' pursuit and the Pause latch. Each is written by the callback named beside
+// it; reset_callback_state puts them all back at their start values.
+#ifndef STAGE_CALLBACK_STATE_H
+#define STAGE_CALLBACK_STATE_H
+
+// Drawing (render_frame).
+extern bool render_busy;          // 1 while a frame is being composed; no knock-back starts meanwhile
+
+// Attacks and knock-backs (attack_tick, knockback_tick): every character shares one
+// attack timeline and one knock-back.
+extern int attack_ready;          // 1: the next attack tick starts a new timeline
+extern float attack_start_time;   // stage clock when the running timeline started
+extern int attack_step;           // step computed by the latest attack tick
+extern int knockback_ready;       // 1: the next knock-back tick starts a new knock-back
+extern int knockback_start_x;     // x of the knocked-back character at its start
+extern bool knockback_busy;       // 1 while a knock-back runs; no frame is drawn then
+
+// Scrolling (scroll_tick).
+extern int scroll_ready;          // 1 when no scroll timer is installed
+
+// The enemies' pursuit (chase_tick), shared by every enemy.
+extern int chase_target;          // list index of the player pursued in the running tick
+extern int dodge_direction;       // 0 none, 2 sidestep right, 3 sidestep left
+extern int chase_waiting;         // 1 while the wait before a strike runs
+extern float chase_wait_start;    // stage clock at the start of that wait
+
+// Pause (stage_tick).
+extern int pause_key_last;        // key[KEY_PAUSE] as the last tick saw it; -1 until one has looked
+
+// Puts every value above back as it is at program start. Called by the stage's
+// constructor (which then marks the first frame as being composed) and by the tests.
+void reset_callback_state(void);
+
+#endif
