@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "characters/sheets.h"
+#include "game/picture_files.h"
 #include "raster.h"
 
 namespace paint {
@@ -53,9 +54,10 @@ std::vector<std::pair<int, int>> cells_of(const FighterSheet &s)
 bool write_contact_sheet(const std::string &dir, const std::string &png_path)
 {
     const FighterSheet *sheets[] = {&PLAYER_ONE_SHEET, &PLAYER_TWO_SHEET, &QUICK_ENEMY_SHEET, &HEAVY_ENEMY_SHEET};
-    const char *screens[] = {"menu1.bmp", "menu2.bmp", "menu3.bmp", "menu4.bmp",
-                             "menu5.bmp", "menu6.bmp", "youwin.bmp", "gameover.bmp"};
-    const char *stages[] = {"cenario2.bmp", "cenario.bmp"};
+    const char *screens[] = {PICTURE_FILES[0].file, PICTURE_FILES[1].file, PICTURE_FILES[2].file,
+                             PICTURE_FILES[3].file, PICTURE_FILES[4].file, PICTURE_FILES[5].file,
+                             VICTORY_PICTURE,       GAME_OVER_PICTURE};
+    const char *stages[] = {STREET.file, HARBOUR.file};
 
     // first pass works out the height, second pass draws
     BITMAP *out = nullptr;
@@ -76,7 +78,7 @@ bool write_contact_sheet(const std::string &dir, const std::string &png_path)
                 destroy_bitmap(b);
             } else if (out)
                 ok = false;
-            y += 768 / 2 + 20;
+            y += FRAME_H / 2 + 20;
         }
         heading("MENU1..MENU6  YOUWIN  GAMEOVER");
         for (int i = 0; i < 8; ++i) {

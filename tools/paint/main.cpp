@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -19,21 +20,66 @@
 #include "characters/sheets.h"
 #include "contact.h"
 #include "fighters.h"
+#include "game/picture_files.h"
 #include "icon.h"
 #include "raster.h"
 #include "screens.h"
+#include "stage/backgrounds.h"
 #include "stages.h"
 
 namespace {
 
-bool save(BITMAP *bmp, const std::string &dir, const std::string &name, std::vector<std::string> &written)
+// Saves one picture as dir/name and lets it go.
+bool save(BITMAP *bmp, const std::string &dir, const std::string &name)
 {
     std::string path = dir + "/" + name;
     bool ok = save_bitmap(path.c_str(), bmp, nullptr) == 0;
     destroy_bitmap(bmp);
     if (!ok)
         std::fprintf(stderr, "paint: cannot write %s\n", path.c_str());
-    written.push_back(name);
+    return ok;
+}
+
+// One picture file the game opens and what paints it.
+struct Painting {
+    const char *file;
+    std::function<BITMAP *()> paint;
+};
+
+// Every picture, named as the game's own tables name them.
+std::vector<Painting> paintings()
+{
+    using namespace paint;
+    std::vector<Painting> all = {
+        {PLAYER_ONE_SHEET.file, [] { return paint_sheet(FighterId::Lean, PLAYER_ONE_SHEET); }},
+        {PLAYER_TWO_SHEET.file, [] { return paint_sheet(FighterId::Bruiser, PLAYER_TWO_SHEET); }},
+        {QUICK_ENEMY_SHEET.file, [] { return paint_sheet(FighterId::Quick, QUICK_ENEMY_SHEET); }},
+        {HEAVY_ENEMY_SHEET.file, [] { return paint_sheet(FighterId::Brute, HEAVY_ENEMY_SHEET); }},
+        {STREET.file, paint_street},
+        {HARBOUR.file, paint_harbour},
+        {PICTURE_FILES[0].file, paint_title},
+    };
+    // menu entries 1 to 4 show the menu with one choice lit, entry 5 the controls
+    for (int i = 0; i < 4; ++i)
+        all.push_back({PICTURE_FILES[1 + i].file, [i] { return paint_menu(i); }});
+    all.push_back({PICTURE_FILES[MENU_PICTURES - 1].file, paint_controls});
+    all.push_back({VICTORY_PICTURE, paint_victory});
+    all.push_back({GAME_OVER_PICTURE, paint_game_over});
+    return all;
+}
+
+// True when every file of the game's picture table has a painting.
+bool paints_every_file(const std::vector<Painting> &all)
+{
+    bool ok = true;
+    for (const PictureFile &f : PICTURE_FILES) {
+        bool found = false;
+        for (const Painting &p : all)
+            found |= std::string(p.file) == f.file;
+        if (!found)
+            std::fprintf(stderr, "paint: nothing paints %s\n", f.file);
+        ok &= found;
+    }
     return ok;
 }
 
@@ -68,25 +114,10 @@ int main(int argc, char **argv)
     }
     set_color_depth(24);
 
-    std::vector<std::string> written;
-    bool ok = true;
-    struct {
-        FighterId id;
-        const FighterSheet &sheet;
-    } fighters[] = {{FighterId::Lean, PLAYER_ONE_SHEET},
-                    {FighterId::Bruiser, PLAYER_TWO_SHEET},
-                    {FighterId::Quick, QUICK_ENEMY_SHEET},
-                    {FighterId::Brute, HEAVY_ENEMY_SHEET}};
-    for (auto &f : fighters)
-        ok &= save(paint_sheet(f.id, f.sheet), dir, f.sheet.file, written);
-    ok &= save(paint_street(), dir, "cenario2.bmp", written);
-    ok &= save(paint_harbour(), dir, "cenario.bmp", written);
-    ok &= save(paint_title(), dir, "menu1.bmp", written);
-    for (int i = 0; i < 4; ++i)
-        ok &= save(paint_menu(i), dir, "menu" + std::to_string(i + 2) + ".bmp", written);
-    ok &= save(paint_controls(), dir, "menu6.bmp", written);
-    ok &= save(paint_victory(), dir, "youwin.bmp", written);
-    ok &= save(paint_game_over(), dir, "gameover.bmp", written);
+    const std::vector<Painting> all = paintings();
+    bool ok = paints_every_file(all);
+    for (const Painting &p : all)
+        ok &= save(p.paint(), dir, p.file);
 
     if (ok && argc > 2)
         ok = write_contact_sheet(dir, argv[2]);

@@ -6,12 +6,13 @@
 
 #include "characters/sheets.h"
 #include "fighters.h"
+#include "platform/frame_size.h"
 #include "raster.h"
 
 namespace paint {
 namespace {
 
-const int W = SCREEN_W_, H = SCREEN_H_;
+const int W = FRAME_W, H = FRAME_H;
 
 struct Mood {
     Rgb sky[4];

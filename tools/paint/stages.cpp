@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "raster.h"
+#include "stage/backgrounds.h"
 
 namespace paint {
 namespace {
@@ -144,7 +145,7 @@ void awning(BITMAP *b, int x0, int x1, int y, Rgb c1, Rgb c2)
 
 void shopfront(BITMAP *b, int x0, int x1, Rgb trim, Rng &rng, bool night_lit)
 {
-    const int top = 420, bot = STREET_FLOOR - 1;
+    const int top = 420, bot = STREET.floor_top - 1;
     rectfill(b, x0, top, x1, bot, col(scale(trim, 0.5f)));
     int door_w = 46, door_x = x0 + (x1 - x0) / 2 - door_w / 2 + rng.range(-60, 60);
     // display windows
@@ -270,7 +271,7 @@ BITMAP *paint_street()
 {
     BITMAP *b = create_bitmap(STAGE_W, STAGE_H);
     Rng rng(1979);
-    const int F = STREET_FLOOR;
+    const int F = STREET.floor_top;
 
     Rgb sky[] = {{52, 110, 200}, {96, 156, 226}, {176, 210, 238}, {214, 230, 240}};
     gradient_rect(b, 0, 0, STAGE_W - 1, F - 1, sky, 4);
@@ -600,7 +601,7 @@ BITMAP *paint_harbour()
 {
     BITMAP *b = create_bitmap(STAGE_W, STAGE_H);
     Rng rng(1808);
-    const int F = HARBOUR_FLOOR, horizon = 392;
+    const int F = HARBOUR.floor_top, horizon = 392;
 
     Rgb sky[] = {{4, 6, 22}, {12, 16, 48}, {34, 34, 82}, {70, 54, 100}};
     gradient_rect(b, 0, 0, STAGE_W - 1, horizon - 1, sky, 4);

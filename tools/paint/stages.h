@@ -4,12 +4,12 @@
 
 #include <allegro.h>
 
+#include "platform/frame_size.h"
+
 namespace paint {
 
-constexpr int STAGE_W = 4100;
-constexpr int STAGE_H = 768;
-constexpr int STREET_FLOOR = 530; // first stage: floor band starts here
-constexpr int HARBOUR_FLOOR = 491; // second stage
+constexpr int STAGE_W = 4100;    // four screens and the scroll's last few columns
+constexpr int STAGE_H = FRAME_H;
 
 BITMAP *paint_street(); // first stage: a shopping street by day
 BITMAP *paint_harbour(); // second stage: the docks at night
