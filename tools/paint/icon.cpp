@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "raster.h"
+#include "solids.h"
 
 namespace paint {
 namespace {
@@ -23,29 +24,12 @@ struct Hit {
     float nx, ny;
 };
 
-// Tones of one material, from deep shadow to light, and its outline.
-struct Tones {
-    Rgb tone[4];
-    Rgb line;
-};
-
-Tones tones_of(Rgb base, float shine = 0.35f)
-{
-    Tones t;
-    t.tone[3] = mix(base, Rgb{255, 248, 225}, shine);
-    t.tone[2] = base;
-    t.tone[1] = mix(scale(base, 0.7f), Rgb{40, 30, 90}, 0.18f);
-    t.tone[0] = mix(scale(base, 0.46f), Rgb{20, 12, 60}, 0.25f);
-    t.line = Rgb{12, 6, 22};
-    return t;
-}
-
 // The icon's colours: the first player's fighter at dusk.
-const Tones SKIN = tones_of({176, 112, 70});
-const Tones HAIR = tones_of({40, 32, 30}, 0.25f);
-const Tones BAND = tones_of({206, 36, 40});
-const Tones VEST = tones_of({28, 150, 140});
-const Tones WRAPS = tones_of({236, 232, 220}, 0.2f);
+const Material SKIN = make_material({176, 112, 70});
+const Material HAIR = make_material({40, 32, 30}, 0.25f);
+const Material BAND = make_material({206, 36, 40});
+const Material VEST = make_material({28, 150, 140});
+const Material WRAPS = make_material({236, 232, 220}, 0.2f);
 const Rgb OUTLINE{12, 6, 22};
 const Rgb DUSK[] = {{64, 26, 96}, {120, 34, 100}, {214, 76, 64}, {252, 178, 78}};
 
@@ -80,7 +64,7 @@ Hit rounded_box(P p, P c, float hx, float hy, float r)
 }
 
 // Light from the upper left, in front, banded into the four tones.
-Rgb lit(const Tones &t, const Hit &h)
+Rgb lit(const Material &t, const Hit &h)
 {
     float nx = clampf(h.nx, -1, 1), ny = clampf(h.ny, -1, 1);
     float nz = std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny));
@@ -97,7 +81,7 @@ struct Layer {
     int family = 0; // an outline never cuts into an earlier shape of its own family
 };
 
-Layer solid(std::function<Hit(P)> shape, const Tones &t, bool outlined = true)
+Layer solid(std::function<Hit(P)> shape, const Material &t, bool outlined = true)
 {
     return Layer{std::move(shape), [&t](P, const Hit &h) { return lit(t, h); }, outlined};
 }
