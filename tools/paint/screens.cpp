@@ -6,6 +6,7 @@
 
 #include "characters/sheets.h"
 #include "fighters.h"
+#include "pad.h"
 #include "platform/frame_size.h"
 #include "raster.h"
 
@@ -189,33 +190,52 @@ BITMAP *paint_controls()
 {
     BITMAP *b = screen();
     backdrop(b, DUSK);
-    big_text_centre(b, "CONTROLES", W / 2, 30, title_style(7));
+    big_text_centre(b, "CONTROLES", W / 2, 14, title_style(6));
     const Rgb key_a{255, 226, 110}, key_b{240, 150, 60};
     const Rgb act_a{255, 255, 255}, act_b{200, 200, 220};
     struct Line {
         const char *key, *action;
     };
+    // the keyboard: one panel per player, four keys and a note under them
     const Line p1[] = {{"SETAS", "ANDA"}, {"NUM 1", "CORRE"}, {"NUM 2", "PULA"}, {"NUM 0", "ATACA"}};
-    const Line p2[] = {{"R", "CIMA"}, {"F", "BAIXO"}, {"G", "DIREITA"}, {"D", "ESQUERDA"},
-                       {"Q", "CORRE"},  {"W", "PULA"},  {"E", "ATACA"}};
-    auto column = [&](int x0, const char *who, const Line *lines, int n) {
-        panel(b, x0, 120, x0 + 452, 560);
-        big_text(b, who, x0 + 24, 140, title_style(4));
-        for (int i = 0; i < n; ++i) {
-            int y = 204 + i * 48;
+    const Line p2[] = {{"R F G D", "ANDA"}, {"Q", "CORRE"}, {"W", "PULA"}, {"E", "ATACA"}};
+    auto column = [&](int x0, const char *who, const Line *lines, const char *note1, const char *note2) {
+        panel(b, x0, 80, x0 + 452, 384);
+        big_text(b, who, x0 + 24, 94, title_style(4));
+        for (int i = 0; i < 4; ++i) {
+            int y = 146 + i * 42;
             big_text(b, lines[i].key, x0 + 28, y, plain_style(3, key_a, key_b));
-            big_text(b, lines[i].action, x0 + 210, y, plain_style(3, act_a, act_b));
+            big_text(b, lines[i].action, x0 + 240, y, plain_style(3, act_a, act_b));
         }
+        big_text(b, note1, x0 + 28, 322, plain_style(2, act_a, act_b));
+        big_text(b, note2, x0 + 28, 348, plain_style(2, act_a, act_b));
     };
-    column(40, "JOGADOR 1", p1, 4);
-    column(W - 40 - 452, "JOGADOR 2", p2, 7);
-    big_text(b, "(TECLADO NUMERICO)", 68, 420, plain_style(2, act_a, act_b));
-    panel(b, 40, 580, W - 41, 730);
-    big_text(b, "PAUSE", 80, 604, plain_style(3, key_a, key_b));
-    big_text(b, "PAUSA", 250, 604, plain_style(3, act_a, act_b));
-    big_text(b, "ESC", 560, 604, plain_style(3, key_a, key_b));
-    big_text(b, "SAI DO JOGO", 680, 604, plain_style(3, act_a, act_b));
-    big_text_centre(b, "SETA PARA CIMA/BAIXO VOLTA AO MENU", W / 2, 672, plain_style(3, key_a, key_b));
+    column(40, "JOGADOR 1", p1, "(TECLADO NUMERICO)", "");
+    column(W - 40 - 452, "JOGADOR 2", p2, "R CIMA   F BAIXO", "G DIREITA   D ESQUERDA");
+    // the pad: a diagram with the controls the game reads lit, and what each does
+    panel(b, 40, 396, W - 41, 644);
+    big_text(b, "CONTROLE", 64, 410, title_style(4));
+    big_text(b, "(UM POR JOGADOR)", 340, 418, plain_style(2, act_a, act_b));
+    draw_pad(b, 270, 540);
+    const struct {
+        PadControl control;
+        const char *action;
+    } legend[] = {{PadControl::Move, "ANDA"},
+                  {PadControl::Attack, "ATACA"},
+                  {PadControl::Jump, "PULA"},
+                  {PadControl::Run, "CORRE"},
+                  {PadControl::Start, "PAUSA"}};
+    for (int i = 0; i < 5; ++i) {
+        int cy = 470 + i * 38;
+        pad_icon(b, legend[i].control, 494, cy);
+        big_text(b, legend[i].action, 604, cy - 12, plain_style(3, act_a, act_b));
+    }
+    panel(b, 40, 656, W - 41, 756);
+    big_text(b, "PAUSE", 80, 670, plain_style(3, key_a, key_b));
+    big_text(b, "PAUSA", 250, 670, plain_style(3, act_a, act_b));
+    big_text(b, "ESC", 560, 670, plain_style(3, key_a, key_b));
+    big_text(b, "SAI DO JOGO", 680, 670, plain_style(3, act_a, act_b));
+    big_text_centre(b, "CIMA OU BAIXO VOLTA AO MENU", W / 2, 712, plain_style(3, key_a, key_b));
     return b;
 }
 
