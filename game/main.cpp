@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "game/data_dir.h"
 #include "game/exit_status.h"
 #include "game/game.h"
 #include "game/menu.h"
@@ -13,6 +14,14 @@
 #include "game/video.h"
 #include "platform/timers.h"
 #include "platform/trace.h"
+
+// Where the installed game's data lies from the program's own directory. The game that
+// ./play and the tests build has none: it reads the working directory.
+#ifdef QUEBRAPAU_DATA_FROM_PROGRAM
+static const char *const DATA_FROM_PROGRAM = QUEBRAPAU_DATA_FROM_PROGRAM;
+#else
+static const char *const DATA_FROM_PROGRAM = nullptr;
+#endif
 
 // Reads the command line; returns -1 to play on, or the status to exit with.
 static int read_command_line(int argc, char **argv, Options *options)
@@ -40,6 +49,8 @@ int main(int argc, char **argv)
     int status = read_command_line(argc, argv, &options);
     if (status >= 0)
         return status;
+    if (DATA_FROM_PROGRAM && !enter_data_dir(DATA_FROM_PROGRAM))
+        return EXIT_BAD_PICTURE;
     trace_to_stdout();
     srand((unsigned)time(nullptr));   // a new run, new waves
     if (init_video() != 0)

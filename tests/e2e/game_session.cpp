@@ -171,7 +171,7 @@ void GameSession::SetUp() {
 }
 
 std::unique_ptr<GameRun> GameSession::launch(const std::string& workdir) {
-  return std::make_unique<GameRun>(kGame, workdir, x_->name());
+  return std::make_unique<GameRun>(program_, workdir, x_->name());
 }
 
 bool GameSession::shows_within(const Picture& pic, const std::vector<Point>& pts, int timeout_ms) {
@@ -199,15 +199,33 @@ bool GameSession::read_menus() {
   return true;
 }
 
-std::unique_ptr<GameRun> GameSession::open_menu() {
+std::unique_ptr<GameRun> GameSession::open_menu(const std::string& workdir) {
   if (!read_menus()) return nullptr;
-  auto run = launch();
+  auto run = launch(workdir);
   w_ = find_window(dpy_, kTitle, kStartupMs);
   if (!w_ || !focus_window(dpy_, w_) || !shows_within(*menu1_, pts1_, kStartupMs)) {
     ADD_FAILURE() << "no focused window showing the opening picture" << transcript(*run);
     return nullptr;
   }
   return run;
+}
+
+bool GameSession::leave_by_menu(GameRun& run) {
+  // The menu reads held keys every ~80 ms: a short tap moves one step at most, and a
+  // tap it did not see is repeated only once the picture has had time to change.
+  for (int tap = 0; tap < 10; ++tap) {
+    hold_key(dpy_, XK_Up, 50);
+    for (int waited = 0; waited < 1000; waited += 50) {
+      sleep_ms(50);
+      auto shot = grab_window(dpy_, w_);
+      if (shot && !shows(*shot, *menu1_, pts1_)) {
+        hold_key(dpy_, XK_Return);
+        return true;
+      }
+    }
+  }
+  ADD_FAILURE() << "Up did not leave the opening picture" << transcript(run);
+  return false;
 }
 
 std::unique_ptr<GameRun> GameSession::start_game(Players players) {

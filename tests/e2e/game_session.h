@@ -144,19 +144,24 @@ class GameSession : public ::testing::Test {
   // Starts this test's X server.
   void SetUp() override;
 
-  // Starts the game in `workdir` on this test's display.
+  // Starts the game (program_) in `workdir` on this test's display.
   std::unique_ptr<GameRun> launch(const std::string& workdir = kData);
 
   // Waits until the window shows `pic` at `pts`.
   bool shows_within(const Picture& pic, const std::vector<Point>& pts, int timeout_ms);
 
-  // Starts the game and waits until its window, focused, shows the opening picture.
-  std::unique_ptr<GameRun> open_menu();
+  // Starts the game in `workdir` and waits until its window, focused, shows the opening picture.
+  std::unique_ptr<GameRun> open_menu(const std::string& workdir = kData);
+
+  // Taps Up until the window no longer shows the opening picture, then presses Enter:
+  // the way to leave from the menu. False (with a failure) if Up changes nothing.
+  bool leave_by_menu(GameRun& run);
 
   // Goes through the menu and waits for the first frame of play. Two players: Enter on
   // the opening picture; one player: Down (tapped briefly, one step) to "1 JOGADOR", Enter.
   std::unique_ptr<GameRun> start_game(Players players);
 
+  std::string program_ = kGame;  // the program launch() starts
   std::unique_ptr<VirtualDisplay> x_;
   Display* dpy_ = nullptr;
   Window w_ = 0;
