@@ -1,7 +1,7 @@
-// The icon is a stack of outlined shapes in a unit square, each lit as a rounded
-// solid and banded into tones as the fighters are, sampled several times a pixel.
-// Small sizes drop the details a few pixels cannot carry and keep the outline at
-// one whole pixel, so the head, the red band and the white fist stay readable.
+// From 48 pixels up the icon is a stack of outlined shapes in a unit square, each
+// lit as a rounded solid and banded into tones as the fighters are, sampled several
+// times a pixel. The 16 and 32 pixel icons are laid by hand, letter by letter, so
+// that the head, the red band and the white fist stay crisp and readable.
 #include "icon.h"
 
 #include <algorithm>
@@ -116,12 +116,6 @@ P on_head(float u, float v) { return P{HEAD.x + u * HEAD_RX, HEAD.y + v * HEAD_R
 // The band's middle line across the brow, in the head's proportions.
 float band_v(float u) { return -0.47f + 0.1f * u; }
 
-// How a size is drawn: small ones drop details and draw the features bolder.
-struct Look {
-    bool detailed; // knuckles, teeth, the ear and the sun
-    float bold;    // how much thicker the eyes, brows, band and its tails are drawn
-};
-
 // Hair over the crown, skin below the band.
 Rgb head_fill(P p, const Hit &h)
 {
@@ -144,32 +138,21 @@ void hair(std::vector<Layer> &l)
     }
 }
 
-// The face: two glaring eyes under heavy brows, a nose, a mouth set hard. Teeth
-// and the pupils' glint only where there are pixels enough for them.
-void face(std::vector<Layer> &l, const Look &look)
+// The face: two glaring eyes under heavy brows, a nose, teeth clenched.
+void face(std::vector<Layer> &l)
 {
-    const float k = look.bold;
     for (float u : {-0.05f, 0.5f}) {
         P eye = on_head(u, -0.05f);
-        l.push_back(flat([=](P p) { return ellipse(p, eye, 0.042f * k, 0.03f * k, 0); }, Rgb{245, 245, 240}));
-        l.push_back(flat([=](P p) { return ellipse(p, {eye.x + 0.016f * k, eye.y}, 0.02f * k, 0.024f * k, 0); },
-                         Rgb{20, 20, 30}));
+        l.push_back(flat([=](P p) { return ellipse(p, eye, 0.042f, 0.03f, 0); }, Rgb{245, 245, 240}));
+        l.push_back(flat([=](P p) { return ellipse(p, {eye.x + 0.016f, eye.y}, 0.02f, 0.024f, 0); }, Rgb{20, 20, 30}));
     }
     // brows meet low over the nose
-    l.push_back(flat([=](P p) { return capsule(p, on_head(-0.28f, -0.25f), on_head(0.18f, -0.13f), 0.028f * k,
-                                               0.03f * k); },
+    l.push_back(flat([](P p) { return capsule(p, on_head(-0.28f, -0.25f), on_head(0.18f, -0.13f), 0.028f, 0.03f); },
                      OUTLINE));
-    l.push_back(flat([=](P p) { return capsule(p, on_head(0.78f, -0.25f), on_head(0.32f, -0.13f), 0.028f * k,
-                                               0.03f * k); },
+    l.push_back(flat([](P p) { return capsule(p, on_head(0.78f, -0.25f), on_head(0.32f, -0.13f), 0.028f, 0.03f); },
                      OUTLINE));
     l.push_back(flat([](P p) { return capsule(p, on_head(0.33f, 0.05f), on_head(0.38f, 0.28f), 0.018f, 0.026f); },
                      SKIN.tone[0]));
-    if (!look.detailed) {
-        l.push_back(flat([=](P p) { return capsule(p, on_head(0.2f, 0.55f), on_head(0.6f, 0.52f), 0.02f * k,
-                                                   0.02f * k); },
-                         OUTLINE));
-        return;
-    }
     l.push_back(Layer{[](P p) { return rounded_box(p, on_head(0.36f, 0.54f), 0.07f, 0.028f, 0.012f); },
                       [](P p, const Hit &) {
                           return std::fmod(p.x + 0.5f, 0.028f) < 0.006f ? Rgb{150, 140, 130} : Rgb{240, 236, 222};
@@ -179,36 +162,33 @@ void face(std::vector<Layer> &l, const Look &look)
 
 // A wrapped fist thrown towards the viewer: four knuckles and a thumb across them,
 // on a forearm coming up from the corner.
-void fist(std::vector<Layer> &l, const Look &look)
+void fist(std::vector<Layer> &l)
 {
     const P c{0.73f, 0.74f};
     l.push_back(solid([](P p) { return capsule(p, {0.98f, 1.1f}, {0.8f, 0.86f}, 0.11f, 0.1f); }, WRAPS));
     l.push_back(solid([=](P p) { return rounded_box(p, c, 0.18f, 0.15f, 0.075f); }, WRAPS));
-    if (look.detailed)
-        for (int i = 1; i < 4; ++i) {
-            float x = c.x - 0.18f + i * 0.09f;
-            l.push_back(flat([=](P p) { return capsule(p, {x, c.y - 0.14f}, {x, c.y - 0.03f}, 0.009f, 0.009f); },
-                             OUTLINE));
-        }
+    for (int i = 1; i < 4; ++i) {
+        float x = c.x - 0.18f + i * 0.09f;
+        l.push_back(flat([=](P p) { return capsule(p, {x, c.y - 0.14f}, {x, c.y - 0.03f}, 0.009f, 0.009f); },
+                         OUTLINE));
+    }
     l.push_back(solid([=](P p) { return capsule(p, {c.x - 0.13f, c.y + 0.05f}, {c.x + 0.07f, c.y + 0.04f}, 0.055f,
                                                 0.05f); },
                       WRAPS));
 }
 
-std::vector<Layer> icon_layers(int size)
+// The icon from the back to the front.
+std::vector<Layer> icon_layers()
 {
-    const Look look{size >= 48, size >= 48 ? 1.0f : 1.5f};
     std::vector<Layer> l;
-    l.push_back(Layer{tile, [=](P p, const Hit &) { return sky(p, look.detailed); }, false});
+    l.push_back(Layer{tile, [](P p, const Hit &) { return sky(p, true); }, false});
     // the vest's shoulders and the neck, then the headband's tails trailing behind
     l.push_back(solid([](P p) { return ellipse(p, {0.4f, 1.06f}, 0.42f, 0.25f, 0); }, VEST));
     l.push_back(solid([](P p) { return capsule(p, {0.42f, 0.62f}, {0.41f, 0.84f}, 0.13f, 0.14f); }, SKIN));
     P knot = on_head(-0.92f, band_v(-0.92f));
-    const float k = look.bold;
-    l.push_back(solid([=](P p) { return capsule(p, knot, {0.08f, 0.2f}, 0.05f * k, 0.028f * k); }, BAND));
-    l.push_back(solid([=](P p) { return capsule(p, knot, {0.08f, 0.45f}, 0.05f * k, 0.028f * k); }, BAND));
-    if (look.detailed)
-        l.push_back(solid([](P p) { return ellipse(p, on_head(-0.95f, 0.08f), 0.05f, 0.07f, 0); }, SKIN));
+    l.push_back(solid([=](P p) { return capsule(p, knot, {0.08f, 0.2f}, 0.05f, 0.028f); }, BAND));
+    l.push_back(solid([=](P p) { return capsule(p, knot, {0.08f, 0.45f}, 0.05f, 0.028f); }, BAND));
+    l.push_back(solid([](P p) { return ellipse(p, on_head(-0.95f, 0.08f), 0.05f, 0.07f, 0); }, SKIN)); // the ear
     auto head = [](P p) { return ellipse(p, HEAD, HEAD_RX, HEAD_RY, 0); };
     l.push_back(Layer{head, head_fill, true, HEAD_FAMILY});
     hair(l);
@@ -216,12 +196,12 @@ std::vector<Layer> icon_layers(int size)
     auto band = [=](P p) {
         Hit h = head(p);
         float u = (p.x - HEAD.x) / HEAD_RX, v = (p.y - HEAD.y) / HEAD_RY;
-        h.d = std::max(h.d, (std::fabs(v - band_v(u)) - 0.16f * k) * HEAD_RY);
+        h.d = std::max(h.d, (std::fabs(v - band_v(u)) - 0.16f) * HEAD_RY);
         return h;
     };
     l.push_back(Layer{band, [](P, const Hit &h) { return lit(BAND, h); }, false, HEAD_FAMILY});
-    face(l, look);
-    fist(l, look);
+    face(l);
+    fist(l);
     return l;
 }
 
@@ -249,7 +229,7 @@ bool sample(const std::vector<Layer> &layers, P p, float line, Rgb &out)
     return true;
 }
 
-// The smallest size is laid pixel by pixel, since a sampled picture of it is mush.
+// The two smallest sizes are laid pixel by pixel, since a sampled picture of them is mush.
 // '.' clear, 'k' the sky at that row, '#' outline, 'e' the white of an eye;
 // per material the capital is its light tone, the lower case its base tone and
 // a third letter its shadow: hair h H, band r R s, skin f F g, wraps w W x, vest v V.
@@ -295,6 +275,43 @@ bool laid_colour(char ch, int y, int n, Rgb &out)
     return false;
 }
 
+// The next size up is laid by hand too: the same head with room for angry eyes,
+// clenched teeth, two trailing tails and the knuckles of the fist.
+const char *const ICON_32[] = {
+    "...##########################...",
+    ".##kkkkkkk#kk#h#kk#kkkkkkkkkk##.",
+    ".#kkkkkkk#h#k#h#k#h#kkkkkkkkkk#.",
+    "#kkkkkk#k#h##hhh##h#k#kkkkkkkkk#",
+    "##kkkk#h#hhhhhhhhhhh#h#kkkkkkkk#",
+    "###kkk#h#hHhhHHhhhhh#h#kkkkkkkk#",
+    "#r##k#hhHHhHhhhhhHhhhhh#kkkkkkk#",
+    "#sr##k#hHhhhhhhhhhhhhhh#kkkkkkk#",
+    "##sr###hhhhhhhhhhhhhh##kkkkkkkk#",
+    "#k#sr#RRRRRRRRRRRRRRRR#kkkkkkkk#",
+    "#kk#rrrrrrrrrrrrrrrrrr#kkkkkkkk#",
+    "#k##rrrrrrrrrrrrrrrrrrr#kkkkkkk#",
+    "###r#ssssssssssssssssss#kkkkkkk#",
+    "##rr#fff##fffffffff##gg#kkkkkkk#",
+    "#rr##ffFFf##fffff##gggg#kkkkkkk#",
+    "#r#k#ffFfee#ffffff#eegg#kkkkkkk#",
+    "##kk#ffffffffffgfffgggg#kkkkkkk#",
+    "#kkk#ffffffffffgfff###########k#",
+    "#kkkk#ffffffffggff##WWWWWWWWW###",
+    "#kkkk#ffff#######f#Wwxwwxwwxwx##",
+    "#kkkk##fff#eexee#f#Wwxwwxwwxwx##",
+    "#kkkkk#fff#######f#Wwxwwxwwxwx##",
+    "#kkkkkk#ffffffffff#Wwwwwwwwwwx##",
+    "#kkkkkkk#fffffffff#Wwwwwwwwwwx##",
+    "#kkkkkkk###ffffff##xxxxxxxxxwx##",
+    "#kkkkkkk#ff########WWWWWWWxwwx##",
+    "###################Wwwwwwwwwwx##",
+    "#VVVVVVVVVVvvvvvvv##xxxxxxxxx###",
+    "#vvvvvvvvvvvvvvvvvv###########v#",
+    "#vvvvvvvvvvvvvvvvvvvvv#Wwwwwwxx#",
+    "#vvvvvvvvvvvvvvvvvvvvv#Wwwwwwx#.",
+    "##############################..",
+};
+
 // Lays a picture drawn letter by letter.
 BITMAP *laid_icon(const char *const *rows, int n)
 {
@@ -316,6 +333,7 @@ struct PixelSamples {
     bool inside[SAMPLES * SAMPLES];
 };
 
+// Samples one pixel of the icon at size pixels SAMPLES by SAMPLES times.
 PixelSamples samples_of(const std::vector<Layer> &layers, int x, int y, int size, float line)
 {
     PixelSamples s;
@@ -327,27 +345,8 @@ PixelSamples samples_of(const std::vector<Layer> &layers, int x, int y, int size
     return s;
 }
 
-// A crisp pixel takes the colour most of its samples saw, clear included.
-int crisp_pixel(const PixelSamples &s)
-{
-    int best = 0, best_votes = 0;
-    for (int i = 0; i < SAMPLES * SAMPLES; ++i) {
-        int votes = 0;
-        for (int j = 0; j < SAMPLES * SAMPLES; ++j)
-            votes += s.inside[j] == s.inside[i] &&
-                     (!s.inside[i] || (s.colour[j].r == s.colour[i].r && s.colour[j].g == s.colour[i].g &&
-                                       s.colour[j].b == s.colour[i].b));
-        if (votes > best_votes) {
-            best = i;
-            best_votes = votes;
-        }
-    }
-    const Rgb &c = s.colour[best];
-    return s.inside[best] ? makeacol32(c.r, c.g, c.b, 255) : makeacol32(0, 0, 0, 0);
-}
-
-// A smooth pixel averages the samples inside and is as opaque as they are many.
-int smooth_pixel(const PixelSamples &s)
+// A pixel averages the samples inside and is as opaque as they are many.
+int pixel_of(const PixelSamples &s)
 {
     float r = 0, g = 0, b = 0;
     int covered = 0;
@@ -370,15 +369,14 @@ BITMAP *paint_icon(int size)
 {
     if (size == 16)
         return laid_icon(ICON_16, 16);
-    const std::vector<Layer> layers = icon_layers(size);
-    const float line = std::max(0.7f, size / 28.0f) / size;
-    const bool crisp = size <= 32; // a soft edge would blur what few pixels there are
+    if (size == 32)
+        return laid_icon(ICON_32, 32);
+    const std::vector<Layer> layers = icon_layers();
+    const float line = size / 28.0f / size;
     BITMAP *out = create_bitmap_ex(32, size, size);
     for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            PixelSamples s = samples_of(layers, x, y, size, line);
-            putpixel(out, x, y, crisp ? crisp_pixel(s) : smooth_pixel(s));
-        }
+        for (int x = 0; x < size; ++x)
+            putpixel(out, x, y, pixel_of(samples_of(layers, x, y, size, line)));
     return out;
 }
 
