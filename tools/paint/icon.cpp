@@ -372,7 +372,7 @@ BITMAP *paint_icon(int size)
     if (size == 32)
         return laid_icon(ICON_32, 32);
     const std::vector<Layer> layers = icon_layers();
-    const float line = size / 28.0f / size;
+    const float line = size / 28.0f / size; // the outline, a 28th of the icon wide
     BITMAP *out = create_bitmap_ex(32, size, size);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
