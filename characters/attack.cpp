@@ -2,6 +2,7 @@
 #include "characters/attack.h"
 
 #include "characters/boneco.h"
+#include "platform/audio.h"
 #include "platform/timers.h"
 #include "stage/callback_state.h"
 #include "stage/estagio.h"
@@ -48,6 +49,7 @@ void knockback_tick(void *character)
         knockback_ready = 0;
     }
     if (b->health <= 0) {
+        play_effect(Effect::KNOCK_OUT);
         end_knockback(b);
         remove_object(current_stage, b);   // b may be gone after this
         return;

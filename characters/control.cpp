@@ -8,6 +8,7 @@
 #include "characters/boneco.h"
 #include "characters/jump.h"
 #include "interaction/collision.h"
+#include "platform/audio.h"
 #include "platform/timers.h"
 #include "stage/callback_state.h"
 #include "stage/estagio.h"
@@ -83,6 +84,7 @@ static void take_off(Boneco *b, const HeldActions &held)
     b->jump_start_y = b->y;
     b->jump_start_time = current_stage->clock;
     sched_install_param_int(jump_tick, b, 30);
+    play_effect(Effect::JUMP);
 }
 
 static void walk_or_stand(Boneco *b, const HeldActions &held)
@@ -145,6 +147,7 @@ static bool knockback_check(Boneco *b)
         return false;   // the first frame is still being composed: act as if unhit
     sched_install_param_int(knockback_tick, b, 50);
     b->knockback_active = 1;
+    play_effect(Effect::BLOW);
     return true;
 }
 
@@ -163,6 +166,7 @@ void boneco_update(void *character)
         if (b->attacking == 0) {
             b->attacking = 1;
             sched_install_param_int(attack_tick, b, 50);
+            play_effect(Effect::SWING);
         }
         return;
     }

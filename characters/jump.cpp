@@ -2,6 +2,7 @@
 #include "characters/jump.h"
 
 #include "characters/boneco.h"
+#include "platform/audio.h"
 #include "platform/timers.h"
 #include "stage/estagio.h"
 
@@ -23,6 +24,7 @@ void jump_tick(void *character)
         b->y = b->jump_start_y;
         b->jumping = 0;
         sched_remove_param_int(jump_tick, b);
+        play_effect(Effect::LANDING);
         return;
     }
     b->y = b->jump_start_y - h;

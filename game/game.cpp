@@ -3,6 +3,7 @@
 
 #include "characters/sheets.h"
 #include "game/video.h"
+#include "platform/audio.h"
 #include "platform/timers.h"
 
 // Holds the stage tick back until the players are listed (released in Game's body).
@@ -20,6 +21,7 @@ Game::Game(int choice)
 {
     if (choice == CHOICE_ONE_PLAYER)
         remove_object(stage, &player_two);
+    play_music(Music::STREET);
     sched_release();
 }
 

@@ -12,6 +12,7 @@
 #include "game/options.h"
 #include "game/picture_check.h"
 #include "game/video.h"
+#include "platform/audio_library.h"
 #include "platform/timers.h"
 #include "platform/trace.h"
 
@@ -57,8 +58,10 @@ int main(int argc, char **argv)
         exit(EXIT_NO_VIDEO);
     if (!check_pictures())
         exit(EXIT_BAD_PICTURE);
+    start_audio(options.mute);
     int choice = run_menu();
     if (choice == CHOICE_LEAVE) {
+        stop_audio();
         allegro_exit();
         exit(0);
     }
@@ -66,6 +69,7 @@ int main(int argc, char **argv)
     wait_for_quit(game.stage);
     sched_stop();
     clear_keybuf();
+    stop_audio();
     allegro_exit();
     return 0;   // the players are destroyed here, player two first
 }

@@ -6,7 +6,9 @@
 #include <cstdio>
 
 #include "game/game.h"
+#include "game/mute_key.h"
 #include "game/video.h"
+#include "platform/audio.h"
 #include "platform/pictures.h"
 #include "platform/timers.h"
 
@@ -34,6 +36,13 @@ static int picture_for_pass(int *selection)
     return 0;
 }
 
+// A new picture is a move, except the controls picture, which Enter chose.
+static void sound_for_picture(int shown, int picture)
+{
+    if (picture != shown)
+        play_effect(picture == 6 ? Effect::MENU_CHOICE : Effect::MENU_MOVE);
+}
+
 int run_menu(void)
 {
     BITMAP *buffer = create_bitmap(1024, 768);
@@ -45,15 +54,22 @@ int run_menu(void)
         pictures[n] = load_picture(name);
     }
 
-    int selection = 1;
+    play_music(Music::MENU);
+    int selection = 1, shown = 1;
     for (;;) {
         int picture = picture_for_pass(&selection);
-        if (picture)
+        if (picture) {
+            sound_for_picture(shown, picture);
+            shown = picture;
             draw_sprite(buffer, pictures[picture], 0, 0);
+        }
+        poll_mute_key();
         sched_rest(80);
         blit(buffer, screen, 0, 0, 0, 0, 1024, 768);
-        if (key[KEY_ENTER] && selection != 4)
+        if (key[KEY_ENTER] && selection != 4) {
+            play_effect(Effect::MENU_CHOICE);
             break;
+        }
         if (close_requested) {
             selection = CHOICE_LEAVE;
             break;

@@ -8,6 +8,7 @@
 
 #include "characters/boneco.h"
 #include "interaction/collision.h"
+#include "platform/audio.h"
 #include "platform/pictures.h"
 #include "platform/timers.h"
 #include "stage/callback_state.h"
@@ -25,6 +26,8 @@ int distance(int a, int b)
 static void game_over(Estagio *stage)
 {
     stage->background->image = load_picture("gameover.bmp");
+    if (!stage->quit)   // every enemy's pursuit comes here until the game ends: one sting
+        play_jingle(Effect::GAME_OVER);
     if (stage->players == 1) {
         blit(stage->background->image, screen, 0, 0, 0, 0, 1024, 768);
         sched_rest(500);

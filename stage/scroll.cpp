@@ -1,6 +1,7 @@
 // Background scrolling: 3 pixels every 10 ms until the window has passed the next page.
 #include "stage/scroll.h"
 
+#include "platform/audio.h"
 #include "platform/timers.h"
 #include "stage/callback_state.h"
 #include "stage/estagio.h"
@@ -12,6 +13,7 @@ void scroll_tick(void)
         background->scrolling = 1;
         scroll_ready = 0;
         sched_install_int(scroll_tick, 10);
+        play_effect(Effect::SCROLL);
         return;
     }
     background->scroll_x += 3;

@@ -3,6 +3,8 @@
 
 #include <allegro.h>
 
+#include "game/mute_key.h"
+#include "platform/audio.h"
 #include "render/render.h"
 #include "stage/callback_state.h"
 #include "stage/estagio.h"
@@ -36,6 +38,9 @@ void stage_tick(void)
     }
     if (key[KEY_CAPSLOCK])
         next_stage();
-    if (pause_pressed())
+    if (pause_pressed()) {
         stage->paused = !stage->paused;
+        audio_pause(stage->paused);
+    }
+    poll_mute_key();
 }

@@ -7,6 +7,7 @@
 
 #include "characters/boneco.h"
 #include "characters/sheets.h"
+#include "platform/audio.h"
 #include "platform/pictures.h"
 #include "platform/timers.h"
 #include "platform/trace.h"
@@ -29,6 +30,7 @@ static void spawn_wave(Estagio *stage)
     int n = rand() % 4 + 1;
     stage->enemies_alive = n;
     trace("NUMERO DE INIMIGOS: %d\n", n);
+    play_effect(Effect::WAVE);
     for (int k = 0; k < n; k++)
         spawn_enemy(stage);
     stage->wave_spawned = 1;
@@ -69,6 +71,7 @@ static void start_second_stage(Estagio *stage)
     stop_scroll();   // a scroll of the first stage must not slide the second one
     background->scroll_x = 0;
     background->scrolling = 0;
+    play_music(Music::HARBOUR);
 }
 
 // The victory picture goes straight to the screen and ends the game.
@@ -76,6 +79,8 @@ static void show_victory(Estagio *stage)
 {
     stage->background->image = load_picture("youwin.bmp");
     blit(stage->background->image, screen, 0, 0, 0, 0, 1024, 768);
+    if (!stage->quit)   // Caps Lock held on brings the victory again: one jingle
+        play_jingle(Effect::VICTORY);
     stage->quit = 1;
     sched_rest(900);
 }

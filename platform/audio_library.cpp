@@ -1,0 +1,213 @@
+// The library behind platform/audio.h; see audio_library.h.
+#include "platform/audio_library.h"
+
+#include <allegro.h>
+#include <fcntl.h>
+#include <logg.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "platform/sound_check.h"
+#include "platform/sound_files.h"
+
+namespace {
+
+// Voice volumes (0-255): the music sits under the effects, lower still under Pause.
+const int EFFECT_VOLUME = 255;
+const int MUSIC_VOLUME = 140;
+const int DUCKED_VOLUME = 45;
+const int CENTRE = 128;
+// How often the audio thread looks for new notes when it has nothing to decode.
+const std::chrono::milliseconds POLL(5);
+
+// Says on standard error that a sound file is left out, and why.
+void report(const std::string &path, const char *problem)
+{
+    fprintf(stderr, "quebrapau: %s: %s, the game plays on without it\n", path.c_str(), problem);
+}
+
+// An effect's WAV file as a sample, or nullptr (reported) when it cannot be used.
+SAMPLE *load_effect(int e)
+{
+    std::string path = std::string(SOUND_DIR) + EFFECT_FILES[e];
+    if (const char *problem = wav_problem(path.c_str())) {
+        report(path, problem);
+        return nullptr;
+    }
+    SAMPLE *s = load_sample(path.c_str());
+    if (!s)
+        report(path, "could not be loaded");
+    return s;
+}
+
+// A scene's Ogg Vorbis loop decoded into a sample, or nullptr (reported).
+SAMPLE *load_track(int m)
+{
+    std::string path = std::string(SOUND_DIR) + MUSIC_FILES[m];
+    if (const char *problem = ogg_problem(path.c_str())) {
+        report(path, problem);
+        return nullptr;
+    }
+    SAMPLE *s = logg_load(path.c_str());
+    if (!s)
+        report(path, "damaged (could not be decoded)");
+    return s;
+}
+
+class LibraryAudio : public AudioSink {
+public:
+    void effect(Effect e) override { pending_ |= 1u << (int)e; }
+    void music(Music m) override { wanted_ = (int)m; }
+    void duck(bool on) override { ducked_ = on; }
+    void mute(bool on) override { muted_ = on; }
+
+    // Loads the effects and starts the thread.
+    void start(void);
+    // Ends the thread, then stops and frees every sample.
+    void stop(void);
+
+private:
+    void run(void);
+    void play_effects(void);
+    void play_music(void);
+    bool decode_next_track(void);
+    int music_volume(void) const { return muted_ ? 0 : ducked_ ? DUCKED_VOLUME : MUSIC_VOLUME; }
+
+    std::atomic<unsigned> pending_{0};
+    std::atomic<int> wanted_{(int)Music::NONE};
+    std::atomic<bool> ducked_{false}, muted_{false}, running_{false};
+    SAMPLE *effects_[EFFECT_COUNT] = {};
+    SAMPLE *tracks_[MUSIC_COUNT] = {};
+    bool decoded_[MUSIC_COUNT] = {true};   // silence needs no file
+    int playing_ = (int)Music::NONE;
+    int volume_ = -1;   // of the playing track; -1 while it has not started
+    std::thread thread_;
+};
+
+void LibraryAudio::start(void)
+{
+    for (int e = 0; e < EFFECT_COUNT; e++)
+        effects_[e] = load_effect(e);
+    running_ = true;
+    thread_ = std::thread(&LibraryAudio::run, this);
+}
+
+void LibraryAudio::stop(void)
+{
+    if (!running_.exchange(false))
+        return;
+    thread_.join();
+    for (SAMPLE *&s : effects_) {
+        if (s) {
+            stop_sample(s);
+            destroy_sample(s);
+        }
+        s = nullptr;
+    }
+    for (SAMPLE *&s : tracks_) {
+        if (s) {
+            stop_sample(s);
+            destroy_sample(s);
+        }
+        s = nullptr;
+    }
+}
+
+// The thread: carries out the notes, and decodes the tracks one by one in between
+// (the one wanted now first), so a change of scene is heard as soon as its track is ready.
+void LibraryAudio::run(void)
+{
+    while (running_) {
+        play_effects();
+        play_music();
+        if (!decode_next_track())
+            std::this_thread::sleep_for(POLL);
+    }
+}
+
+void LibraryAudio::play_effects(void)
+{
+    unsigned due = pending_.exchange(0);
+    for (int e = 0; e < EFFECT_COUNT; e++)
+        if ((due & 1u << e) && effects_[e] && !muted_)
+            play_sample(effects_[e], EFFECT_VOLUME, CENTRE, 1000, 0);
+}
+
+void LibraryAudio::play_music(void)
+{
+    int wanted = wanted_;
+    if (wanted != playing_) {
+        if (tracks_[playing_])
+            stop_sample(tracks_[playing_]);
+        playing_ = wanted;
+        volume_ = -1;
+    }
+    SAMPLE *track = tracks_[playing_];
+    int volume = music_volume();
+    if (!track || volume == volume_)
+        return;
+    if (volume_ < 0)
+        play_sample(track, volume, CENTRE, 1000, 1);
+    else
+        adjust_sample(track, volume, CENTRE, 1000, 1);
+    volume_ = volume;
+}
+
+bool LibraryAudio::decode_next_track(void)
+{
+    int next = wanted_;
+    for (int m = 0; m < MUSIC_COUNT && decoded_[next]; m++)
+        next = m;
+    if (decoded_[next])
+        return false;
+    tracks_[next] = load_track(next);
+    decoded_[next] = true;
+    return true;
+}
+
+LibraryAudio the_audio;
+
+// install_sound with standard error pointed at /dev/null: the sound system's
+// complaints (no card, no mixer) are not the player's business. True with a card.
+bool install_sound_quietly(void)
+{
+    fflush(stderr);
+    int kept = dup(2);
+    int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+        dup2(null, 2);
+        close(null);
+    }
+    reserve_voices(16, 0);
+    bool ok = install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) == 0;
+    fflush(stderr);
+    if (kept >= 0) {
+        dup2(kept, 2);
+        close(kept);
+    }
+    return ok && digi_driver && digi_driver->id != DIGI_NONE;
+}
+
+} // namespace
+
+void start_audio(bool muted)
+{
+    set_muted(muted);
+    if (!install_sound_quietly())
+        return;
+    the_audio.start();
+    audio_use(&the_audio);
+    atexit(stop_audio);
+}
+
+void stop_audio(void)
+{
+    audio_use(nullptr);
+    the_audio.stop();
+}
