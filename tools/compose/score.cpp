@@ -1,0 +1,145 @@
+// Reading the notation and rendering a track; see score.h.
+#include "score.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+namespace compose {
+namespace {
+
+struct Note {
+    std::vector<int> pitches;   // MIDI numbers; none for a rest
+    int steps;
+    double velocity;
+};
+
+[[noreturn]] void bad_score(const std::string &where, const std::string &what)
+{
+    std::fprintf(stderr, "compose: %s: %s\n", where.c_str(), what.c_str());
+    std::exit(1);
+}
+
+// MIDI number of a name such as "F#5" or "Bb3"; -1 when it is not one.
+int pitch_of(const std::string &name)
+{
+    static const int SEMITONES[] = {9, 11, 0, 2, 4, 5, 7};   // A B C D E F G
+    if (name.size() < 2 || name[0] < 'A' || name[0] > 'G')
+        return -1;
+    int p = SEMITONES[name[0] - 'A'];
+    size_t i = 1;
+    if (name[i] == '#' || name[i] == 'b')
+        p += name[i++] == '#' ? 1 : -1;
+    if (i + 1 != name.size() || name[i] < '0' || name[i] > '8')
+        return -1;
+    return 12 * (name[i] - '0' + 1) + p;
+}
+
+Note parse_token(const std::string &token, const std::string &where)
+{
+    size_t colon = token.find(':');
+    if (colon == std::string::npos)
+        bad_score(where, "no length in \"" + token + "\"");
+    Note n{{}, std::atoi(token.c_str() + colon + 1), token.back() == '!' ? 1.0 : 0.8};
+    if (n.steps <= 0)
+        bad_score(where, "bad length in \"" + token + "\"");
+    std::string names = token.substr(0, colon);
+    if (names == "r")
+        return n;
+    std::stringstream chord(names);
+    for (std::string name; std::getline(chord, name, '+');) {
+        int p = pitch_of(name);
+        if (p < 0)
+            bad_score(where, "bad note \"" + name + "\"");
+        n.pitches.push_back(p);
+    }
+    return n;
+}
+
+// The notes of a part; checks the bar lines against the steps so far.
+std::vector<Note> parse_notes(const std::string &text, const std::string &where)
+{
+    std::vector<Note> notes;
+    std::stringstream in(text);
+    int steps = 0;
+    for (std::string token; in >> token;) {
+        if (token == "|") {
+            if (steps % 16 != 0)
+                bad_score(where, "bar line after step " + std::to_string(steps));
+            continue;
+        }
+        notes.push_back(parse_token(token, where));
+        steps += notes.back().steps;
+    }
+    return notes;
+}
+
+Wave render_part(const Part &part, const Track &track, size_t length)
+{
+    size_t step = step_samples(track.bpm);
+    Wave w(length, 0.0f);
+    size_t at = 0;
+    for (const Note &n : parse_notes(part.notes, track.file + " " + part.name)) {
+        double held = n.steps * step * 0.9 / RATE;   // a breath between notes
+        for (int p : n.pitches)
+            add_note(w, at, held, note_hz(p), n.velocity / std::sqrt((double)n.pitches.size()), *part.instrument);
+        at += n.steps * step;
+    }
+    if (at != (size_t)track.bars * 16 * step)
+        bad_score(track.file + " " + part.name, "lasts " + std::to_string(at / step) + " steps, not " +
+                                                     std::to_string(track.bars * 16));
+    if (part.echo_delay > 0)
+        add_echo(w, part.echo_delay, part.echo_feedback);
+    return w;
+}
+
+void render_drums(Wave &mix, const DrumPart &d, const Track &track, Noise &noise)
+{
+    size_t step = step_samples(track.bpm);
+    size_t at = 0;
+    for (char c : d.hits) {
+        if (c == '|' || c == ' ')
+            continue;
+        double v = c == 'X' ? 1.0 : c == 'x' ? 0.75 : c == 'o' ? 0.4 : 0.0;
+        if (c != '.' && v == 0.0)
+            bad_score(track.file + " drums", std::string("bad hit '") + c + "'");
+        if (v > 0)
+            add_drum(mix, at * step, d.drum, v * d.volume, noise);
+        at++;
+    }
+    if (at != (size_t)track.bars * 16)
+        bad_score(track.file + " drums", "lasts " + std::to_string(at) + " steps");
+}
+
+} // namespace
+
+std::string bars(const std::string &bar, int n)
+{
+    std::string s;
+    for (int i = 0; i < n; i++)
+        s += bar;
+    return s;
+}
+
+size_t step_samples(double bpm)
+{
+    return (size_t)std::lround(RATE * 60.0 / (bpm * 4));
+}
+
+Wave render(const Track &track, uint32_t seed)
+{
+    size_t length = track.bars * 16 * step_samples(track.bpm) + (size_t)(track.tail * RATE);
+    Wave mix(length, 0.0f);
+    for (const Part &part : track.parts) {
+        Wave w = render_part(part, track, length);
+        for (size_t i = 0; i < length; i++)
+            mix[i] += (float)(w[i] * part.volume);
+    }
+    Noise noise(seed);
+    for (const DrumPart &d : track.drums)
+        render_drums(mix, d, track, noise);
+    return mix;
+}
+
+} // namespace compose
