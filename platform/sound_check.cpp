@@ -2,7 +2,6 @@
 #include "platform/sound_check.h"
 
 #include <cstdint>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -66,15 +65,50 @@ const char *wav_problem(const char *path)
     return "damaged (no sound)";
 }
 
+// The Ogg checksum of a page whose own checksum field reads as zero.
+static uint32_t page_crc(const std::string &b, size_t at, size_t length)
+{
+    uint32_t crc = 0;
+    for (size_t i = 0; i < length; i++) {
+        unsigned char byte = i >= 22 && i < 26 ? 0 : (unsigned char)b[at + i];
+        crc ^= (uint32_t)byte << 24;
+        for (int bit = 0; bit < 8; bit++)
+            crc = crc & 0x80000000u ? crc << 1 ^ 0x04c11db7u : crc << 1;
+    }
+    return crc;
+}
+
+// The length of the Ogg page at offset at, or 0 when it is not a whole, sound page.
+static size_t page_length(const std::string &b, size_t at)
+{
+    if (b.size() - at < 27 || b.compare(at, 4, "OggS") != 0)
+        return 0;
+    size_t segments = (unsigned char)b[at + 26], length = 27 + segments;
+    if (b.size() - at < length)
+        return 0;
+    for (size_t i = 0; i < segments; i++)
+        length += (unsigned char)b[at + 27 + i];
+    if (b.size() - at < length || page_crc(b, at, length) != le32(b, at + 22))
+        return 0;
+    return length;
+}
+
 const char *ogg_problem(const char *path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string b;
+    if (!read_file(path, &b))
         return "missing or unreadable";
-    char magic[4] = {0};
-    if (!in.read(magic, 4))
-        return "damaged (empty)";
-    if (std::memcmp(magic, "OggS", 4) != 0)
-        return "not an Ogg file";
+    size_t first = page_length(b, 0);
+    if (first == 0 || b.compare(27 + (unsigned char)b[26], 7, "\x01vorbis") != 0)
+        return "not an Ogg Vorbis file";
+    size_t at = 0, length = first;
+    while (at + length < b.size()) {
+        at += length;
+        length = page_length(b, at);
+        if (length == 0)
+            return "damaged (a page is cut or fails its checksum)";
+    }
+    if (!(b[at + 5] & 4))
+        return "damaged (cut short)";
     return nullptr;
 }

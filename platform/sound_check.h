@@ -7,8 +7,10 @@
 // sound all there; the audio loader calls it for every effect.
 const char *wav_problem(const char *path);
 
-// What is wrong with an Ogg Vorbis music file at first sight (missing, empty, not
-// Ogg), or nullptr; the decoder finds the rest.
+// What is wrong with an Ogg Vorbis music file, or nullptr when every page is whole
+// (its checksum holds) and the stream ends where it says; the audio loader calls it
+// for every music track before the decoder reads it (the decoder would play a cut
+// or garbled file as far as it goes, without a word).
 const char *ogg_problem(const char *path);
 
 #endif

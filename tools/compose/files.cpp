@@ -62,8 +62,8 @@ void write_pages(std::FILE *f, ogg_stream_state *os, bool flush)
 void encode(std::FILE *f, const Wave &w, vorbis_dsp_state *vd, vorbis_block *vb, ogg_stream_state *os)
 {
     const size_t CHUNK = 4096;
-    for (size_t at = 0; at <= w.size(); at += CHUNK) {
-        size_t n = std::min(CHUNK, w.size() - at);
+    for (size_t at = 0;; at += CHUNK) {
+        size_t n = at < w.size() ? std::min(CHUNK, w.size() - at) : 0;
         if (n > 0) {
             float **buffer = vorbis_analysis_buffer(vd, (int)n);
             std::copy(w.begin() + at, w.begin() + at + n, buffer[0]);
