@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 
+#include "game/mute_key.h"
 #include "game/video.h"
+#include "platform/audio.h"
 #include "platform/timers.h"
 #include "platform/trace.h"
 #include "stage/callback_state.h"
@@ -14,6 +16,8 @@ void reset_world(void)
         key[k] = 0;
     reset_callback_state();
     close_requested = 0;
+    audio_reset();
+    reset_mute_key();
     srand(1);
     clear_bitmap(screen);
     trace_take();
