@@ -18,10 +18,6 @@
 
 namespace {
 
-// Voice volumes (0-255): the music sits under the effects, lower still under Pause.
-const int EFFECT_VOLUME = 255;
-const int MUSIC_VOLUME = 140;
-const int DUCKED_VOLUME = 45;
 const int CENTRE = 128;
 // How often the audio thread looks for new notes when it has nothing to decode.
 const std::chrono::milliseconds POLL(5);

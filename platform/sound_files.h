@@ -1,5 +1,6 @@
-// The sound files in data/sounds/: written by tools/compose, played by
-// platform/audio_library, named here once for both.
+// The sound files in data/sounds/, written by tools/compose and played by
+// platform/audio_library, and the volumes they play at: named here once for both
+// and for the tests of the files.
 #ifndef PLATFORM_SOUND_FILES_H
 #define PLATFORM_SOUND_FILES_H
 
@@ -17,5 +18,10 @@ const char *const EFFECT_FILES[EFFECT_COUNT] = {
 
 // One Ogg Vorbis loop per scene, in the order of Music; none for silence.
 const char *const MUSIC_FILES[MUSIC_COUNT] = {nullptr, "menu.ogg", "street.ogg", "harbour.ogg"};
+
+// Voice volumes (0-255): the music sits under the effects, lower still under Pause.
+const int EFFECT_VOLUME = 255;
+const int MUSIC_VOLUME = 140;
+const int DUCKED_VOLUME = 45;
 
 #endif

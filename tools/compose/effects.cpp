@@ -55,6 +55,7 @@ Wave blow(void)
     add_drum(w, 0, Drum::KICK, 1.0, noise);
     add_drum(w, 0, Drum::SNARE, 0.7, noise);
     add_glide(w, 0, 0.10, 190, 60, 0.8, THUD);
+    saturate(w, 3.0);   // a punch, heard over the music
     return w;
 }
 
@@ -66,6 +67,7 @@ Wave knock_out(void)
     add_drum(w, 0, Drum::CLAP, 0.8, noise);
     add_glide(w, at(0.02), 0.50, 420, 70, 0.9, FALL);
     add_whoosh(w, at(0.05), 0.45, 2400, 250, 0.6, noise);
+    saturate(w, 2.5);
     return w;
 }
 

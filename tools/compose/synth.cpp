@@ -181,6 +181,17 @@ void add_echo(Wave &w, double delay, double feedback)
         w[i] += (float)(tone.step(w[i - d], 2500) * feedback);
 }
 
+void saturate(Wave &w, double drive)
+{
+    float loudest = 0;
+    for (float s : w)
+        loudest = std::max(loudest, std::fabs(s));
+    if (loudest == 0)
+        return;
+    for (float &s : w)
+        s = (float)std::tanh(drive * s / loudest);
+}
+
 void trim_silence(Wave &w)
 {
     float loudest = 0;

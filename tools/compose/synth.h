@@ -62,6 +62,10 @@ void add_whoosh(Wave &out, size_t start, double seconds, double hz_from, double 
 // Feedback echo: each repeat delay seconds later, feedback times softer, darker.
 void add_echo(Wave &w, double delay, double feedback);
 
+// Soft clipping (tanh) with drive times the gain at the loudest point: makes a
+// hit denser and louder for the same peak.
+void saturate(Wave &w, double drive);
+
 // Drops the near-silent end of an effect (what is left is under a thousandth of full scale).
 void trim_silence(Wave &w);
 
