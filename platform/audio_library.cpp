@@ -56,6 +56,7 @@ SAMPLE *load_track(int m)
     return s;
 }
 
+// The sink: the game's calls leave notes in atomics; the thread carries them out.
 class LibraryAudio : public AudioSink {
 public:
     void effect(Effect e) override { pending_ |= 1u << (int)e; }
@@ -127,6 +128,7 @@ void LibraryAudio::run(void)
     }
 }
 
+// Starts every effect asked for since the last look, unless muted.
 void LibraryAudio::play_effects(void)
 {
     unsigned due = pending_.exchange(0);
@@ -135,6 +137,8 @@ void LibraryAudio::play_effects(void)
             play_sample(effects_[e], EFFECT_VOLUME, CENTRE, 1000, 0);
 }
 
+// Brings the playing loop in line with the scene wanted and its volume (muted,
+// ducked or full); a loop not decoded yet starts as soon as it is.
 void LibraryAudio::play_music(void)
 {
     int wanted = wanted_;
@@ -155,10 +159,11 @@ void LibraryAudio::play_music(void)
     volume_ = volume;
 }
 
+// Decodes one loop not tried yet, the wanted one first; false when none is left.
 bool LibraryAudio::decode_next_track(void)
 {
     int next = wanted_;
-    for (int m = 0; m < MUSIC_COUNT && decoded_[next]; m++)
+    for (int m = 1; m < MUSIC_COUNT && decoded_[next]; m++)
         next = m;
     if (decoded_[next])
         return false;

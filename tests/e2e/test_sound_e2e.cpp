@@ -104,6 +104,16 @@ class SoundE2E : public GameSession {
     EXPECT_EQ(*status, 0) << transcript(run);
   }
 
+  // Leaves the menu through SAIR (Up from the opening picture, Enter) and checks the 0.
+  void escape_from_menu(GameRun& run) {
+    hold_key(dpy_, XK_Up, 50);
+    sleep_ms(300);
+    hold_key(dpy_, XK_Return);
+    auto status = run.wait_exit(kEscapeExitMs);
+    ASSERT_TRUE(status.has_value()) << "SAIR did not end the program" << transcript(run);
+    EXPECT_EQ(*status, 0) << transcript(run);
+  }
+
   fs::path home_;
   std::string old_home_;
 };
@@ -148,6 +158,25 @@ TEST_F(SoundE2E, MMutesEverythingAndMAgainBringsTheMusicBack) {
   ASSERT_TRUE(capture_grows(from, kSecondBytes / 2, 10000)) << transcript(*run);
   EXPECT_GT(rms(captured(capture(), from)), kHeard) << "the music did not come back";
   EXPECT_EQ(run->stderr_text(), "");
+}
+
+TEST_F(SoundE2E, StartedWithMuteItIsSilentUntilM) {
+  hear_into_file();
+  const fs::path muted_game = home_ / "quebrapau-muted";   // the game with --mute
+  std::ofstream(muted_game) << "#!/bin/sh\nexec \"" << kGame << "\" --mute\n";
+  fs::permissions(muted_game, fs::perms::owner_all);
+  GameRun run(muted_game.string(), kData, x_->name());
+  w_ = find_window(dpy_, kTitle, kStartupMs);
+  ASSERT_TRUE(w_ && focus_window(dpy_, w_)) << transcript(run);
+  ASSERT_TRUE(capture_grows(0, 2 * kSecondBytes, 10000)) << "nothing played" << transcript(run);
+  EXPECT_EQ(peak(captured(capture(), 0)), 0.0) << "sound though started with --mute";
+
+  hold_key(dpy_, XK_m, 250);
+  sleep_ms(500);
+  const size_t from = captured_bytes();
+  ASSERT_TRUE(capture_grows(from, kSecondBytes / 2, 10000)) << transcript(run);
+  EXPECT_GT(rms(captured(capture(), from)), kHeard) << "M did not bring the music";
+  escape_from_menu(run);
 }
 
 TEST_F(SoundE2E, WithoutASoundConfigurationTheTerminalShowsOnlyTheTrace) {
