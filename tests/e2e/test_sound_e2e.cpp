@@ -104,13 +104,11 @@ class SoundE2E : public GameSession {
     EXPECT_EQ(*status, 0) << transcript(run);
   }
 
-  // Leaves the menu through SAIR (Up from the opening picture, Enter) and checks the 0.
-  void escape_from_menu(GameRun& run) {
-    hold_key(dpy_, XK_Up, 50);
-    sleep_ms(300);
-    hold_key(dpy_, XK_Return);
+  // Closes the window from the menu and checks the program leaves with 0.
+  void close_from_menu(GameRun& run) {
+    request_close(dpy_, w_);
     auto status = run.wait_exit(kEscapeExitMs);
-    ASSERT_TRUE(status.has_value()) << "SAIR did not end the program" << transcript(run);
+    ASSERT_TRUE(status.has_value()) << "closing did not end the program" << transcript(run);
     EXPECT_EQ(*status, 0) << transcript(run);
   }
 
@@ -176,7 +174,7 @@ TEST_F(SoundE2E, StartedWithMuteItIsSilentUntilM) {
   const size_t from = captured_bytes();
   ASSERT_TRUE(capture_grows(from, kSecondBytes / 2, 10000)) << transcript(run);
   EXPECT_GT(rms(captured(capture(), from)), kHeard) << "M did not bring the music";
-  escape_from_menu(run);
+  close_from_menu(run);
 }
 
 TEST_F(SoundE2E, WithoutASoundConfigurationTheTerminalShowsOnlyTheTrace) {
