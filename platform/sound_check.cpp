@@ -16,6 +16,7 @@ static bool read_file(const char *path, std::string *bytes)
     return true;
 }
 
+// Little-endian numbers in the file's bytes.
 static uint32_t le32(const std::string &b, size_t at)
 {
     const unsigned char *p = (const unsigned char *)b.data() + at;

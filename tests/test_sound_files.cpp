@@ -25,6 +25,7 @@ namespace {
 // The working directory is data/ (see the test runner).
 std::string sound_path(const char *file) { return std::string(SOUND_DIR) + file; }
 
+// The whole file.
 std::string slurp(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -46,6 +47,7 @@ std::vector<double> samples_of(const SAMPLE *s)
     return v;
 }
 
+// The loudest sample, as a share of full scale.
 double peak(const std::vector<double> &v)
 {
     double p = 0;
@@ -68,6 +70,7 @@ double loudest_moment(const std::vector<double> &v, int rate)
     return std::sqrt(best / window);
 }
 
+// A loaded sample, freed at the end of the scope.
 struct Loaded {
     SAMPLE *sample;
     explicit Loaded(SAMPLE *s) : sample(s) {}

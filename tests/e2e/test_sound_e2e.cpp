@@ -45,12 +45,14 @@ std::vector<double> captured(const fs::path& file, size_t from) {
   return v;
 }
 
+// Root mean square: the loudness of the stretch.
 double rms(const std::vector<double>& v) {
   double sum = 0;
   for (double x : v) sum += x * x;
   return v.empty() ? 0 : std::sqrt(sum / v.size());
 }
 
+// The loudest sample, as a share of full scale.
 double peak(const std::vector<double>& v) {
   double p = 0;
   for (double x : v) p = std::max(p, std::fabs(x));

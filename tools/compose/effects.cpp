@@ -15,16 +15,19 @@ const Instrument THUD       {Shape::SINE,    0.002, 0.06, 0.00,   0.04,   2000, 
 const Instrument FALL       {Shape::SAW,     0.004, 0.30, 0.40,   0.15,   2400, 500,   0,  12,    0.55};
 const Instrument SPRING     {Shape::SQUARE,  0.003, 0.06, 0.50,   0.04,   3000, 1200,  0,  0,     0.45};
 
+// An empty effect of that length.
 Wave silence(double seconds)
 {
     return Wave((size_t)(seconds * RATE), 0.0f);
 }
 
+// The sample at that time.
 size_t at(double seconds)
 {
     return (size_t)(seconds * RATE);
 }
 
+// A short high blip.
 Wave menu_move(void)
 {
     Wave w = silence(0.09);
@@ -32,6 +35,7 @@ Wave menu_move(void)
     return w;
 }
 
+// Two rising chimes, a fourth apart.
 Wave menu_choice(void)
 {
     Wave w = silence(0.30);
@@ -40,6 +44,7 @@ Wave menu_choice(void)
     return w;
 }
 
+// A rising whoosh.
 Wave swing(void)
 {
     Wave w = silence(0.20);
@@ -48,6 +53,7 @@ Wave swing(void)
     return w;
 }
 
+// A low thud with a snap.
 Wave blow(void)
 {
     Wave w = silence(0.40);
@@ -59,6 +65,7 @@ Wave blow(void)
     return w;
 }
 
+// A heavier thud and a long fall.
 Wave knock_out(void)
 {
     Wave w = silence(0.75);
@@ -71,6 +78,7 @@ Wave knock_out(void)
     return w;
 }
 
+// A springy rising tone.
 Wave jump(void)
 {
     Wave w = silence(0.18);
@@ -78,6 +86,7 @@ Wave jump(void)
     return w;
 }
 
+// A soft, low thump.
 Wave landing(void)
 {
     Wave w = silence(0.40);
@@ -87,29 +96,26 @@ Wave landing(void)
     return w;
 }
 
-// A short written phrase with a tail to ring out.
-Wave phrase(Track t, uint32_t seed)
-{
-    return render(t, seed);
-}
-
+// A horn call: the enemies are coming.
 Wave wave_arrives(void)
 {
     Track t{"wave.wav", "", "A minor", 180, 1, {}, {}, 0.25};
     t.parts.push_back({"horn", &BRASS, 1.2, "A4:2! A4:1 r:1 E5:2! A5:6! r:4"});
     t.parts.push_back({"bass", &BASS, 0.8, "A2:2 A2:1 r:1 A2:2 A2:6 r:4"});
-    t.drums.push_back({Drum::TOM, 0.8, "X..xX...........", });
-    return phrase(t, 15);
+    t.drums.push_back({Drum::TOM, 0.8, "X..xX..........."});
+    return render(t, 15);
 }
 
+// A rising arpeggio: on to the next screen.
 Wave scroll_cue(void)
 {
     Track t{"scroll.wav", "", "C major", 200, 1, {}, {}, 0.25};
     t.parts.push_back({"arpeggio", &PLUCK, 2.2, "C5:1 E5:1 G5:1 C6:1 E6:1 G6:3! r:8"});
-    t.drums.push_back({Drum::OPEN_HAT, 0.6, "X...............", });
-    return phrase(t, 16);
+    t.drums.push_back({Drum::OPEN_HAT, 0.6, "X..............."});
+    return render(t, 16);
 }
 
+// Two falling chimes.
 Wave pause(void)
 {
     Wave w = silence(0.28);
@@ -118,6 +124,7 @@ Wave pause(void)
     return w;
 }
 
+// Two rising chimes.
 Wave release(void)
 {
     Wave w = silence(0.28);
@@ -137,7 +144,7 @@ Wave victory(void)
     t.drums.push_back({Drum::KICK, 0.9, "X...X...X...X...X..............."});
     t.drums.push_back({Drum::SNARE, 0.7, "....X.......X.xxX..............."});
     t.drums.push_back({Drum::OPEN_HAT, 0.6, "................X..............."});
-    return phrase(t, 17);
+    return render(t, 17);
 }
 
 // C minor, a slow chromatic fall to the tonic.
@@ -148,8 +155,8 @@ Wave game_over(void)
     t.parts.push_back({"chords", &DARK_PAD, 1.4, "C4+Eb4+G4:9 C4+Eb4+Gb4:7"});
     t.parts.push_back({"bass", &SUB_BASS, 1.0, "C3:9 C2:7"});
     t.drums.push_back({Drum::KICK, 0.9, "X........X......"});
-    t.drums.push_back({Drum::TOM, 0.7, "...x..x.........", });
-    return phrase(t, 18);
+    t.drums.push_back({Drum::TOM, 0.7, "...x..x........."});
+    return render(t, 18);
 }
 
 } // namespace

@@ -14,6 +14,7 @@ namespace {
 // Vorbis quality (-0.1 to 1): clean enough for these loops, a few hundred KB each.
 const float OGG_QUALITY = 0.25f;
 
+// Little-endian 16 and 32 bits, as WAV files keep their numbers.
 void put16(std::FILE *f, unsigned v)
 {
     std::fputc(v & 0xff, f);
@@ -26,12 +27,14 @@ void put32(std::FILE *f, uint32_t v)
     put16(f, v >> 16);
 }
 
+// A sample in -1..1 as 16-bit PCM.
 int16_t to_pcm(float s)
 {
     double v = std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0);
     return (int16_t)v;
 }
 
+// The file opened for writing, or nullptr after a message.
 std::FILE *open_for_writing(const std::string &path)
 {
     std::FILE *f = std::fopen(path.c_str(), "wb");
@@ -40,6 +43,7 @@ std::FILE *open_for_writing(const std::string &path)
     return f;
 }
 
+// Closes the file; false (after a message) if anything failed to be written.
 bool close_written(std::FILE *f, const std::string &path)
 {
     bool ok = !std::ferror(f);
@@ -49,6 +53,7 @@ bool close_written(std::FILE *f, const std::string &path)
     return ok;
 }
 
+// Writes the pages the stream has ready (all of them when flushing).
 void write_pages(std::FILE *f, ogg_stream_state *os, bool flush)
 {
     ogg_page page;

@@ -28,6 +28,7 @@ const double MUSIC_PEAK = 0.70, EFFECT_PEAK = 0.89;
 // is already quiet; its longer ramp also keeps the decoder's ringing small there.
 const double MUSIC_FADE_IN = 0.004, MUSIC_FADE_OUT = 0.05, EFFECT_FADE = 0.003;
 
+// Renders every effect and writes its WAV file.
 bool write_effects(const std::string &dir)
 {
     std::vector<compose::Wave> effects = compose::render_effects();
@@ -40,6 +41,7 @@ bool write_effects(const std::string &dir)
     return ok;
 }
 
+// Renders every loop, writes its Ogg file and, when asked, its picture.
 bool write_music(const std::string &dir, const std::string &pictures)
 {
     std::vector<compose::Track> tracks = compose::music_tracks();

@@ -51,6 +51,7 @@ int heat(double v)
     return makecol(r, g, b);
 }
 
+// The loudness over time: each column spans its samples' lowest to highest.
 void draw_waveform(BITMAP *b, const Wave &w, int top)
 {
     int mid = top + WAVE_H / 2, half = WAVE_H / 2 - 4;
@@ -65,6 +66,7 @@ void draw_waveform(BITMAP *b, const Wave &w, int top)
     }
 }
 
+// Pitch over time: one windowed transform per column, on a logarithmic pitch scale.
 void draw_spectrogram(BITMAP *b, const Wave &w, int top)
 {
     std::vector<std::complex<double>> a(FFT_SIZE);

@@ -15,6 +15,7 @@ struct Note {
     double velocity;
 };
 
+// Ends the program over a fault in a score, naming the part.
 [[noreturn]] void bad_score(const std::string &where, const std::string &what)
 {
     std::fprintf(stderr, "compose: %s: %s\n", where.c_str(), what.c_str());
@@ -36,6 +37,7 @@ int pitch_of(const std::string &name)
     return 12 * (name[i] - '0' + 1) + p;
 }
 
+// One note, chord or rest of the notation.
 Note parse_token(const std::string &token, const std::string &where)
 {
     size_t colon = token.find(':');
@@ -75,6 +77,7 @@ std::vector<Note> parse_notes(const std::string &text, const std::string &where)
     return notes;
 }
 
+// A part's notes played on its instrument (then its echo), the length of the track.
 Wave render_part(const Part &part, const Track &track, size_t length)
 {
     size_t step = step_samples(track.bpm);
@@ -94,6 +97,7 @@ Wave render_part(const Part &part, const Track &track, size_t length)
     return w;
 }
 
+// A drum's hits added into the mix, one character a step.
 void render_drums(Wave &mix, const DrumPart &d, const Track &track, Noise &noise)
 {
     size_t step = step_samples(track.bpm);
