@@ -1,4 +1,4 @@
-// A character's 100 ms control step: keys (or an enemy's virtual keys) become one action.
+// A character's 100 ms control step: keys and pads (or an enemy's virtual keys) become one action.
 #ifndef CHARACTERS_CONTROL_H
 #define CHARACTERS_CONTROL_H
 
@@ -9,7 +9,8 @@ struct HeldActions {
     bool up, down, right, left, run, jump, attack;
 };
 
-// Player one reads its keys, player two its keys, an enemy its virtual keys.
+// Player one reads its keys and the first pad, player two its keys and the second
+// pad, an enemy its virtual keys.
 HeldActions held_actions(const Boneco *b);
 
 // Timer callback, every 100 ms per character (installed by the constructor).

@@ -54,7 +54,7 @@ int main(int argc, char **argv)
         return EXIT_BAD_PICTURE;
     trace_to_stdout();
     srand((unsigned)time(nullptr));   // a new run, new waves
-    if (init_video() != 0)
+    if (init_video(options) != 0)
         exit(EXIT_NO_VIDEO);
     if (!check_pictures())
         exit(EXIT_BAD_PICTURE);

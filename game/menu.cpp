@@ -1,29 +1,53 @@
-// The menu: six full-screen pictures, Up and Down to choose, Enter to pick.
+// The menu: six full-screen pictures, Up and Down to choose, Enter to pick (or a pad's
+// directions and its bottom face button or Start).
 #include "game/menu.h"
 
 #include <allegro.h>
 
 #include <cstdio>
 
+#include "characters/pad_control.h"
 #include "game/game.h"
 #include "game/mute_key.h"
 #include "game/video.h"
 #include "platform/audio.h"
+#include "platform/pads.h"
 #include "platform/pictures.h"
+#include "platform/present.h"
 #include "platform/timers.h"
 
 const int MENU_PICTURES = 6;
 
+// What the menu reads: Up, Down and Enter.
+struct MenuHeld {
+    bool up, down, enter;
+};
+
+// Up, Down and Enter as the keys or any pad hold them: a pad's directions move,
+// its bottom face button or Start chooses.
+static MenuHeld menu_held(void)
+{
+    MenuHeld held = {key[KEY_UP] != 0, key[KEY_DOWN] != 0, key[KEY_ENTER] != 0};
+    for (int n = 0; n < MAX_PADS; n++) {
+        HeldActions pad = pad_held_actions(n);
+        held.up = held.up || pad.up;
+        held.down = held.down || pad.down;
+        held.enter = held.enter || pad.attack || pad_start_held(n);
+    }
+    return held;
+}
+
 // One pass's choice of picture to draw, or 0 to leave the buffer as it is.
 static int picture_for_pass(int *selection)
 {
-    if (key[KEY_UP]) {
+    MenuHeld held = menu_held();
+    if (held.up) {
         *selection -= 1;
         if (*selection <= 1)
             *selection = 5;
         return *selection;
     }
-    if (key[KEY_DOWN]) {
+    if (held.down) {
         *selection += 1;
         if (*selection > 5)
             *selection = 2;
@@ -31,7 +55,7 @@ static int picture_for_pass(int *selection)
     }
     if (*selection == 1)
         return 1;
-    if (*selection == 4 && key[KEY_ENTER])
+    if (*selection == 4 && held.enter)
         return 6;   // the controls picture, until Up or Down
     return 0;
 }
@@ -65,8 +89,8 @@ int run_menu(void)
         }
         poll_mute_key();
         sched_rest(80);
-        blit(buffer, screen, 0, 0, 0, 0, 1024, 768);
-        if (key[KEY_ENTER] && selection != 4) {
+        present(buffer);
+        if (menu_held().enter && selection != 4) {
             play_effect(Effect::MENU_CHOICE);
             break;
         }

@@ -3,6 +3,11 @@
 
 #include <allegro.h>
 
+#include <cmath>
+#include <cstdio>
+
+#include "platform/frame_size.h"
+#include "platform/pads.h"
 #include "platform/timers.h"
 #include "platform/trace.h"
 
@@ -14,7 +19,28 @@ static void on_close_button(void)
 }
 END_OF_STATIC_FUNCTION(on_close_button)
 
-int init_video(void)
+// Asks for a full-screen FRAME_W x FRAME_H mode; where there is none, says so (and
+// the library's reason) in one line.
+static bool open_full_screen(void)
+{
+    if (set_gfx_mode(GFX_AUTODETECT_FULLSCREEN, FRAME_W, FRAME_H, 0, 0) == 0)
+        return true;
+    fprintf(stderr, "quebrapau: no full-screen %dx%d mode here%s%s%s, playing in a window\n", FRAME_W,
+            FRAME_H, allegro_error[0] ? " (" : "", allegro_error, allegro_error[0] ? ")" : "");
+    return false;
+}
+
+// Opens the screen the options ask for: full screen, or a window scale times the frame.
+static int open_screen(const Options &options)
+{
+    if (options.fullscreen && open_full_screen())
+        return 0;
+    int width = (int)lround(options.scale * FRAME_W);
+    int height = (int)lround(options.scale * FRAME_H);
+    return set_gfx_mode(GFX_AUTODETECT_WINDOWED, width, height, 0, 0);
+}
+
+int init_video(const Options &options)
 {
     // Without a display the library fails to start, and any further call would crash.
     if (allegro_init() != 0) {
@@ -22,13 +48,14 @@ int init_video(void)
         return 1;
     }
     set_color_depth(16);
-    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, 1024, 768, 0, 0) < 0) {
+    if (open_screen(options) < 0) {
         trace("Erro ao inicializar o video\n");
         return 1;
     }
     install_timer();
     install_keyboard();
     install_mouse();
+    start_pads();
     set_window_title("Titulo");
     set_close_button_callback(on_close_button);
     sched_start_real_time();

@@ -2,9 +2,12 @@
 #ifndef GAME_VIDEO_H
 #define GAME_VIDEO_H
 
-// Starts the library, opens the 1024x768 16-bit window, installs timer, keyboard
-// and mouse, titles the window. Returns 0, or 1 when no window could be opened.
-int init_video(void);
+#include "game/options.h"
+
+// Starts the library, opens the 16-bit screen the options ask for (the 1024x768
+// window by default), installs timer, keyboard, mouse and pads, titles the window.
+// Returns 0, or 1 when no window could be opened. Called by main.
+int init_video(const Options &options);
 
 // Set by the library's thread when the player clicks the window's close button:
 // the menu leaves as SAIR does, a game ends as Escape ends it.

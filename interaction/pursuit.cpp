@@ -10,6 +10,7 @@
 #include "interaction/collision.h"
 #include "platform/audio.h"
 #include "platform/pictures.h"
+#include "platform/present.h"
 #include "platform/timers.h"
 #include "stage/callback_state.h"
 #include "stage/estagio.h"
@@ -29,11 +30,11 @@ static void game_over(Estagio *stage)
     if (!stage->quit)   // every enemy's pursuit comes here until the game ends: one sting
         play_jingle(Effect::GAME_OVER);
     if (stage->players == 1) {
-        blit(stage->background->image, screen, 0, 0, 0, 0, 1024, 768);
+        present(stage->background->image);
         sched_rest(500);
     } else {
         sched_rest(500);
-        blit(stage->background->image, screen, 0, 0, 0, 0, 1024, 768);
+        present(stage->background->image);
     }
     stage->quit = 1;
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "characters/boneco.h"
+#include "platform/present.h"
 #include "platform/trace.h"
 #include "stage/callback_state.h"
 #include "stage/estagio.h"
@@ -47,6 +48,6 @@ void render_frame(void)
             draw_hud(stage->buffer, c);
         draw_character(stage->buffer, c, i);
     }
-    blit(stage->buffer, screen, 0, 0, 0, 0, 1024, 768);
+    present(stage->buffer);
     render_busy = false;
 }

@@ -14,6 +14,7 @@ int dodge_direction = 0;
 int chase_waiting = 0;
 float chase_wait_start = 0;
 int pause_key_last = -1;
+int start_button_last[MAX_PADS] = {-1, -1};
 
 void reset_callback_state(void)
 {
@@ -30,4 +31,6 @@ void reset_callback_state(void)
     chase_waiting = 0;
     chase_wait_start = 0;
     pause_key_last = -1;
+    for (int &last : start_button_last)
+        last = -1;
 }

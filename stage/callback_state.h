@@ -5,6 +5,8 @@
 #ifndef STAGE_CALLBACK_STATE_H
 #define STAGE_CALLBACK_STATE_H
 
+#include "platform/pads.h"
+
 // Drawing (render_frame).
 extern bool render_busy;          // 1 while a frame is being composed; no knock-back starts meanwhile
 
@@ -28,6 +30,8 @@ extern float chase_wait_start;    // stage clock at the start of that wait
 
 // Pause (stage_tick).
 extern int pause_key_last;        // key[KEY_PAUSE] as the last tick saw it; -1 until one has looked
+extern int start_button_last[MAX_PADS];   // each pad's Start as the last tick saw it; -1 until one
+                                          // has looked, so a Start held from the menu does not pause
 
 // Puts every value above back as it is at program start. Called by the stage's
 // constructor (which then marks the first frame as being composed) and by the tests.

@@ -5,6 +5,8 @@
 
 #include "game/mute_key.h"
 #include "platform/audio.h"
+#include "characters/pad_control.h"
+#include "platform/pads.h"
 #include "render/render.h"
 #include "stage/callback_state.h"
 #include "stage/estagio.h"
@@ -25,6 +27,19 @@ static bool pause_pressed(void)
     return pressed;
 }
 
+// True once for each press of Start on any pad. Start is an ordinary button, so a
+// press is the tick that first sees it held.
+static bool start_pressed(void)
+{
+    bool pressed = false;
+    for (int n = 0; n < MAX_PADS; n++) {
+        int now = pad_start_held(n);
+        pressed = pressed || (start_button_last[n] == 0 && now);
+        start_button_last[n] = now;
+    }
+    return pressed;
+}
+
 void stage_tick(void)
 {
     Estagio *stage = current_stage;
@@ -38,7 +53,9 @@ void stage_tick(void)
     }
     if (key[KEY_CAPSLOCK])
         next_stage();
-    if (pause_pressed()) {
+    bool pause_key = pause_pressed();   // both read every tick, to keep their last states
+    bool start = start_pressed();
+    if (pause_key || start) {
         stage->paused = !stage->paused;
         audio_pause(stage->paused);
     }

@@ -9,6 +9,7 @@
 #include "characters/sheets.h"
 #include "platform/audio.h"
 #include "platform/pictures.h"
+#include "platform/present.h"
 #include "platform/timers.h"
 #include "platform/trace.h"
 #include "stage/estagio.h"
@@ -78,7 +79,7 @@ static void start_second_stage(Estagio *stage)
 static void show_victory(Estagio *stage)
 {
     stage->background->image = load_picture("youwin.bmp");
-    blit(stage->background->image, screen, 0, 0, 0, 0, 1024, 768);
+    present(stage->background->image);
     if (!stage->quit)   // Caps Lock held on brings the victory again: one jingle
         play_jingle(Effect::VICTORY);
     stage->quit = 1;

@@ -2,9 +2,11 @@
 #include "characters/attack.h"
 #include "characters/control.h"
 #include "characters/jump.h"
+#include "characters/pad_control.h"
 #include "platform/timers.h"
 #include "platform/trace.h"
 #include "stage/callback_state.h"
+#include "support/fake_pads.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -49,38 +51,137 @@ TEST_F(ControlTest, EachCharacterActsOnItsOwnBindingsOnly)
 
 struct StepCase {
     const char *what;
-    std::vector<int> keys;
-    int dx, dy;
+    std::vector<int> keys;   // player one's keys; other sources hold the same actions
+    int dx, dy;              // in steps of the character's speed
     int facing;
+    bool one_way = true;     // false: leans two ways at once, which a pad cannot
 };
 
-TEST_F(ControlTest, StepsFollowTheHeldKeys)
+const StepCase STEP_CASES[] = {
+    {"right", {KEY_RIGHT}, 1, 0, 1},
+    {"left", {KEY_LEFT}, -1, 0, 2},
+    {"run_right", {KEY_RIGHT, KEY_1_PAD}, 2, 0, 1},
+    {"run_alone", {KEY_1_PAD}, 0, 0, 1},
+    {"up", {KEY_UP}, 0, -1, 1},
+    {"down_run", {KEY_DOWN, KEY_1_PAD}, 0, 2, 1},
+    {"diagonal", {KEY_LEFT, KEY_DOWN}, -1, 1, 2},
+    {"right_and_left", {KEY_RIGHT, KEY_LEFT}, 1, 0, 1, false},
+    {"up_and_down", {KEY_UP, KEY_DOWN}, 0, -1, 1, false},
+};
+
+// Where a player's actions come from: its keys, or its pad's d-pad or stick with the buttons.
+enum class Source { KEYS, DPAD, STICK };
+
+struct SourceCase {
+    const char *what;
+    Source source;
+    int player;   // 1 or 2
+};
+
+// Names a case in test output by its name.
+void PrintTo(const SourceCase &c, std::ostream *os) { *os << c.what; }
+
+// The control of a source that holds the action player one's key k stands for.
+int control_for(const SourceCase &c, int k)
 {
-    const StepCase cases[] = {
-        {"right", {KEY_RIGHT}, 38, 0, 1},
-        {"left", {KEY_LEFT}, -38, 0, 2},
-        {"run_right", {KEY_RIGHT, KEY_1_PAD}, 76, 0, 1},
-        {"run_alone", {KEY_1_PAD}, 0, 0, 1},
-        {"up", {KEY_UP}, 0, -38, 1},
-        {"down_run", {KEY_DOWN, KEY_1_PAD}, 0, 76, 1},
-        {"diagonal", {KEY_LEFT, KEY_DOWN}, -38, 38, 2},
-        {"right_and_left", {KEY_RIGHT, KEY_LEFT}, 38, 0, 1},
-        {"up_and_down", {KEY_UP, KEY_DOWN}, 0, -38, 1},
-    };
-    for (const StepCase &c : cases) {
-        one().x = 400;
-        one().y = 500;
-        one().facing = 1;
+    const int keys[] = {KEY_UP, KEY_DOWN, KEY_RIGHT, KEY_LEFT, KEY_1_PAD, KEY_2_PAD, KEY_0_PAD};
+    const int player_two[] = {KEY_R, KEY_F, KEY_G, KEY_D, KEY_Q, KEY_W, KEY_E};
+    const int dpad[] = {DPAD_UP, DPAD_DOWN, DPAD_RIGHT, DPAD_LEFT,
+                        PAD_RUN_LEFT_SHOULDER, PAD_JUMP, PAD_ATTACK};
+    const int stick[] = {STICK_UP, STICK_DOWN, STICK_RIGHT, STICK_LEFT,
+                         PAD_RUN_LEFT_FACE, PAD_JUMP, PAD_ATTACK};
+    int i = 0;
+    while (keys[i] != k)
+        i++;
+    if (c.source == Source::DPAD)
+        return dpad[i];
+    if (c.source == Source::STICK)
+        return stick[i];
+    return c.player == 1 ? keys[i] : player_two[i];
+}
+
+class SourceTest : public ControlTest, public ::testing::WithParamInterface<SourceCase> {
+protected:
+    Boneco &player() { return GetParam().player == 1 ? one() : two(); }
+    Boneco &other() { return GetParam().player == 1 ? two() : one(); }
+    // Holds or lets go of the action player one's key k stands for, from this test's source.
+    void set(int k, bool down)
+    {
+        const SourceCase &c = GetParam();
+        int control = control_for(c, k);
+        if (c.source == Source::KEYS)
+            key[control] = down;
+        else
+            set_fake_pad(c.player - 1, control, down);
+    }
+    void SetUp() override
+    {
+        ControlTest::SetUp();
+        fake_pads[0].present = fake_pads[1].present = true;
+        other().x = 100;   // out of the way
+        other().y = 600;
+        player().x = 400;
+        player().y = 500;
+    }
+};
+
+TEST_P(SourceTest, StepsFollowTheHeldActions)
+{
+    Boneco &b = player();
+    for (const StepCase &c : STEP_CASES) {
+        if (!c.one_way && GetParam().source != Source::KEYS)
+            continue;
+        b.x = 400;
+        b.y = 500;
+        b.facing = 1;
         for (int k : c.keys)
-            hold(k);
-        boneco_update(&one());
+            set(k, true);
+        boneco_update(&b);
         for (int k : c.keys)
-            release(k);
-        EXPECT_EQ(one().x - 400, c.dx) << c.what;
-        EXPECT_EQ(one().y - 500, c.dy) << c.what;
-        EXPECT_EQ(one().facing, c.facing) << c.what;
+            set(k, false);
+        EXPECT_EQ(b.x - 400, c.dx * b.speed) << c.what;
+        EXPECT_EQ(b.y - 500, c.dy * b.speed) << c.what;
+        EXPECT_EQ(b.facing, c.facing) << c.what;
     }
 }
+
+TEST_P(SourceTest, JumpTakesOffAndAttackStrikes)
+{
+    Boneco &b = player();
+    set(KEY_2_PAD, true);
+    set(KEY_LEFT, true);
+    boneco_update(&b);
+    EXPECT_EQ(b.jumping, 1);
+    EXPECT_EQ(b.jump_dx, -1);
+    EXPECT_TRUE(sched_param_installed(jump_tick, &b));
+    set(KEY_2_PAD, false);
+    set(KEY_LEFT, false);
+
+    b.jumping = 0;
+    sched_remove_param_int(jump_tick, &b);
+    set(KEY_0_PAD, true);
+    boneco_update(&b);
+    EXPECT_EQ(b.attacking, 1);
+    EXPECT_TRUE(sched_param_installed(attack_tick, &b));
+}
+
+TEST_P(SourceTest, TheOtherPlayersSourceMovesNobodyElse)
+{
+    set(KEY_RIGHT, true);
+    boneco_update(&other());
+    EXPECT_EQ(other().x, 100);
+    boneco_update(&player());
+    EXPECT_EQ(player().x, 400 + player().speed);
+}
+
+const SourceCase SOURCES[] = {
+    {"player_one_keys", Source::KEYS, 1},   {"player_two_keys", Source::KEYS, 2},
+    {"player_one_dpad", Source::DPAD, 1},   {"player_two_dpad", Source::DPAD, 2},
+    {"player_one_stick", Source::STICK, 1}, {"player_two_stick", Source::STICK, 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sources, SourceTest, ::testing::ValuesIn(SOURCES),
+                         [](const ::testing::TestParamInfo<SourceCase> &info) { return info.param.what; });
 
 TEST_F(ControlTest, WalkCyclesShowEveryFrameInOrderAndResume)
 {

@@ -1,10 +1,12 @@
 // The picture menu: key sequences, the entry returned and the picture left on screen.
 #include <cstring>
 
+#include "characters/pad_control.h"
 #include "game/menu.h"
 #include "game/video.h"
 #include "platform/timers.h"
 #include "platform/trace.h"
+#include "support/fake_pads.h"
 #include "support/fixtures.h"
 #include "support/key_script.h"
 
@@ -34,7 +36,17 @@ struct MenuCase {
     int picture_left;
 };
 
-class MenuTest : public WorldTest, public ::testing::WithParamInterface<MenuCase> {};
+// Names a case in test output by its name.
+void PrintTo(const MenuCase &c, std::ostream *os) { *os << c.what; }
+
+class MenuTest : public WorldTest, public ::testing::WithParamInterface<MenuCase> {
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        fake_pads[0].present = fake_pads[1].present = true;   // at rest unless a case holds them
+    }
+};
 
 // Passes read the keys at 0, 80, 160 ... ms; Enter is read again at the end of each pass.
 const MenuCase CASES[] = {
@@ -46,6 +58,17 @@ const MenuCase CASES[] = {
     {"down_held_five_passes_wraps_to_two", held(KEY_DOWN, 0, 370) + held(KEY_ENTER, 400, 200), 2, 2},
     {"enter_held_at_four_then_down_leaves_at_five",
      held(KEY_DOWN, 0, 210) + held(KEY_ENTER, 300, 1000) + held(KEY_DOWN, 530, 60), 5, 5},
+    // A pad moves and chooses as Up, Down and Enter do: its bottom face button or Start.
+    {"pad_button_at_once", pad_held(0, PAD_ATTACK, 0, 200), 1, 1},
+    {"pad_start_at_once", pad_held(1, PAD_START, 0, 200), 1, 1},
+    {"dpad_down_button", pad_held(0, DPAD_DOWN, 0, 50) + pad_held(0, PAD_ATTACK, 100, 200), 2, 2},
+    {"second_pad_stick_down_twice_start",
+     pad_held(1, STICK_DOWN, 0, 50) + pad_held(1, STICK_DOWN, 150, 50) + pad_held(1, PAD_START, 250, 200), 3, 3},
+    {"dpad_up_start_leaves", pad_held(0, DPAD_UP, 0, 50) + pad_held(0, PAD_START, 100, 200), 5, 5},
+    {"pad_and_keys_together", held(KEY_DOWN, 0, 50) + pad_held(1, DPAD_DOWN, 150, 50) + held(KEY_ENTER, 250, 200), 3, 3},
+    {"pad_jump_and_run_choose_nothing",
+     pad_held(0, PAD_JUMP, 0, 200) + pad_held(0, PAD_RUN_LEFT_SHOULDER, 0, 200) + held(KEY_DOWN, 230, 50) +
+         pad_held(0, PAD_ATTACK, 350, 200), 2, 2},
 };
 
 TEST_P(MenuTest, ReturnsTheChosenEntryWithItsPictureOnScreen)
@@ -67,10 +90,25 @@ void look_then_leave(void)
         saw_controls_after_release = screen_shows(6);
 }
 
+TEST_F(WorldTest, PadShowsTheControlsPictureAndLeavesAsEnterDoes)
+{
+    // The second pad alone: Down three times to entry 4, its bottom face button
+    // shows the controls picture; Down then moves to 5, and Start leaves there.
+    fake_pads[1].present = true;
+    saw_controls_after_release = false;
+    play_keys(pad_held(1, DPAD_DOWN, 0, 210) + pad_held(1, PAD_ATTACK, 250, 100) +
+              pad_held(1, DPAD_DOWN, 700, 50) + pad_held(1, PAD_START, 800, 200));
+    sched_install_int(look_then_leave, 600);
+    EXPECT_EQ(run_menu(), 5);
+    EXPECT_TRUE(saw_controls_after_release);
+    EXPECT_TRUE(screen_shows(5));
+}
+
 TEST_F(WorldTest, ControlsPictureStaysAfterEnterUntilUpOrDown)
 {
     // Down three times to entry 4; Enter shows the controls; released, they stay;
     // Down then moves to 5, and Enter leaves there.
+    saw_controls_after_release = false;
     play_keys(held(KEY_DOWN, 0, 210) + held(KEY_ENTER, 250, 100) + held(KEY_DOWN, 700, 50) +
               held(KEY_ENTER, 800, 200));
     sched_install_int(look_then_leave, 600);

@@ -8,6 +8,7 @@
 #include "platform/timers.h"
 #include "platform/trace.h"
 #include "stage/callback_state.h"
+#include "support/fake_pads.h"
 
 void reset_world(void)
 {
@@ -18,6 +19,7 @@ void reset_world(void)
     close_requested = 0;
     audio_reset();
     reset_mute_key();
+    use_fake_pads();
     srand(1);
     clear_bitmap(screen);
     trace_take();

@@ -1,0 +1,31 @@
+// Gamepads: the library's joystick state, read through a seam that tests replace.
+// No pad, or a pad that goes away, reads as a pad at rest: nothing is said.
+#ifndef PLATFORM_PADS_H
+#define PLATFORM_PADS_H
+
+// The first pad drives player one, the second player two.
+const int MAX_PADS = 2;
+// Buttons read from each pad, numbered as the Linux joystick driver numbers them.
+const int PAD_BUTTONS = 12;
+// The far end of a stick's axis; the middle is 0, left and up are negative.
+const int PAD_AXIS_MAX = 128;
+
+// What one pad holds now.
+struct PadState {
+    bool present;
+    int stick_x, stick_y;          // the left stick, or a plain pad's only cross
+    int dpad_x, dpad_y;            // the d-pad of a pad that also has sticks
+    bool buttons[PAD_BUTTONS];
+};
+
+// Installs the library's joystick driver. Called once by init_video; without a
+// pad it fails quietly and every pad reads as absent.
+void start_pads(void);
+
+// Pad n as it is now (0 or 1); called by the players' control and by the menu.
+PadState read_pad(int n);
+
+// Tests: read pads through reader instead of the library; nullptr puts the library back.
+void set_pad_reader(PadState (*reader)(int n));
+
+#endif
