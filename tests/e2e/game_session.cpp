@@ -166,12 +166,13 @@ void KeyPlan::release_all() {
 // ---------------------------------------------------------------- the fixture
 
 void GameSession::SetUp() {
-  x_ = std::make_unique<VirtualDisplay>();
+  x_ = std::make_unique<VirtualDisplay>(screen_size());
   dpy_ = x_->display();
 }
 
-std::unique_ptr<GameRun> GameSession::launch(const std::string& workdir) {
-  return std::make_unique<GameRun>(program_, workdir, x_->name());
+std::unique_ptr<GameRun> GameSession::launch(const std::string& workdir,
+                                             const std::vector<std::string>& args) {
+  return std::make_unique<GameRun>(program_, workdir, x_->name(), args);
 }
 
 bool GameSession::shows_within(const Picture& pic, const std::vector<Point>& pts, int timeout_ms) {

@@ -144,8 +144,12 @@ class GameSession : public ::testing::Test {
   // Starts this test's X server.
   void SetUp() override;
 
-  // Starts the game (program_) in `workdir` on this test's display.
-  std::unique_ptr<GameRun> launch(const std::string& workdir = kData);
+  // Starts the game (program_) with `args` in `workdir` on this test's display.
+  std::unique_ptr<GameRun> launch(const std::string& workdir = kData,
+                                  const std::vector<std::string>& args = {});
+
+  // The size of this test's X screen ("WIDTHxHEIGHT"); a test that needs a larger one says so.
+  virtual std::string screen_size() const { return "1280x1024"; }
 
   // Waits until the window shows `pic` at `pts`.
   bool shows_within(const Picture& pic, const std::vector<Point>& pts, int timeout_ms);

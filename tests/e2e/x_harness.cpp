@@ -85,7 +85,7 @@ void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms
 
 // ---------------------------------------------------------------- VirtualDisplay
 
-VirtualDisplay::VirtualDisplay(int timeout_ms) {
+VirtualDisplay::VirtualDisplay(const std::string& size, int timeout_ms) {
   XSetErrorHandler(ignore_x_error);
   // Xvfb picks a free display number itself and writes it to this pipe once it listens.
   int fds[2];
@@ -100,7 +100,8 @@ VirtualDisplay::VirtualDisplay(int timeout_ms) {
     dup2(devnull, 1);
     dup2(devnull, 2);
     dup2(fds[1], 3);  // dup2 clears close-on-exec on fd 3
-    execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten",
+    const std::string screen = size + "x24";
+    execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", screen.c_str(), "-nolisten",
            "tcp", static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -139,7 +140,8 @@ VirtualDisplay::~VirtualDisplay() {
 // ---------------------------------------------------------------- GameRun
 
 GameRun::GameRun(const std::string& path, const std::string& workdir,
-                 const std::optional<std::string>& display) {
+                 const std::optional<std::string>& display, const std::vector<std::string>& args,
+                 const std::vector<std::string>& extra_env) {
   int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
     throw std::runtime_error("cannot open a pseudo-terminal");
@@ -153,14 +155,24 @@ GameRun::GameRun(const std::string& path, const std::string& workdir,
   if (pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
 
   std::vector<std::string> env;
+  auto replaced = [&](const char* entry) {
+    if (std::strncmp(entry, "DISPLAY=", 8) == 0) return true;
+    for (const std::string& e : extra_env)
+      if (std::strncmp(entry, e.c_str(), e.find('=') + 1) == 0) return true;
+    return false;
+  };
   for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "DISPLAY=", 8) != 0) env.emplace_back(*e);
+    if (!replaced(*e)) env.emplace_back(*e);
   if (display) env.push_back("DISPLAY=" + *display);
+  env.insert(env.end(), extra_env.begin(), extra_env.end());
   std::vector<char*> envp;
   for (auto& s : env) envp.push_back(s.data());
   envp.push_back(nullptr);
-  std::string path_copy = path;
-  char* argv[] = {path_copy.data(), nullptr};
+  std::vector<std::string> words{path};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
 
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
@@ -178,7 +190,7 @@ GameRun::GameRun(const std::string& path, const std::string& workdir,
       (void)!write(2, no_dir, sizeof no_dir - 1);
       _exit(126);
     }
-    execve(path.c_str(), argv, envp.data());
+    execve(path.c_str(), argv.data(), envp.data());
     (void)!write(2, no_exec, sizeof no_exec - 1);
     _exit(127);
   }

@@ -16,11 +16,13 @@
 
 namespace e2e {
 
-// A private Xvfb server (1280x1024x24) on a free display number; killed on destruction.
+// A private Xvfb server (24-bit, 1280x1024 unless asked otherwise) on a free display
+// number; killed on destruction.
 class VirtualDisplay {
  public:
-  // Starts Xvfb and waits (with a deadline) until a client can connect; throws on failure.
-  explicit VirtualDisplay(int timeout_ms = 10000);
+  // Starts Xvfb with a screen of `size` ("WIDTHxHEIGHT") and waits (with a deadline)
+  // until a client can connect; throws on failure.
+  explicit VirtualDisplay(const std::string& size = "1280x1024", int timeout_ms = 10000);
   ~VirtualDisplay();
   VirtualDisplay(const VirtualDisplay&) = delete;
   VirtualDisplay& operator=(const VirtualDisplay&) = delete;
@@ -39,12 +41,14 @@ class VirtualDisplay {
 // A child process whose stdout and stderr are captured into strings by a background thread.
 class GameRun {
  public:
-  // Spawns `path` in `workdir` with stdin from /dev/null; `display` is the DISPLAY
-  // value to give it, or std::nullopt to remove DISPLAY from its environment.
+  // Spawns `path` with `args` in `workdir` with stdin from /dev/null; `display` is the
+  // DISPLAY value to give it, or std::nullopt to remove DISPLAY from its environment;
+  // `env` entries ("NAME=value") are added to its environment, replacing any of that name.
   // stdout is a raw pseudo-terminal (as when a person starts the game from a shell,
   // so line-buffered output arrives as printed, byte for byte); stderr is a pipe.
   GameRun(const std::string& path, const std::string& workdir,
-          const std::optional<std::string>& display);
+          const std::optional<std::string>& display, const std::vector<std::string>& args = {},
+          const std::vector<std::string>& env = {});
   ~GameRun();
   GameRun(const GameRun&) = delete;
   GameRun& operator=(const GameRun&) = delete;
