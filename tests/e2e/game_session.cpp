@@ -171,8 +171,9 @@ void GameSession::SetUp() {
 }
 
 std::unique_ptr<GameRun> GameSession::launch(const std::string& workdir,
-                                             const std::vector<std::string>& args) {
-  return std::make_unique<GameRun>(program_, workdir, x_->name(), args);
+                                             const std::vector<std::string>& args,
+                                             const std::vector<std::string>& env) {
+  return std::make_unique<GameRun>(program_, workdir, x_->name(), args, env);
 }
 
 bool GameSession::shows_within(const Picture& pic, const std::vector<Point>& pts, int timeout_ms) {

@@ -144,9 +144,10 @@ class GameSession : public ::testing::Test {
   // Starts this test's X server.
   void SetUp() override;
 
-  // Starts the game (program_) with `args` in `workdir` on this test's display.
+  // Starts the game (program_) with `args` and `env` ("NAME=value") in `workdir` on this test's display.
   std::unique_ptr<GameRun> launch(const std::string& workdir = kData,
-                                  const std::vector<std::string>& args = {});
+                                  const std::vector<std::string>& args = {},
+                                  const std::vector<std::string>& env = {});
 
   // The size of this test's X screen ("WIDTHxHEIGHT"); a test that needs a larger one says so.
   virtual std::string screen_size() const { return "1280x1024"; }
