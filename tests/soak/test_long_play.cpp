@@ -8,9 +8,11 @@
 #include <string>
 
 #include "characters/boneco.h"
+#include "characters/pad_control.h"
 #include "platform/timers.h"
 #include "platform/trace.h"
 #include "stage/estagio.h"
+#include "support/fake_pads.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -49,11 +51,27 @@ void check_invariants(void)
 const int PLAYER_KEYS[] = {KEY_UP,  KEY_DOWN, KEY_RIGHT, KEY_LEFT, KEY_1_PAD, KEY_2_PAD, KEY_0_PAD,
                            KEY_R,   KEY_F,    KEY_G,     KEY_D,    KEY_Q,     KEY_W,     KEY_E};
 
-// Every 100 to 500 ms, each player key is pressed or let go; rarely Pause or Caps Lock.
+// Each pad now and then pulled out, its stick anywhere, its d-pad and buttons at random.
+void move_random_pads(void)
+{
+    for (PadState &pad : fake_pads) {
+        pad.present = rand() % 10 != 0;
+        pad.stick_x = rand() % (2 * PAD_AXIS_MAX + 1) - PAD_AXIS_MAX;
+        pad.stick_y = rand() % (2 * PAD_AXIS_MAX + 1) - PAD_AXIS_MAX;
+        pad.dpad_x = (rand() % 3 - 1) * PAD_AXIS_MAX;
+        pad.dpad_y = (rand() % 3 - 1) * PAD_AXIS_MAX;
+        for (int b = 0; b < PAD_BUTTONS; b++)
+            pad.buttons[b] = rand() % (b == PAD_START ? 40 : 4) == 0;   // Start as rarely as Pause
+    }
+}
+
+// Every 100 to 500 ms, each player key is pressed or let go and the pads move; rarely
+// Pause or Caps Lock.
 void press_random_keys(void)
 {
     for (int k : PLAYER_KEYS)
         key[k] = rand() % 3 == 0;
+    move_random_pads();
     key[KEY_PAUSE] = rand() % 40 == 0 ? !key[KEY_PAUSE] : key[KEY_PAUSE];
     key[KEY_CAPSLOCK] = rand() % 400 == 0;
     sched_install_int(press_random_keys, 100 + rand() % 400);
