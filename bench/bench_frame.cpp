@@ -1,5 +1,6 @@
 // Cost of the work done on the timer thread every 100 ms: composing a frame,
-// the collision pass (run once per character update) and the depth sort.
+// the collision pass (run once per character update), the depth sort, and
+// presenting the frame at the window's scale.
 // Run: build/test/bench/benchmarks (from any folder; it finds data/ itself).
 #include <allegro.h>
 #include <benchmark/benchmark.h>
@@ -9,6 +10,7 @@
 
 #include "characters/boneco.h"
 #include "interaction/collision.h"
+#include "platform/present.h"
 #include "platform/trace.h"
 #include "render/render.h"
 #include "stage/estagio.h"
@@ -59,6 +61,22 @@ void BM_SortByDepth(benchmark::State &state)
     }
 }
 BENCHMARK(BM_SortByDepth);
+
+// Putting a finished frame on a screen state.range(0) pixels wide (768, 1024, 2048:
+// --scale 0.75, 1 and 2), a memory bitmap standing in for the window.
+void BM_Present(benchmark::State &state)
+{
+    int width = (int)state.range(0);
+    BITMAP *frame = load_bitmap("menu1.bmp", NULL);
+    BITMAP *window = screen;
+    screen = create_bitmap(width, width * 3 / 4);
+    for (auto _ : state)
+        present(frame);
+    destroy_bitmap(screen);
+    screen = window;
+    destroy_bitmap(frame);
+}
+BENCHMARK(BM_Present)->Arg(768)->Arg(1024)->Arg(2048)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
