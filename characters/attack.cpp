@@ -11,7 +11,7 @@ void attack_tick(void *character)
 {
     Boneco *b = (Boneco *)character;
     if (attack_ready == 1) {
-        b->attack_base = b->facing == 1 ? 0 : b->attack_frames;
+        b->attack_base = b->facing == FACING_RIGHT ? 0 : b->attack_frames;
         attack_ready = 0;
         attack_step = 0;
         attack_start_time = current_stage->clock;
@@ -32,7 +32,7 @@ void attack_tick(void *character)
 
 static void end_knockback(Boneco *b)
 {
-    b->hit_from = 0;
+    b->hit_from = NOT_HIT;
     b->knockback_active = 0;
     knockback_ready = 1;
     sched_remove_param_int(knockback_tick, b);
@@ -54,11 +54,11 @@ void knockback_tick(void *character)
         remove_object(current_stage, b);   // b may be gone after this
         return;
     }
-    if (b->x > knockback_start_x - 50 && b->hit_from == 1) {
+    if (b->x > knockback_start_x - 50 && b->hit_from == PUSHED_LEFT) {
         b->x -= b->speed;
         return;
     }
-    if (b->x < knockback_start_x + 50 && b->hit_from == 2) {
+    if (b->x < knockback_start_x + 50 && b->hit_from == PUSHED_RIGHT) {
         b->x += b->speed;
         return;
     }

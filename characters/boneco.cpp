@@ -13,11 +13,11 @@
 
 static void write_banner(int kind)
 {
-    if (kind == 0)
+    if (kind == KIND_ENEMY)
         trace(" \n\n########### INIMIGO #######\n");
-    else if (kind == 1)
+    else if (kind == KIND_PLAYER_ONE)
         trace(" \n\n########### PLAYER 1 #######\n");
-    else if (kind == 2)
+    else if (kind == KIND_PLAYER_TWO)
         trace(" \n\n########### PLAYER 2 #######\n");
 }
 
@@ -72,12 +72,12 @@ Boneco::Boneco(const char *file, int kind, int x, int y, int jump_velocity, int 
     jump_dx = jump_start_x = jump_start_y = 0;
     pending_damage = 0;
 
-    if (kind == 1 || kind == 2) {
+    if (kind == KIND_PLAYER_ONE || kind == KIND_PLAYER_TWO) {
         this->x = x;
     } else {
         // Enemies wait beyond the right edge, on a random row of the floor band.
-        this->x = 1124;
-        this->y = 768 - rand() % 300;
+        this->x = ENEMY_ENTRY_X;
+        this->y = FRAME_H - rand() % 300;
         trace("inicializei inimigo no estagio\n");
     }
 
@@ -87,8 +87,9 @@ Boneco::Boneco(const char *file, int kind, int x, int y, int jump_velocity, int 
     jump_base_left = jump_frames + 3;
     walk_first_right = walk_cursor_right = 2 * jump_frames + 3;
     walk_first_left = walk_cursor_left = 2 * jump_frames + 3 + walk_frames;
-    facing = 1;
-    attacking = hit_from = knockback_active = 0;
+    facing = FACING_RIGHT;
+    hit_from = NOT_HIT;
+    attacking = knockback_active = 0;
     this->health = health;
     this->attack_damage = attack_damage;
 
@@ -100,7 +101,7 @@ Boneco::Boneco(const char *file, int kind, int x, int y, int jump_velocity, int 
     if (slot >= 0) {   // a character the full list refused never acts
         sched_install_param_int(boneco_update, this, 100);
         trace("criei contador pra movimento boneco\n");
-        if (kind == 0) {
+        if (kind == KIND_ENEMY) {
             sched_install_param_int(chase_tick, this, 100);
             trace("mandei inimigo perseguir\n");
         }

@@ -5,6 +5,24 @@
 #include <allegro.h>
 
 #include "characters/sheets.h"
+#include "platform/frame_size.h"
+
+// The codes stored in kind.
+const int KIND_ENEMY = 0;
+const int KIND_PLAYER_ONE = 1;
+const int KIND_PLAYER_TWO = 2;
+
+// The codes stored in facing; frames[facing] is the standing frame of that facing.
+const int FACING_RIGHT = 1;
+const int FACING_LEFT = 2;
+
+// The codes stored in hit_from: a pending knock-back and the way it pushes.
+const int NOT_HIT = 0;
+const int PUSHED_LEFT = 1;    // struck by a character on its right
+const int PUSHED_RIGHT = 2;   // struck by a character on its left
+
+// Where every enemy waits to enter, beyond the right edge; no enemy goes further right.
+const int ENEMY_ENTRY_X = FRAME_W + 100;
 
 class Boneco {
 public:
@@ -16,7 +34,7 @@ public:
     int margin_x;                  // insets of the collision box
     int margin_y;
     int slot;                      // index in the stage's object list, -1 before insertion
-    int kind;                      // 0 enemy, 1 player one, 2 player two
+    int kind;                      // KIND_ENEMY, KIND_PLAYER_ONE or KIND_PLAYER_TWO
     int walk_frames;
     int jump_frames;
     int attack_frames;
@@ -28,7 +46,7 @@ public:
     int walk_first_left;
     int walk_cursor_right;
     int walk_cursor_left;
-    int facing;                    // 1 right, 2 left
+    int facing;                    // FACING_RIGHT or FACING_LEFT
     BITMAP **frames;               // entries 1 ... 2b + 2c + 2
     BITMAP **attack_images;        // entries 0 ... 2d - 1
     BITMAP *image;                 // the frame shown now
@@ -41,7 +59,7 @@ public:
     int jump_velocity;
     int ai_up, ai_down, ai_right, ai_left, ai_run, ai_jump, ai_attack;
     int attacking;
-    int hit_from;                  // 0, or 1 pushed left / 2 pushed right
+    int hit_from;                  // NOT_HIT, PUSHED_LEFT or PUSHED_RIGHT
     int knockback_active;
     int attack_base;
     int health;

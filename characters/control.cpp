@@ -23,11 +23,11 @@ static HeldActions either(const HeldActions &a, const HeldActions &b)
 
 HeldActions held_actions(const Boneco *b)
 {
-    if (b->kind == 1)
+    if (b->kind == KIND_PLAYER_ONE)
         return either({key[KEY_UP] != 0, key[KEY_DOWN] != 0, key[KEY_RIGHT] != 0, key[KEY_LEFT] != 0,
                        key[KEY_1_PAD] != 0, key[KEY_2_PAD] != 0, key[KEY_0_PAD] != 0},
                       pad_held_actions(0));
-    if (b->kind == 2)
+    if (b->kind == KIND_PLAYER_TWO)
         return either({key[KEY_R] != 0, key[KEY_F] != 0, key[KEY_G] != 0, key[KEY_D] != 0,
                        key[KEY_Q] != 0, key[KEY_W] != 0, key[KEY_E] != 0},
                       pad_held_actions(1));
@@ -67,7 +67,7 @@ static int airborne_offset(const Boneco *b)
 static void airborne_control(Boneco *b, const HeldActions &held)
 {
     if (b->jump_frames > 0) {
-        int base = b->facing == 1 ? b->jump_base_right : b->jump_base_left;
+        int base = b->facing == FACING_RIGHT ? b->jump_base_right : b->jump_base_left;
         b->image = b->frames[base + airborne_offset(b)];
     }
     int step = step_of(b, held);
@@ -111,13 +111,13 @@ static void walk_or_stand(Boneco *b, const HeldActions &held)
 
     // Facing and frame follow the held keys alone: a blocked walker still treads.
     if (held.right) {
-        b->facing = 1;
+        b->facing = FACING_RIGHT;
         advance_right_cycle(b);
     } else if (held.left) {
-        b->facing = 2;
+        b->facing = FACING_LEFT;
         advance_left_cycle(b);
     } else if (held.up || held.down) {
-        if (b->facing == 1)
+        if (b->facing == FACING_RIGHT)
             advance_right_cycle(b);
         else
             advance_left_cycle(b);
@@ -130,17 +130,17 @@ void clamp_position(Boneco *b)
 {
     // No enemy goes right of the line it waits on, so a player at the right edge
     // always has it within sight.
-    if (b->kind == 0 && b->x > 1124)
-        b->x = 1124;
+    if (b->kind == KIND_ENEMY && b->x > ENEMY_ENTRY_X)
+        b->x = ENEMY_ENTRY_X;
     // An enemy walking in from beyond the right edge is left alone until it is on screen.
-    if (b->x > 1024 || b->y > 768)
+    if (b->x > FRAME_W || b->y > FRAME_H)
         return;
     if (b->x < 0)
         b->x = 0;
-    if (b->x > 1024 - b->frame_width)
-        b->x = 1024 - b->frame_width;
-    if (b->y > 768 - b->frame_height)
-        b->y = 768 - b->frame_height;
+    if (b->x > FRAME_W - b->frame_width)
+        b->x = FRAME_W - b->frame_width;
+    if (b->y > FRAME_H - b->frame_height)
+        b->y = FRAME_H - b->frame_height;
     int floor_top = current_stage->background->floor_top;
     if (b->y + b->frame_height < floor_top && b->jumping == 0)
         b->y = floor_top - b->frame_height;
@@ -149,7 +149,7 @@ void clamp_position(Boneco *b)
 // Starts a pending knock-back; true when the update must end here.
 static bool knockback_check(Boneco *b)
 {
-    if (b->hit_from == 0)
+    if (b->hit_from == NOT_HIT)
         return false;
     if (b->knockback_active)
         return true;

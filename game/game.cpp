@@ -16,8 +16,8 @@ static Estagio *create_stage(int choice)
 
 Game::Game(int choice)
     : stage(create_stage(choice)),
-      player_one(PLAYER_ONE_SHEET, 1, 5, 400, 70),
-      player_two(PLAYER_TWO_SHEET, 2, 5, 600, 70)
+      player_one(PLAYER_ONE_SHEET, KIND_PLAYER_ONE, 5, 400, 70),
+      player_two(PLAYER_TWO_SHEET, KIND_PLAYER_TWO, 5, 600, 70)
 {
     if (choice == CHOICE_ONE_PLAYER)
         remove_object(stage, &player_two);

@@ -12,6 +12,7 @@
 #include "game/video.h"
 #include "platform/audio.h"
 #include "platform/pads.h"
+#include "platform/frame_size.h"
 #include "platform/pictures.h"
 #include "platform/present.h"
 #include "platform/timers.h"
@@ -69,7 +70,7 @@ static void sound_for_picture(int shown, int picture)
 
 int run_menu(void)
 {
-    BITMAP *buffer = create_bitmap(1024, 768);
+    BITMAP *buffer = create_bitmap(FRAME_W, FRAME_H);
     clear_bitmap(buffer);
     BITMAP *pictures[MENU_PICTURES + 1] = {nullptr};
     for (int n = 1; n <= MENU_PICTURES; n++) {

@@ -31,7 +31,7 @@ int columns_overlap_reach(int a, int b)
 // One enemy and one player.
 static bool opponents(const Boneco *a, const Boneco *b)
 {
-    return (a->kind == 0) != (b->kind == 0);
+    return (a->kind == KIND_ENEMY) != (b->kind == KIND_ENEMY);
 }
 
 static void strike(Boneco *victim, int from, const Boneco *striker)
@@ -49,18 +49,18 @@ static void same_row(int i, int j)
         bool reach = opponents(a, b) && columns_overlap_reach(i, j);
         a->blocked_right = 1;
         if (b->attacking && reach)
-            strike(a, 1, b);
+            strike(a, PUSHED_LEFT, b);
         b->blocked_left = 1;
         if (a->attacking && reach)
-            strike(b, 2, a);
+            strike(b, PUSHED_RIGHT, a);
     } else if (left_edge(j) <= left_edge(i) && left_edge(i) <= right_edge(j)) {
         // a stands on the right; this case strikes whatever the kinds
         a->blocked_left = 1;
         if (b->attacking)
-            strike(a, 2, b);
+            strike(a, PUSHED_RIGHT, b);
         b->blocked_right = 1;
         if (a->attacking)
-            strike(b, 1, a);
+            strike(b, PUSHED_LEFT, a);
     }
 }
 

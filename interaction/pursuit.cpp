@@ -66,11 +66,11 @@ static void release_keys(Boneco *e)
 static void sidestep(Boneco *e)
 {
     if (!e->blocked_up && !e->blocked_down) {
-        dodge_direction = 0;
+        dodge_direction = DODGE_NONE;
         return;
     }
-    if (dodge_direction == 0)
-        dodge_direction = e->x >= 724 ? 3 : 2;
+    if (dodge_direction == DODGE_NONE)
+        dodge_direction = e->x >= 724 ? DODGE_LEFT : DODGE_RIGHT;
     int *direction_keys[4] = {&e->ai_up, &e->ai_down, &e->ai_right, &e->ai_left};
     *direction_keys[dodge_direction] = 1;
 }
@@ -91,10 +91,10 @@ static void close_in(Boneco *e, const Boneco *target)
 {
     if (e->x > target->x) {
         e->ai_left = 1;
-        e->facing = 2;
+        e->facing = FACING_LEFT;
     } else {
         e->ai_right = 1;
-        e->facing = 1;
+        e->facing = FACING_RIGHT;
     }
     float now = current_stage->clock;
     if (chase_waiting == 0) {

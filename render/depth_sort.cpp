@@ -15,13 +15,13 @@ void swap_objects(Estagio *stage, int i, int j)
     Boneco *a = stage->objects[i], *b = stage->objects[j];
     if (a->jumping || b->jumping)
         return;
-    if (a->kind == 1)
+    if (a->kind == KIND_PLAYER_ONE)
         stage->p1_slot = j;
-    if (a->kind == 2)
+    if (a->kind == KIND_PLAYER_TWO)
         stage->p2_slot = j;
-    if (b->kind == 1)
+    if (b->kind == KIND_PLAYER_ONE)
         stage->p1_slot = i;
-    if (b->kind == 2)
+    if (b->kind == KIND_PLAYER_TWO)
         stage->p2_slot = i;
     a->slot = j;
     stage->objects[i] = b;

@@ -14,7 +14,7 @@
 // Name and health of a player, in blue at its corner of the head-up display.
 static void draw_hud(BITMAP *buffer, const Boneco *c)
 {
-    int left = c->kind == 1 ? 0 : 500;
+    int left = c->kind == KIND_PLAYER_ONE ? 0 : 500;
     int blue = makecol(0, 0, 255);
     char health[16];
     sprintf(health, "%d", c->health);
@@ -25,7 +25,7 @@ static void draw_hud(BITMAP *buffer, const Boneco *c)
 // Draws listed character i with its three trace lines, unless it reaches past the right or bottom edge.
 static void draw_character(BITMAP *buffer, const Boneco *c, int i)
 {
-    if (c->x + c->frame_width > 1024 || c->y + c->frame_height > 768)
+    if (c->x + c->frame_width > FRAME_W || c->y + c->frame_height > FRAME_H)
         return;
     trace("Vou jogar %d%s no buffer  de posicao %d no array\n", c->kind, c->name, i);
     trace("Na posicao ( %d,%d)\n", c->x, c->y);
@@ -40,11 +40,11 @@ void render_frame(void)
         stage->quit = 1;
     render_busy = true;
     clear_bitmap(stage->buffer);
-    masked_blit(stage->background->image, stage->buffer, stage->background->scroll_x, 0, 0, 0, 1024, 768);
+    masked_blit(stage->background->image, stage->buffer, stage->background->scroll_x, 0, 0, 0, FRAME_W, FRAME_H);
     sort_by_depth(stage, 0, stage->count - 1);
     for (int i = 0; i < stage->count; i++) {
         const Boneco *c = stage->objects[i];
-        if (c->kind == 1 || c->kind == 2)
+        if (c->kind == KIND_PLAYER_ONE || c->kind == KIND_PLAYER_TWO)
             draw_hud(stage->buffer, c);
         draw_character(stage->buffer, c, i);
     }

@@ -10,7 +10,7 @@ int knockback_start_x = 0;
 bool knockback_busy = false;
 int scroll_ready = 1;
 int chase_target = 0;
-int dodge_direction = 0;
+int dodge_direction = DODGE_NONE;
 int chase_waiting = 0;
 float chase_wait_start = 0;
 int pause_key_last = -1;
@@ -27,7 +27,7 @@ void reset_callback_state(void)
     knockback_busy = false;
     scroll_ready = 1;
     chase_target = 0;
-    dodge_direction = 0;
+    dodge_direction = DODGE_NONE;
     chase_waiting = 0;
     chase_wait_start = 0;
     pause_key_last = -1;

@@ -23,8 +23,11 @@ extern bool knockback_busy;       // 1 while a knock-back runs; no frame is draw
 extern int scroll_ready;          // 1 when no scroll timer is installed
 
 // The enemies' pursuit (chase_tick), shared by every enemy.
+const int DODGE_NONE = 0;
+const int DODGE_RIGHT = 2;        // the index of the right key among up, down, right, left
+const int DODGE_LEFT = 3;         // the index of the left key
 extern int chase_target;          // list index of the player pursued in the running tick
-extern int dodge_direction;       // 0 none, 2 sidestep right, 3 sidestep left
+extern int dodge_direction;       // DODGE_NONE, DODGE_RIGHT or DODGE_LEFT
 extern int chase_waiting;         // 1 while the wait before a strike runs
 extern float chase_wait_start;    // stage clock at the start of that wait
 

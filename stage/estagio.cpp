@@ -5,6 +5,7 @@
 #include "platform/pictures.h"
 #include "platform/timers.h"
 #include "platform/trace.h"
+#include "stage/backgrounds.h"
 #include "stage/callback_state.h"
 #include "stage/stage_tick.h"
 
@@ -28,11 +29,11 @@ Estagio::Estagio(int gravity, int players)
     p1_slot = 0;
     p2_slot = 1;
     this->players = players;
-    buffer = create_bitmap(1024, 768);
+    buffer = create_bitmap(FRAME_W, FRAME_H);
     clock = 0.0f;
     quit = 0;
     this->gravity = gravity;
-    background = new Cenario("cenario2.bmp", 530);
+    background = new Cenario(STREET.file, STREET.floor_top);
     enemies_alive = 0;
     waves_per_stage = 4;
     wave = 0;
@@ -102,19 +103,19 @@ void remove_object(Estagio *stage, Boneco *b)
     }
     // Enemies left from the first stage count against the second stage's wave:
     // the count stops at zero, so that the wave is cleared once it reads zero.
-    if (b->kind == 0 && stage->enemies_alive > 0)
+    if (b->kind == KIND_ENEMY && stage->enemies_alive > 0)
         stage->enemies_alive -= 1;
     trace("INIMIGOS VIVOS : %d\n", stage->enemies_alive);
-    if (b->kind == 1)
+    if (b->kind == KIND_PLAYER_ONE)
         stage->p1_slot = -1;
-    if (b->kind == 2)
+    if (b->kind == KIND_PLAYER_TWO)
         stage->p2_slot = -1;
     // Its attack timer stops with the others: free the shared attack timeline, or
     // every later attack would follow a timeline that never ends cleanly. Another
     // character still attacking keeps playing it, and keeps it.
     if (b->attacking && !other_attacker(stage, b))
         attack_ready = 1;
-    if (b->kind == 0)
+    if (b->kind == KIND_ENEMY)
         delete b;
     else
         b->stop_timers();

@@ -2,6 +2,7 @@
 #include "stage/scroll.h"
 
 #include "platform/audio.h"
+#include "platform/frame_size.h"
 #include "platform/timers.h"
 #include "stage/callback_state.h"
 #include "stage/estagio.h"
@@ -17,7 +18,7 @@ void scroll_tick(void)
         return;
     }
     background->scroll_x += 3;
-    if (background->scroll_x > (background->page + 1) * 1024) {
+    if (background->scroll_x > (background->page + 1) * FRAME_W) {
         sched_remove_int(scroll_tick);
         background->page += 1;
         background->scrolling = 0;

@@ -12,6 +12,7 @@
 #include "platform/present.h"
 #include "platform/timers.h"
 #include "platform/trace.h"
+#include "stage/backgrounds.h"
 #include "stage/estagio.h"
 #include "stage/scroll.h"
 
@@ -19,7 +20,7 @@
 static void spawn_enemy(Estagio *stage)
 {
     const FighterSheet &sheet = rand() % 2 == 0 ? QUICK_ENEMY_SHEET : HEAVY_ENEMY_SHEET;
-    Boneco *enemy = new Boneco(sheet, 0, 5, 600, stage->gravity);
+    Boneco *enemy = new Boneco(sheet, KIND_ENEMY, 5, 600, stage->gravity);
     if (enemy->slot < 0) {   // the list was full: this one never enters
         delete enemy;
         stage->enemies_alive -= 1;
@@ -67,8 +68,8 @@ static void start_second_stage(Estagio *stage)
         stage->objects[stage->p2_slot]->x = 0;
     Cenario *background = stage->background;
     background->page = 0;
-    background->image = load_picture("cenario.bmp");
-    background->floor_top = 491;
+    background->image = load_picture(HARBOUR.file);
+    background->floor_top = HARBOUR.floor_top;
     stop_scroll();   // a scroll of the first stage must not slide the second one
     background->scroll_x = 0;
     background->scrolling = 0;

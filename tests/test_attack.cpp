@@ -52,7 +52,7 @@ protected:
     // One update with b's attack key down, as the game's update timer would run it.
     void press_attack(Boneco &b)
     {
-        int k = b.kind == 1 ? KEY_0_PAD : KEY_E;
+        int k = b.kind == KIND_PLAYER_ONE ? KEY_0_PAD : KEY_E;
         hold(k);
         boneco_update(&b);
         release(k);

@@ -14,17 +14,13 @@
 #include <unistd.h>
 
 #include "characters/sheets.h"
+#include "game/picture_files.h"
 
 #ifndef DATA_DIR
 #error "DATA_DIR must name the directory holding the game's pictures"
 #endif
 
 namespace {
-
-const char *const ALL_PICTURES[] = {"wolverine.bmp", "sabretooth.bmp", "chunli.bmp",   "blanka.bmp",
-                                    "cenario2.bmp",  "cenario.bmp",    "menu1.bmp",    "menu2.bmp",
-                                    "menu3.bmp",     "menu4.bmp",      "menu5.bmp",    "menu6.bmp",
-                                    "youwin.bmp",    "gameover.bmp"};
 
 const FighterSheet *const SHEETS[] = {&PLAYER_ONE_SHEET, &PLAYER_TWO_SHEET, &QUICK_ENEMY_SHEET,
                                       &HEAVY_ENEMY_SHEET};
@@ -150,10 +146,10 @@ INSTANTIATE_TEST_SUITE_P(Fighters, SheetTest, ::testing::ValuesIn(SHEETS));
 
 TEST(Backdrops, AreTallEnoughAndWideEnoughAndFullyOpaque)
 {
-    for (const char *name : {"cenario2.bmp", "cenario.bmp"}) {
+    for (const char *name : {STREET.file, HARBOUR.file}) {
         Picture p(name);
         ASSERT_NE(p.bmp, nullptr) << name;
-        EXPECT_EQ(p.bmp->h, 768) << name;
+        EXPECT_EQ(p.bmp->h, FRAME_H) << name;
         EXPECT_GE(p.bmp->w, 4099) << name;
         int holes = 0;
         for (int y = 0; y < p.bmp->h; ++y)
@@ -165,27 +161,29 @@ TEST(Backdrops, AreTallEnoughAndWideEnoughAndFullyOpaque)
 
 TEST(Screens, AreFullScreenPictures)
 {
-    for (const char *name :
-         {"menu1.bmp", "menu2.bmp", "menu3.bmp", "menu4.bmp", "menu5.bmp", "menu6.bmp", "youwin.bmp", "gameover.bmp"}) {
+    std::vector<const char *> screens = {VICTORY_PICTURE, GAME_OVER_PICTURE};
+    for (int n = 0; n < MENU_PICTURES; ++n)
+        screens.push_back(PICTURE_FILES[n].file);
+    for (const char *name : screens) {
         Picture p(name);
         ASSERT_NE(p.bmp, nullptr) << name;
-        EXPECT_EQ(p.bmp->w, 1024) << name;
-        EXPECT_EQ(p.bmp->h, 768) << name;
+        EXPECT_EQ(p.bmp->w, FRAME_W) << name;
+        EXPECT_EQ(p.bmp->h, FRAME_H) << name;
     }
 }
 
 TEST(Screens, MenuScreensLightDifferentEntries)
 {
-    // menu2..menu5 are one screen with a different entry lit: they must differ.
-    Picture a("menu2.bmp"), b("menu3.bmp"), c("menu4.bmp"), d("menu5.bmp");
+    // menu2..menu5 (entries 1 ... 4) are one screen with a different entry lit: they must differ.
+    Picture a(PICTURE_FILES[1].file), b(PICTURE_FILES[2].file), c(PICTURE_FILES[3].file), d(PICTURE_FILES[4].file);
     const Picture *m[] = {&a, &b, &c, &d};
     for (const Picture *p : m)
         ASSERT_NE(p->bmp, nullptr);
     for (int i = 0; i < 4; ++i)
         for (int j = i + 1; j < 4; ++j) {
             int differing = 0;
-            for (int y = 0; y < 768; ++y)
-                for (int x = 0; x < 1024; ++x)
+            for (int y = 0; y < FRAME_H; ++y)
+                for (int x = 0; x < FRAME_W; ++x)
                     differing += getpixel(m[i]->bmp, x, y) != getpixel(m[j]->bmp, x, y);
             EXPECT_GT(differing, 0) << "menu" << i + 2 << " and menu" << j + 2 << " are identical";
         }
@@ -229,8 +227,8 @@ bool PicturePainter::painted = false;
 TEST_F(PicturePainter, RepaintsTheSamePicturesByteForByte)
 {
     ASSERT_TRUE(painted) << PAINT_BIN << " failed";
-    for (const char *name : ALL_PICTURES)
-        expect_same(data_path(name), out + "/" + name);
+    for (const PictureFile &picture : PICTURE_FILES)
+        expect_same(data_path(picture.file), out + "/" + picture.file);
     expect_same(CONTACT_SHEET, out + "/contact.png");
 }
 
@@ -270,11 +268,14 @@ TEST_F(PicturePainter, RepaintsTheSameIconsByteForByte)
 }
 #endif
 
-TEST(Pictures, AllFourteenExist)
+TEST(Pictures, AllFourteenExistAndAreLargeEnough)
 {
-    for (const char *name : ALL_PICTURES) {
-        Picture p(name);
-        EXPECT_NE(p.bmp, nullptr) << name;
+    ASSERT_EQ(std::size(PICTURE_FILES), 14u);
+    for (const PictureFile &need : PICTURE_FILES) {
+        Picture p(need.file);
+        ASSERT_NE(p.bmp, nullptr) << need.file;
+        EXPECT_GE(p.bmp->w, need.min_width) << need.file;
+        EXPECT_GE(p.bmp->h, need.min_height) << need.file;
     }
 }
 

@@ -19,7 +19,7 @@ std::vector<Boneco *> listed_enemies()
 {
     std::vector<Boneco *> enemies;
     for (int i = 0; i < current_stage->count; i++)
-        if (current_stage->objects[i]->kind == 0)
+        if (current_stage->objects[i]->kind == KIND_ENEMY)
             enemies.push_back(current_stage->objects[i]);
     std::sort(enemies.begin(), enemies.end());
     return enemies;

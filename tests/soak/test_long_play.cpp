@@ -37,9 +37,9 @@ void check_invariants(void)
         const Boneco *b = stage->objects[i];
         if (b->slot != i)
             fail("slot " + std::to_string(b->slot) + " listed at " + std::to_string(i));
-        if (b->kind == 1)
+        if (b->kind == KIND_PLAYER_ONE)
             p1 = i;
-        if (b->kind == 2)
+        if (b->kind == KIND_PLAYER_TWO)
             p2 = i;
     }
     if (stage->p1_slot != p1)

@@ -31,7 +31,7 @@ void destroy_stage(void)
     if (!stage)
         return;
     for (int i = 0; i < stage->count; i++)
-        if (stage->objects[i]->kind == 0)
+        if (stage->objects[i]->kind == KIND_ENEMY)
             delete stage->objects[i];
     stage->count = 0;
     destroy_bitmap(stage->buffer);
