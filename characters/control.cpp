@@ -21,7 +21,9 @@ static HeldActions either(const HeldActions &a, const HeldActions &b)
             a.run || b.run, a.jump || b.jump, a.attack || b.attack};
 }
 
-HeldActions held_actions(const Boneco *b)
+// Player one reads its keys and the first pad, player two its keys and the second
+// pad, an enemy its virtual keys.
+static HeldActions held_actions(const Boneco *b)
 {
     if (b->kind == KIND_PLAYER_ONE)
         return either({key[KEY_UP] != 0, key[KEY_DOWN] != 0, key[KEY_RIGHT] != 0, key[KEY_LEFT] != 0,

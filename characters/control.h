@@ -9,10 +9,6 @@ struct HeldActions {
     bool up, down, right, left, run, jump, attack;
 };
 
-// Player one reads its keys and the first pad, player two its keys and the second
-// pad, an enemy its virtual keys.
-HeldActions held_actions(const Boneco *b);
-
 // Timer callback, every 100 ms per character (installed by the constructor).
 void boneco_update(void *character);
 

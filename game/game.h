@@ -3,12 +3,8 @@
 #define GAME_GAME_H
 
 #include "characters/boneco.h"
+#include "game/menu.h"
 #include "stage/estagio.h"
-
-// Menu choices: 1 (Enter on the opening picture) and 3 start a two-player game.
-const int CHOICE_TWO_PLAYERS = 1;
-const int CHOICE_ONE_PLAYER = 2;
-const int CHOICE_LEAVE = 5;
 
 // Built in this order: the stage (published in current_stage), player one, player
 // two; in a one-player game player two leaves the stage again at once. No stage

@@ -4,11 +4,10 @@
 
 #include <allegro.h>
 
-#include <cstdio>
-
 #include "characters/pad_control.h"
 #include "game/game.h"
 #include "game/mute_key.h"
+#include "game/picture_files.h"
 #include "game/video.h"
 #include "platform/audio.h"
 #include "platform/pads.h"
@@ -16,8 +15,6 @@
 #include "platform/pictures.h"
 #include "platform/present.h"
 #include "platform/timers.h"
-
-const int MENU_PICTURES = 6;
 
 // What the menu reads: Up, Down and Enter.
 struct MenuHeld {
@@ -73,11 +70,8 @@ int run_menu(void)
     BITMAP *buffer = create_bitmap(FRAME_W, FRAME_H);
     clear_bitmap(buffer);
     BITMAP *pictures[MENU_PICTURES + 1] = {nullptr};
-    for (int n = 1; n <= MENU_PICTURES; n++) {
-        char name[16];
-        sprintf(name, "menu%d.bmp", n);
-        pictures[n] = load_picture(name);
-    }
+    for (int n = 1; n <= MENU_PICTURES; n++)
+        pictures[n] = load_picture(PICTURE_FILES[n - 1].file);   // menu<n>.bmp
 
     play_music(Music::MENU);
     int selection = 1, shown = 1;

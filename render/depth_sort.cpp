@@ -10,7 +10,8 @@ int depth_key(Estagio *stage, int i)
     return stage->objects[i]->y + stage->objects[i]->frame_height;
 }
 
-void swap_objects(Estagio *stage, int i, int j)
+// Exchanges entries i and j, unless one of them is in the air.
+static void swap_objects(Estagio *stage, int i, int j)
 {
     Boneco *a = stage->objects[i], *b = stage->objects[j];
     if (a->jumping || b->jumping)
@@ -29,7 +30,8 @@ void swap_objects(Estagio *stage, int i, int j)
     stage->objects[j] = a;
 }
 
-int choose_pivot(Estagio *stage, int lo, int hi)
+// Median of three; returns mid, whose key becomes the pivot.
+static int choose_pivot(Estagio *stage, int lo, int hi)
 {
     int mid = (lo + hi) / 2;
     if (depth_key(stage, mid) < depth_key(stage, lo))
@@ -42,7 +44,8 @@ int choose_pivot(Estagio *stage, int lo, int hi)
     return mid;
 }
 
-int partition(Estagio *stage, int lo, int hi, int pivot)
+// Partitions lo ... hi around the key at index pivot; returns the pivot's final index.
+static int partition(Estagio *stage, int lo, int hi, int pivot)
 {
     int pivot_key = depth_key(stage, pivot);
     swap_objects(stage, pivot, hi);
