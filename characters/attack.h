@@ -4,9 +4,11 @@
 #ifndef CHARACTERS_ATTACK_H
 #define CHARACTERS_ATTACK_H
 
-// Timer callback, every 50 ms while the character attacks (started by boneco_update).
+// Timer callback, every 50 ms while the character attacks: started by boneco_update,
+// stops itself after the last frame.
 void attack_tick(void *character);
-// Timer callback, every 50 ms while the character is knocked back (started by boneco_update).
+// Timer callback, every 50 ms while the character is knocked back: started by
+// boneco_update, stops itself when the push ends or the character is knocked out.
 void knockback_tick(void *character);
 
 #endif

@@ -9,7 +9,8 @@ struct HeldActions {
     bool up, down, right, left, run, jump, attack;
 };
 
-// Timer callback, every 100 ms per character (installed by the constructor).
+// Timer callback, every 100 ms per listed character: started by its constructor,
+// stopped when it leaves play (remove_object) or is destroyed.
 void boneco_update(void *character);
 
 // Keeps a character inside the screen and, on the ground, on the floor band.

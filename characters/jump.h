@@ -5,7 +5,8 @@
 // Height in pixels above the take-off line at jump time s (five times stage time).
 int jump_height(int jump_velocity, int gravity, float s);
 
-// Timer callback, every 30 ms from take-off (control.cpp) to landing, when it removes itself.
+// Timer callback, every 30 ms while the character is in the air: started at take-off
+// (boneco_update), stops itself on landing.
 void jump_tick(void *character);
 
 #endif

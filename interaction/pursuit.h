@@ -7,7 +7,8 @@
 // Distance between the top-left corners of listed characters a and b, truncated.
 int distance(int a, int b);
 
-// Timer callback, every 100 ms per enemy (installed by the constructor).
+// Timer callback, every 100 ms per listed enemy: started by its constructor, stopped
+// when it leaves play (remove_object). Ends the game when no player is left.
 void chase_tick(void *enemy);
 
 #endif

@@ -2,7 +2,9 @@
 #ifndef STAGE_SCROLL_H
 #define STAGE_SCROLL_H
 
-// Called once by the wave manager to start a scroll, then every 10 ms as its own timer.
+// Timer callback, every 10 ms while the background scrolls: started by its own first
+// call (the wave manager's request), stops itself past the next page; stop_scroll
+// stops it when the second stage begins.
 void scroll_tick(void);
 
 // Stops a running scroll where it is (its timer never runs again) and lets the next

@@ -5,7 +5,8 @@
 // Adds 0.1 s to the stage clock, in double precision, stored back as a float.
 void advance_clock(void);
 
-// Timer callback, every 100 ms (installed by the stage constructor).
+// Timer callback, every 100 ms for the whole game: started by the stage's constructor,
+// stopped by its destructor (and by main's sched_stop at the end).
 void stage_tick(void);
 
 #endif
