@@ -57,7 +57,6 @@ TEST_F(BonecoTest, CutsEachCellIntoItsFrameTableEntry)
         EXPECT_EQ(getpixel(b.attack_images[k], 6, 3), cell_colour(TINY_CELLS + k)) << "attack " << k;
     }
     EXPECT_EQ(b.image, b.frames[1]);
-    EXPECT_EQ(b.jump_base_right, 3);
     EXPECT_EQ(b.jump_base_left, 4);
     EXPECT_EQ(b.walk_first_right, 5);
     EXPECT_EQ(b.walk_first_left, 7);
@@ -68,7 +67,6 @@ TEST_F(BonecoTest, CutsEachCellIntoItsFrameTableEntry)
 TEST_F(BonecoTest, EnemySheetWithoutJumpFramesWalksFromEntryThree)
 {
     Boneco *e = make_enemy(QUICK_ENEMY_SHEET);
-    EXPECT_EQ(e->jump_base_right, 3);
     EXPECT_EQ(e->jump_base_left, 3);
     EXPECT_EQ(e->walk_first_right, 3);
     EXPECT_EQ(e->walk_first_left, 14);

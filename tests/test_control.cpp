@@ -19,7 +19,6 @@ protected:
         one().y = 500;   // on the floor band, away from the edges
         two().y = 600;
         one().x = two().x = 400;
-        two().y = 600;
     }
     // Index of the frame on show in b's frame table, or -1.
     int frame_shown(const Boneco &b)

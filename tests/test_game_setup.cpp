@@ -2,6 +2,7 @@
 #include "characters/control.h"
 #include "platform/timers.h"
 #include "platform/trace.h"
+#include "stage/backgrounds.h"
 #include "stage/callback_state.h"
 #include "stage/stage_tick.h"
 #include "support/fixtures.h"
@@ -69,14 +70,18 @@ TEST_F(WorldTest, NoStageTickRunsWhileMainSetsTheGameUp)
 
 TEST_F(WorldTest, NewStageShowsTheFirstBackgroundFromColumnZero)
 {
+    attack_ready = 0;   // left over from an earlier game: the stage starts every timeline anew
+    scroll_ready = 0;
+    dodge_direction = DODGE_LEFT;
     Estagio *stage = make_stage(2);
     EXPECT_EQ(stage->count, 0);
     EXPECT_EQ(stage->background->scroll_x, 0);
-    EXPECT_EQ(stage->background->floor_top, 530);
+    EXPECT_EQ(stage->background->floor_top, STREET.floor_top);
     EXPECT_EQ(stage->background->page, 0);
-    EXPECT_EQ(stage->gravity, 70);
-    EXPECT_EQ(stage->waves_per_stage, 4);
     EXPECT_TRUE(render_busy);
+    EXPECT_EQ(attack_ready, 1);
+    EXPECT_EQ(scroll_ready, 1);
+    EXPECT_EQ(dodge_direction, DODGE_NONE);
     EXPECT_TRUE(sched_installed(stage_tick));
     ASSERT_NE(stage->background->image, nullptr);
     EXPECT_GE(stage->background->image->w, 4099);

@@ -30,6 +30,8 @@ protected:
     void SetUp() override
     {
         TwoPlayerTest::SetUp();
+        current_stage->wave_spawned = 1;   // no enemy comes in: only the jumpers move
+        current_stage->enemies_alive = 1;
         advance(250);   // the players stand on the floor band
     }
     // Holds the jump key (and maybe a direction) until b takes off, then lets go.
@@ -67,23 +69,29 @@ TEST(JumpHeight, TruncatesTowardZero)
     EXPECT_EQ(jump_height(130, 70, 0.0f), 0);
 }
 
-TEST_F(JumpTest, PlayerOneFollowsTheArcAndLandsWhereItTookOff)
-{
-    Boneco &one = g->player_one;
-    take_off(one, KEY_2_PAD);
-    int x0 = one.jump_start_x, y0 = one.jump_start_y;
-    expect_arc(fly(one), y0, {0, 66, 115, 146, 160, 156, 135, 96, 40});
-    EXPECT_EQ(one.x, x0);
-    EXPECT_EQ(one.y, y0);
-    EXPECT_FALSE(sched_param_installed(jump_tick, &one));
-}
+struct ArcCase {
+    const char *what;
+    int player;   // 1 or 2
+    int jump_key;
+    std::vector<int> heights;
+};
 
-TEST_F(JumpTest, PlayerTwoFollowsItsLowerArc)
+TEST_F(JumpTest, EachPlayerFollowsItsArcAndLandsWhereItTookOff)
 {
-    Boneco &two = g->player_two;
-    take_off(two, KEY_W);
-    int y0 = two.jump_start_y;
-    expect_arc(fly(two), y0, {0, 56, 95, 116, 120, 106, 75, 26});
+    const ArcCase cases[] = {
+        {"player one", 1, KEY_2_PAD, {0, 66, 115, 146, 160, 156, 135, 96, 40}},
+        {"player two, a lower arc", 2, KEY_W, {0, 56, 95, 116, 120, 106, 75, 26}},
+    };
+    for (const ArcCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        Boneco &b = c.player == 1 ? g->player_one : g->player_two;
+        take_off(b, c.jump_key);
+        int x0 = b.jump_start_x, y0 = b.jump_start_y;
+        expect_arc(fly(b), y0, c.heights);
+        EXPECT_EQ(b.x, x0);
+        EXPECT_EQ(b.y, y0);
+        EXPECT_FALSE(sched_param_installed(jump_tick, &b));
+    }
 }
 
 TEST_F(JumpTest, JumpToTheRightDriftsOnePixelEveryTickIncludingTheLanding)

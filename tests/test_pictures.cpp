@@ -20,10 +20,19 @@
 #error "DATA_DIR must name the directory holding the game's pictures"
 #endif
 
+// A sheet reads as its file in ctest's list.
+static void PrintTo(const FighterSheet &s, std::ostream *os) { *os << s.file; }
+
 namespace {
 
-const FighterSheet *const SHEETS[] = {&PLAYER_ONE_SHEET, &PLAYER_TWO_SHEET, &QUICK_ENEMY_SHEET,
-                                      &HEAVY_ENEMY_SHEET};
+const FighterSheet SHEETS[] = {PLAYER_ONE_SHEET, PLAYER_TWO_SHEET, QUICK_ENEMY_SHEET, HEAVY_ENEMY_SHEET};
+
+// The case's name: the sheet's file without ".bmp".
+std::string sheet_name(const ::testing::TestParamInfo<FighterSheet> &info)
+{
+    std::string file = info.param.file;
+    return file.substr(0, file.find('.'));
+}
 
 std::string data_path(const std::string &name) { return std::string(DATA_DIR) + "/" + name; }
 
@@ -70,11 +79,11 @@ std::vector<std::pair<int, int>> mirror_pairs(const FighterSheet &s)
     return pairs;
 }
 
-class SheetTest : public ::testing::TestWithParam<const FighterSheet *> {};
+class FighterSheetTest : public ::testing::TestWithParam<FighterSheet> {};
 
-TEST_P(SheetTest, HasTheSizeTheGameCuts)
+TEST_P(FighterSheetTest, HasTheSizeTheGameCuts)
 {
-    const FighterSheet &s = *GetParam();
+    const FighterSheet &s = GetParam();
     Picture p(s.file);
     ASSERT_NE(p.bmp, nullptr) << s.file;
     EXPECT_EQ(bitmap_color_depth(p.bmp), 16);
@@ -82,9 +91,9 @@ TEST_P(SheetTest, HasTheSizeTheGameCuts)
     EXPECT_EQ(p.bmp->h, s.frame_height);
 }
 
-TEST_P(SheetTest, EveryCellHoldsAFigureThatStaysInside)
+TEST_P(FighterSheetTest, EveryCellHoldsAFigureThatStaysInside)
 {
-    const FighterSheet &s = *GetParam();
+    const FighterSheet &s = GetParam();
     Picture p(s.file);
     ASSERT_NE(p.bmp, nullptr);
     ASSERT_EQ(p.bmp->w, sheet_width(s));
@@ -103,9 +112,9 @@ TEST_P(SheetTest, EveryCellHoldsAFigureThatStaysInside)
     }
 }
 
-TEST_P(SheetTest, LeftFacingCellsMirrorRightFacingOnes)
+TEST_P(FighterSheetTest, LeftFacingCellsMirrorRightFacingOnes)
 {
-    const FighterSheet &s = *GetParam();
+    const FighterSheet &s = GetParam();
     Picture p(s.file);
     ASSERT_NE(p.bmp, nullptr);
     ASSERT_EQ(p.bmp->w, sheet_width(s));
@@ -121,10 +130,10 @@ TEST_P(SheetTest, LeftFacingCellsMirrorRightFacingOnes)
     }
 }
 
-TEST_P(SheetTest, GroundedFiguresStandOnTheFloor)
+TEST_P(FighterSheetTest, GroundedFiguresStandOnTheFloor)
 {
     // Standing, walking and attack cells all put the feet on the bottom rows.
-    const FighterSheet &s = *GetParam();
+    const FighterSheet &s = GetParam();
     Picture p(s.file);
     ASSERT_NE(p.bmp, nullptr);
     ASSERT_EQ(p.bmp->w, sheet_width(s));
@@ -142,9 +151,9 @@ TEST_P(SheetTest, GroundedFiguresStandOnTheFloor)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fighters, SheetTest, ::testing::ValuesIn(SHEETS));
+INSTANTIATE_TEST_SUITE_P(Pictures, FighterSheetTest, ::testing::ValuesIn(SHEETS), sheet_name);
 
-TEST(Backdrops, AreTallEnoughAndWideEnoughAndFullyOpaque)
+TEST(PictureBackdrops, AreTallEnoughAndWideEnoughAndFullyOpaque)
 {
     for (const char *name : {STREET.file, HARBOUR.file}) {
         Picture p(name);
@@ -159,7 +168,7 @@ TEST(Backdrops, AreTallEnoughAndWideEnoughAndFullyOpaque)
     }
 }
 
-TEST(Screens, AreFullScreenPictures)
+TEST(PictureScreens, AreFullScreenPictures)
 {
     std::vector<const char *> screens = {VICTORY_PICTURE, GAME_OVER_PICTURE};
     for (int n = 0; n < MENU_PICTURES; ++n)
@@ -172,7 +181,7 @@ TEST(Screens, AreFullScreenPictures)
     }
 }
 
-TEST(Screens, MenuScreensLightDifferentEntries)
+TEST(PictureScreens, MenuScreensLightDifferentEntries)
 {
     // menu2..menu5 (entries 1 ... 4) are one screen with a different entry lit: they must differ.
     Picture a(PICTURE_FILES[1].file), b(PICTURE_FILES[2].file), c(PICTURE_FILES[3].file), d(PICTURE_FILES[4].file);
@@ -268,7 +277,7 @@ TEST_F(PicturePainter, RepaintsTheSameIconsByteForByte)
 }
 #endif
 
-TEST(Pictures, AllFourteenExistAndAreLargeEnough)
+TEST(PictureFiles, AllFourteenExistAndAreLargeEnough)
 {
     ASSERT_EQ(std::size(PICTURE_FILES), 14u);
     for (const PictureFile &need : PICTURE_FILES) {

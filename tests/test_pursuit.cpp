@@ -37,21 +37,22 @@ void hold_every_key(Boneco &e)
     e.ai_up = e.ai_down = e.ai_right = e.ai_left = e.ai_run = e.ai_jump = e.ai_attack = 1;
 }
 
-class PursuitTest : public WorldTest {
+// The base of every pursuit fixture: a game and one quick enemy (89x109 frame),
+// listed after the players, with the widest sight.
+class PursuitBase : public WorldTest {
 protected:
-    // A one-player game with one quick enemy (89x109 frame): player one at index 0,
-    // the enemy at index 1. Player one stands at (400, 400), feet at 507; the enemy
-    // on the same row, with the widest sight.
-    void SetUp() override
+    void start(int choice)
     {
-        WorldTest::SetUp();
-        g = start_game(CHOICE_ONE_PLAYER);
+        g = start_game(choice);
         e = make_enemy(QUICK_ENEMY_SHEET);
-        one().x = 400;
-        one().y = 400;
-        e->x = 100;
-        e->y = 413;
         e->sight = 1023;
+    }
+    // Starts over with a fresh game, for cases that take a player out for good.
+    void restart(int choice)
+    {
+        destroy_stage();
+        reset_world();
+        start(choice);
     }
     Boneco &one() { return g->player_one; }
     Boneco &two() { return g->player_two; }
@@ -62,6 +63,21 @@ protected:
     }
     Game *g = nullptr;
     Boneco *e = nullptr;
+};
+
+// A one-player game: player one at index 0 stands at (400, 400), feet at 507; the
+// enemy at index 1 on the same row, to its left.
+class PursuitTest : public PursuitBase {
+protected:
+    void SetUp() override
+    {
+        PursuitBase::SetUp();
+        start(CHOICE_ONE_PLAYER);
+        one().x = 400;
+        one().y = 400;
+        e->x = 100;
+        e->y = 413;
+    }
 };
 
 struct DistanceCase {
@@ -82,18 +98,19 @@ TEST_F(PursuitTest, DistanceIsBetweenTopLeftCornersTruncated)
     }
 }
 
-class PursuitTwoPlayerTest : public PursuitTest {
+// Both players listed (indices 0 and 1), the enemy at index 2 at (500, 500).
+class PursuitTwoPlayerTest : public PursuitBase {
 protected:
-    // Both players listed (indices 0 and 1), the enemy at index 2 at (500, 500),
-    // player one to its left, player two to its right, all on one row.
     void SetUp() override
     {
-        WorldTest::SetUp();
-        g = start_game(CHOICE_TWO_PLAYERS);
-        e = make_enemy(QUICK_ENEMY_SHEET);
+        PursuitBase::SetUp();
+        start(CHOICE_TWO_PLAYERS);
+        place_enemy();
+    }
+    void place_enemy()
+    {
         e->x = 500;
         e->y = 500;
-        e->sight = 1023;
     }
 };
 
@@ -137,26 +154,32 @@ TEST_F(PursuitTwoPlayerTest, TheNearerDistanceDecidesWhetherTheEnemyIsInSight)
     EXPECT_EQ(pressed(*e), "");
 }
 
-TEST_F(PursuitTwoPlayerTest, WithPlayerOneGonePlayerTwoIsPursuedHoweverFar)
-{
-    one().x = 450;
-    two().x = 900;
-    remove_object(current_stage, &one());
-    tick();
-    EXPECT_EQ(chase_target, two().slot);
-    EXPECT_EQ(e->ai_right, 1);
-    EXPECT_EQ(current_stage->quit, 0);
-}
+struct GoneCase {
+    const char *what;
+    bool one_gone;
+    int one_x, two_x;   // the one left is the farther, and on the other side
+    const char *keys;
+};
 
-TEST_F(PursuitTwoPlayerTest, WithPlayerTwoGonePlayerOneIsPursuedHoweverFar)
+TEST_F(PursuitTwoPlayerTest, WithOnePlayerGoneTheOtherIsPursuedHoweverFar)
 {
-    one().x = 100;
-    two().x = 600;
-    remove_object(current_stage, &two());
-    tick();
-    EXPECT_EQ(chase_target, one().slot);
-    EXPECT_EQ(e->ai_left, 1);
-    EXPECT_EQ(current_stage->quit, 0);
+    const GoneCase cases[] = {
+        {"player one gone", true, 450, 900, "down right"},   // player two stands lower
+        {"player two gone", false, 100, 600, "up left"},
+    };
+    for (const GoneCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        restart(CHOICE_TWO_PLAYERS);
+        place_enemy();
+        one().x = c.one_x;
+        two().x = c.two_x;
+        Boneco &gone = c.one_gone ? one() : two(), &left = c.one_gone ? two() : one();
+        remove_object(current_stage, &gone);
+        tick();
+        EXPECT_EQ(chase_target, left.slot);
+        EXPECT_EQ(pressed(*e), c.keys);
+        EXPECT_EQ(current_stage->quit, 0);
+    }
 }
 
 TEST_F(PursuitTwoPlayerTest, AOnePlayerStageIgnoresPlayerTwo)
@@ -456,7 +479,7 @@ void sample_screen(void)
     samples.push_back({sched_now(), shows(screen, gameover_picture), current_stage->quit});
 }
 
-class PursuitGameOverTest : public PursuitTest {
+class PursuitGameOverTest : public PursuitBase {
 protected:
     void SetUp() override
     {
@@ -470,7 +493,7 @@ protected:
     {
         destroy_bitmap(gameover_picture);
         gameover_picture = nullptr;
-        PursuitTest::TearDown();
+        PursuitBase::TearDown();
     }
     // Runs the enemy's pursuit tick with nothing else on the timers but the sampler.
     void run_lost_tick()

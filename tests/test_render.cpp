@@ -6,13 +6,7 @@
 
 namespace {
 
-class RenderTest : public TwoPlayerTest {
-protected:
-    void SetUp() override
-    {
-        TwoPlayerTest::SetUp();
-    }
-};
+using RenderTest = TwoPlayerTest;
 
 bool has_hud_blue(int x0, int y0, int x1, int y1)
 {

@@ -7,13 +7,7 @@
 
 namespace {
 
-class StageTickTest : public TwoPlayerTest {
-protected:
-    void SetUp() override
-    {
-        TwoPlayerTest::SetUp();
-    }
-};
+using StageTickTest = TwoPlayerTest;
 
 TEST_F(StageTickTest, TenTicksMakeOneSecondAsASingleFloatAddsIt)
 {

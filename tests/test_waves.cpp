@@ -47,10 +47,6 @@ int announced(const std::string &trace)
 
 class WaveTest : public TwoPlayerTest {
 protected:
-    void SetUp() override
-    {
-        TwoPlayerTest::SetUp();
-    }
     Cenario &background() { return *current_stage->background; }
 };
 

@@ -93,6 +93,8 @@ struct Walk {
   int step;  // px per 100 ms
 };
 
+void PrintTo(const Walk& c, std::ostream* os) { *os << c.name; }
+
 class WalkE2E : public PlayE2E, public ::testing::WithParamInterface<Walk> {};
 
 // Player one walks right from x = 5, well before any enemy can reach it.
