@@ -6,6 +6,7 @@
 
 #include "platform/timers.h"
 #include "platform/trace.h"
+#include "stage/backgrounds.h"
 #include "stage/callback_state.h"
 #include "stage/scroll.h"
 #include "stage/stage_tick.h"
@@ -182,9 +183,9 @@ TEST_F(WaveTest, ClearingTheLastWaveOfTheFirstStageStartsTheSecond)
     EXPECT_EQ(current_stage->wave, 0);
     EXPECT_EQ(current_stage->wave_spawned, 0);
     EXPECT_EQ(announced(trace_take()), -1);   // not on the same tick
-    EXPECT_TRUE(shows_picture(background().image, "cenario.bmp"));
-    EXPECT_FALSE(shows_picture(background().image, "cenario2.bmp"));
-    EXPECT_EQ(background().floor_top, 491);
+    EXPECT_TRUE(shows_picture(background().image, HARBOUR.file));
+    EXPECT_FALSE(shows_picture(background().image, STREET.file));
+    EXPECT_EQ(background().floor_top, HARBOUR.floor_top);
     EXPECT_EQ(background().scroll_x, 0);
     EXPECT_EQ(background().page, 0);
     EXPECT_EQ(background().scrolling, 0);
