@@ -13,6 +13,7 @@
 #include "game/picture_check.h"
 #include "game/video.h"
 #include "platform/audio_library.h"
+#include "platform/process.h"
 #include "platform/timers.h"
 #include "platform/trace.h"
 
@@ -46,6 +47,7 @@ static int read_command_line(int argc, char **argv, Options *options)
 
 int main(int argc, char **argv)
 {
+    process_start();
     Options options;
     int status = read_command_line(argc, argv, &options);
     if (status >= 0)
@@ -56,6 +58,7 @@ int main(int argc, char **argv)
     srand((unsigned)time(nullptr));   // a new run, new waves
     if (init_video(options) != 0)
         exit(EXIT_NO_VIDEO);
+    process_watch(on_close_request, EXIT_DISPLAY_LOST);
     if (!check_pictures())
         exit(EXIT_BAD_PICTURE);
     start_audio(options.mute);

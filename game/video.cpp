@@ -10,14 +10,18 @@
 #include "platform/pads.h"
 #include "platform/timers.h"
 #include "platform/trace.h"
+#include "stage/estagio.h"
 
 volatile int close_requested = 0;
 
-static void on_close_button(void)
+void on_close_request(void)
 {
     close_requested = 1;
+    if (current_stage)
+        current_stage->quit = 1;
+    sched_end_rests();
 }
-END_OF_STATIC_FUNCTION(on_close_button)
+END_OF_FUNCTION(on_close_request)
 
 // Asks for a full-screen FRAME_W x FRAME_H mode; where there is none, says so (and
 // the library's reason) in one line.
@@ -57,7 +61,7 @@ int init_video(const Options &options)
     install_mouse();
     start_pads();
     set_window_title("Titulo");
-    set_close_button_callback(on_close_button);
+    set_close_button_callback(on_close_request);
     sched_start_real_time();
     return 0;
 }

@@ -3,7 +3,9 @@
 
 #include <allegro.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <vector>
 
@@ -26,16 +28,52 @@ bool stopped = false;
 
 bool real_time = false;
 long virtual_now = 0;
-bool in_callback = false;      // virtual time: a rest inside a callback only moves the clock
+thread_local bool in_callback = false;   // a rest inside a callback holds the others up
 void (*after_each_callback)(void) = nullptr;
 std::chrono::steady_clock::time_point real_epoch;
+
+// Real time: a gap longer than this between two runs of the driver (the process was
+// stopped, the machine slept) is skipped instead of replayed. A rest on the timer
+// thread (0.9 s at most) is no gap: the driver runs on when the callback returns.
+const long SKIPPED_GAP_MS = 2000;
+std::atomic<long> skipped_ms{0};        // gaps skipped so far
+std::atomic<long> last_drive_ms{0};     // the driver's last monotonic reading
+
+// Main thread, real time: a rest waits here, and returns at once after sched_end_rests.
+std::mutex rest_lock;
+std::condition_variable rest_ended;
+bool rests_ended = false;
+
+// The monotonic clock since the start, in milliseconds, gaps included.
+long monotonic_ms()
+{
+    auto since = std::chrono::steady_clock::now() - real_epoch;
+    return (long)std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
+}
 
 long now_ms()
 {
     if (!real_time)
         return virtual_now;
-    auto since = std::chrono::steady_clock::now() - real_epoch;
-    return (long)std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
+    return monotonic_ms() - skipped_ms;
+}
+
+// The driver's clock reading: a long gap since its last reading is taken out.
+long now_after_gaps(void)
+{
+    long now = monotonic_ms();
+    long gap = now - last_drive_ms;
+    if (gap > SKIPPED_GAP_MS)
+        skipped_ms += gap;
+    last_drive_ms = now;
+    return now - skipped_ms;
+}
+
+// Sleeps on the main thread in real time; sched_end_rests cuts it short.
+void rest_on_main_thread(int ms)
+{
+    std::unique_lock<std::mutex> guard(rest_lock);
+    rest_ended.wait_for(guard, std::chrono::milliseconds(ms), [] { return rests_ended; });
 }
 
 Timer *find(timer_proc plain, timer_param_proc with_param, void *param)
@@ -103,7 +141,7 @@ void call(const Timer &t)
 void drive_from_library(void)
 {
     Timer t;
-    while (take_due(now_ms(), &t))
+    while (take_due(now_after_gaps(), &t))
         call(t);
 }
 END_OF_STATIC_FUNCTION(drive_from_library)
@@ -140,8 +178,10 @@ bool sched_param_installed(timer_param_proc proc, void *param)
 
 void sched_rest(int ms)
 {
-    if (real_time)
+    if (real_time && in_callback)
         rest(ms);
+    else if (real_time)
+        rest_on_main_thread(ms);
     else if (in_callback)
         virtual_now += ms;
     else
@@ -167,6 +207,13 @@ void sched_start_real_time(void)
     real_time = true;
     LOCK_FUNCTION(drive_from_library);
     install_int_ex(drive_from_library, MSEC_TO_TIMER(1));
+}
+
+void sched_end_rests(void)
+{
+    std::lock_guard<std::mutex> guard(rest_lock);
+    rests_ended = true;
+    rest_ended.notify_all();
 }
 
 void sched_stop(void)

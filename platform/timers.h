@@ -10,7 +10,9 @@
 //   - removing it, from anywhere (itself included), means it never runs again;
 //   - callbacks run one at a time, in order of due time, then of installation;
 //   - a callback that falls behind (after a rest on the timer thread) is called
-//     again until it has caught up.
+//     again until it has caught up;
+//   - in real time, a gap of more than two seconds (the process was stopped, the
+//     machine slept) is skipped: play resumes where it stood.
 //
 // In the game, sched_start_real_time() lets one library timer drive the
 // scheduler from the library's timer thread. In tests, nothing does: a virtual
@@ -48,6 +50,11 @@ void sched_release(void);
 // Game only, after the library's timer is installed: drive the scheduler from
 // the library's timer thread on the monotonic clock.
 void sched_start_real_time(void);
+
+// Game only, when the end is asked (close button, signal): a rest on the main
+// thread returns now, and every later one at once, so main ends without delay.
+// Safe from any thread but a signal handler.
+void sched_end_rests(void);
 
 // Game only, at shut-down: no callback starts after the one running now, so a
 // burst of catching up (after a rest on the timer thread) cannot hold the end up.

@@ -127,6 +127,22 @@ TEST_F(WorldTest, ClosingTheWindowLeavesTheMenuAsSairDoes)
     EXPECT_LE(sched_now(), 400);
 }
 
+// The close button's own callback ends a game as Escape does: quit at once, no
+// frame after it, and main's wait over on its next look.
+TEST_F(WorldTest, TheCloseButtonStopsTheFramesAtOnceAsEscapeDoes)
+{
+    Game *g = start_game(CHOICE_TWO_PLAYERS);
+    sched_advance(1000);
+    ASSERT_NE(trace_take().find("Vou jogar 1wolverine"), std::string::npos);
+    on_close_request();
+    EXPECT_EQ(g->stage->quit, 1);
+    sched_advance(1000);
+    EXPECT_EQ(trace_take().find("Vou jogar"), std::string::npos);
+    const long before = sched_now();
+    wait_for_quit(g->stage);
+    EXPECT_EQ(sched_now(), before);
+}
+
 TEST_F(WorldTest, ClosingTheWindowEndsTheGameWaitWithinHalfASecond)
 {
     Game *g = start_game(CHOICE_TWO_PLAYERS);

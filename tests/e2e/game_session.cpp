@@ -172,8 +172,9 @@ void GameSession::SetUp() {
 
 std::unique_ptr<GameRun> GameSession::launch(const std::string& workdir,
                                              const std::vector<std::string>& args,
-                                             const std::vector<std::string>& env) {
-  return std::make_unique<GameRun>(program_, workdir, x_->name(), args, env);
+                                             const std::vector<std::string>& env,
+                                             const Output& out) {
+  return std::make_unique<GameRun>(program_, workdir, x_->name(), args, env, out);
 }
 
 bool GameSession::shows_within(const Picture& pic, const std::vector<Point>& pts, int timeout_ms) {
@@ -201,9 +202,9 @@ bool GameSession::read_menus() {
   return true;
 }
 
-std::unique_ptr<GameRun> GameSession::open_menu(const std::string& workdir) {
+std::unique_ptr<GameRun> GameSession::open_menu(const std::string& workdir, const Output& out) {
   if (!read_menus()) return nullptr;
-  auto run = launch(workdir);
+  auto run = launch(workdir, {}, {}, out);
   w_ = find_window(dpy_, kTitle, kStartupMs);
   if (!w_ || !focus_window(dpy_, w_) || !shows_within(*menu1_, pts1_, kStartupMs)) {
     ADD_FAILURE() << "no focused window showing the opening picture" << transcript(*run);

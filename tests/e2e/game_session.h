@@ -144,10 +144,12 @@ class GameSession : public ::testing::Test {
   // Starts this test's X server.
   void SetUp() override;
 
-  // Starts the game (program_) with `args` and `env` ("NAME=value") in `workdir` on this test's display.
+  // Starts the game (program_) with `args` and `env` ("NAME=value") in `workdir` on this
+  // test's display, its output going as `out` says.
   std::unique_ptr<GameRun> launch(const std::string& workdir = kData,
                                   const std::vector<std::string>& args = {},
-                                  const std::vector<std::string>& env = {});
+                                  const std::vector<std::string>& env = {},
+                                  const Output& out = Output{});
 
   // The size of this test's X screen ("WIDTHxHEIGHT"); a test that needs a larger one says so.
   virtual std::string screen_size() const { return "1280x1024"; }
@@ -155,8 +157,9 @@ class GameSession : public ::testing::Test {
   // Waits until the window shows `pic` at `pts`.
   bool shows_within(const Picture& pic, const std::vector<Point>& pts, int timeout_ms);
 
-  // Starts the game in `workdir` and waits until its window, focused, shows the opening picture.
-  std::unique_ptr<GameRun> open_menu(const std::string& workdir = kData);
+  // Starts the game in `workdir` and waits until its window, focused, shows the opening picture;
+  // its output goes as `out` says.
+  std::unique_ptr<GameRun> open_menu(const std::string& workdir = kData, const Output& out = Output{});
 
   // Taps Up until the window no longer shows the opening picture, then presses Enter:
   // the way to leave from the menu. False (with a failure) if Up changes nothing.

@@ -137,11 +137,35 @@ VirtualDisplay::~VirtualDisplay() {
   if (pid_ > 0) terminate_child(pid_);
 }
 
+void VirtualDisplay::kill_server() {
+  if (dpy_) XCloseDisplay(dpy_);
+  dpy_ = nullptr;
+  if (pid_ <= 0) return;
+  kill(-pid_, SIGKILL);
+  kill(pid_, SIGKILL);
+  int status = 0;
+  waitpid(pid_, &status, 0);
+  pid_ = -1;
+}
+
 // ---------------------------------------------------------------- GameRun
 
-GameRun::GameRun(const std::string& path, const std::string& workdir,
-                 const std::optional<std::string>& display, const std::vector<std::string>& args,
-                 const std::vector<std::string>& extra_env) {
+namespace {
+
+// The two ends of the child's stdout: what the harness reads (-1: nothing) and what
+// the child gets as descriptor 1 (-1: none, it starts with it closed).
+std::pair<int, int> stdout_ends(Output::Kind kind) {
+  if (kind == Output::Closed) return {-1, -1};
+  if (kind == Output::Full) {
+    int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    if (full < 0) throw std::runtime_error("cannot open /dev/full");
+    return {-1, full};
+  }
+  if (kind == Output::Pipe) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    return {fds[0], fds[1]};
+  }
   int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
     throw std::runtime_error("cannot open a pseudo-terminal");
@@ -151,6 +175,16 @@ GameRun::GameRun(const std::string& path, const std::string& workdir,
   tcgetattr(slave, &t);
   cfmakeraw(&t);  // bytes pass unchanged: no "\n" -> "\r\n"
   tcsetattr(slave, TCSANOW, &t);
+  return {master, slave};
+}
+
+}  // namespace
+
+GameRun::GameRun(const std::string& path, const std::string& workdir,
+                 const std::optional<std::string>& display, const std::vector<std::string>& args,
+                 const std::vector<std::string>& extra_env, const Output& out)
+    : plan_(out) {
+  auto [master, slave] = stdout_ends(out.kind);
   int err[2];
   if (pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
 
@@ -181,7 +215,10 @@ GameRun::GameRun(const std::string& path, const std::string& workdir,
     setsid();  // own process group, no controlling terminal
     int devnull = open("/dev/null", O_RDONLY);
     dup2(devnull, 0);
-    dup2(slave, 1);
+    if (slave >= 0)
+      dup2(slave, 1);
+    else
+      close(1);
     dup2(err[1], 2);
     // Only async-signal-safe calls between fork and exec.
     static const char no_dir[] = "harness: cannot enter the working directory\n";
@@ -194,16 +231,38 @@ GameRun::GameRun(const std::string& path, const std::string& workdir,
     (void)!write(2, no_exec, sizeof no_exec - 1);
     _exit(127);
   }
-  close(slave);
+  if (slave >= 0) close(slave);
   close(err[1]);
   reader_ = std::thread(&GameRun::reader_loop, this, master, err[0]);
 }
 
+bool GameRun::take_stdout(const char* buf, size_t n) {
+  std::lock_guard<std::mutex> lock(mu_);
+  out_.append(buf, n);
+  cv_.notify_all();
+  if (plan_.keep_lines == 0) return true;
+  size_t lines = 0, at = 0;
+  while (lines < plan_.keep_lines && (at = out_.find('\n', at)) != std::string::npos) {
+    ++lines;
+    ++at;
+  }
+  if (lines < plan_.keep_lines) return true;
+  out_.resize(at);  // as `head -n N`: the rest of what was read is thrown away
+  return false;
+}
+
 void GameRun::reader_loop(int out_fd, int err_fd) {
-  pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
-  int open_count = 2;
+  // A stalled reader keeps stdout out of the poll until its time.
+  int held_back = plan_.stall_ms > 0 ? out_fd : -1;
+  const auto stall_end = deadline_after(plan_.stall_ms);
+  pollfd fds[2] = {{held_back >= 0 ? -1 : out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
+  int open_count = out_fd >= 0 ? 2 : 1;
   int idle_after_exit = 0;
   while (open_count > 0) {
+    if (held_back >= 0 && Clock::now() >= stall_end) {
+      fds[0].fd = held_back;
+      held_back = -1;
+    }
     int r = poll(fds, 2, 100);
     if (r < 0 && errno == EINTR) continue;
     if (r == 0) {
@@ -227,13 +286,22 @@ void GameRun::reader_loop(int out_fd, int err_fd) {
         --open_count;
         continue;
       }
+      if (i == 0) {
+        if (!take_stdout(buf, size_t(n))) {  // the reader leaves: the game's writes now fail
+          close(fds[0].fd);
+          fds[0].fd = -1;
+          --open_count;
+        }
+        continue;
+      }
       std::lock_guard<std::mutex> lock(mu_);
-      (i == 0 ? out_ : err_).append(buf, size_t(n));
+      err_.append(buf, size_t(n));
       cv_.notify_all();
     }
   }
   for (auto& f : fds)
     if (f.fd >= 0) close(f.fd);
+  if (held_back >= 0) close(held_back);
   std::lock_guard<std::mutex> lock(mu_);
   reader_done_ = true;
   cv_.notify_all();
@@ -377,6 +445,16 @@ void press_keys(Display* dpy, const std::vector<unsigned long>& keysyms, int hol
   for (unsigned long k : keysyms) {
     hold_key(dpy, k, hold_ms);
     sleep_ms(gap_ms);
+  }
+}
+
+bool window_gone(Display* dpy, Window w, int timeout_ms) {
+  const auto end = deadline_after(timeout_ms);
+  for (;;) {
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(dpy, w, &a) || a.map_state != IsViewable) return true;
+    if (Clock::now() >= end) return false;
+    sleep_ms(50);
   }
 }
 

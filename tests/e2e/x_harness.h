@@ -31,11 +31,26 @@ class VirtualDisplay {
   const std::string& name() const { return name_; }
   // A connection of the test itself to this display (owned by this object).
   Display* display() const { return dpy_; }
+  // Kills the X server under its clients (SIGKILL). The test's own connection is
+  // closed first: display() is null afterwards.
+  void kill_server();
 
  private:
   std::string name_;
   pid_t pid_ = -1;
   Display* dpy_ = nullptr;
+};
+
+// Where a child's standard output goes, and how its reader behaves.
+struct Output {
+  enum Kind {
+    Terminal,  // a raw pseudo-terminal, read as it comes (as a person at a shell sees it)
+    Pipe,      // a pipe, read by the harness as planned below
+    Closed,    // no descriptor 1 at all
+    Full,      // /dev/full: every write fails with "no space left"
+  } kind = Terminal;
+  size_t keep_lines = 0;  // Pipe: read this many lines, then close the reading end (0: all)
+  int stall_ms = 0;       // Pipe: read nothing for this long after the start
 };
 
 // A child process whose stdout and stderr are captured into strings by a background thread.
@@ -44,11 +59,11 @@ class GameRun {
   // Spawns `path` with `args` in `workdir` with stdin from /dev/null; `display` is the
   // DISPLAY value to give it, or std::nullopt to remove DISPLAY from its environment;
   // `env` entries ("NAME=value") are added to its environment, replacing any of that name.
-  // stdout is a raw pseudo-terminal (as when a person starts the game from a shell,
-  // so line-buffered output arrives as printed, byte for byte); stderr is a pipe.
+  // stdout is as `out` says (by default a raw pseudo-terminal, as when a person starts
+  // the game from a shell, so output arrives as printed, byte for byte); stderr is a pipe.
   GameRun(const std::string& path, const std::string& workdir,
           const std::optional<std::string>& display, const std::vector<std::string>& args = {},
-          const std::vector<std::string>& env = {});
+          const std::vector<std::string>& env = {}, const Output& out = Output{});
   ~GameRun();
   GameRun(const GameRun&) = delete;
   GameRun& operator=(const GameRun&) = delete;
@@ -71,7 +86,10 @@ class GameRun {
  private:
   void reader_loop(int out_fd, int err_fd);
   bool try_reap(bool block);
+  // Appends what stdout brought; false once the planned lines are read (the reader leaves).
+  bool take_stdout(const char* buf, size_t n);
 
+  Output plan_;
   pid_t pid_ = -1;
   std::optional<int> status_;
   mutable std::mutex mu_;
@@ -114,6 +132,8 @@ void hold_key(Display* dpy, unsigned long keysym, int ms = 250);
 // Presses each key in turn (held `hold_ms`), leaving `gap_ms` between presses.
 void press_keys(Display* dpy, const std::vector<unsigned long>& keysyms,
                 int hold_ms = 250, int gap_ms = 200);
+// True once the window is destroyed or unmapped (within the deadline).
+bool window_gone(Display* dpy, Window w, int timeout_ms);
 // Asks the window to close as a window manager does when its close button is pressed:
 // a WM_PROTOCOLS ClientMessage carrying WM_DELETE_WINDOW, sent to the window's owner.
 void request_close(Display* dpy, Window w);

@@ -1,0 +1,19 @@
+// The world around the process: closed or broken output, signals, a lost display.
+// main calls process_start first thing and process_watch once the window is open;
+// the game code never meets any of this.
+#ifndef PLATFORM_PROCESS_H
+#define PLATFORM_PROCESS_H
+
+// Called by main before anything else: ignores SIGPIPE, gives the descriptors 0-2
+// that are closed to /dev/null, and holds SIGTERM, SIGINT and SIGHUP back from every
+// thread, the library's to come included, for a thread of ours that waits for them.
+void process_start(void);
+
+// Called by main once the library has opened the window. From then on SIGTERM,
+// SIGINT or SIGHUP calls end_game (as the close button does; from our thread) and
+// the program ends by that signal, status 128 + its number, within half a second
+// (at a deadline it ends without the library's shut-down). A lost window or
+// display ends the program at once with one line and lost_display_status.
+void process_watch(void (*end_game)(void), int lost_display_status);
+
+#endif
