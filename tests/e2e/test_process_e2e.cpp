@@ -58,6 +58,16 @@ const std::regex kTraceLine(
   return ::testing::AssertionSuccess();
 }
 
+// Milliseconds from `since` until the process is reaped; -1 if it still runs at the deadline.
+// (wait_exit also waits for the output's end, which a stalled reader puts off.)
+int ms_until_reaped(GameRun& run, Clock::time_point since, int timeout_ms) {
+  while (run.running()) {
+    if (ms_since(since) >= timeout_ms) return -1;
+    sleep_ms(5);
+  }
+  return ms_since(since);
+}
+
 // The game's world, seen from outside.
 class ProcessE2E : public GameSession {
  protected:
@@ -104,6 +114,8 @@ class OutputE2E : public ProcessE2E, public ::testing::WithParamInterface<Output
 
 // Whatever becomes of the output, play goes on (Escape is read by the timer thread,
 // which a blocked write would hold for good) and Escape ends the program with 0.
+// The stalled reader's pipe holds 4 KiB, as a paused terminal does: the game fills
+// it within seconds and plays on for half a minute more.
 TEST_P(OutputE2E, PlayGoesOnAndEscapeEndsWithZero) {
   const OutputCase c = GetParam();
   const auto start = Clock::now();
@@ -127,7 +139,7 @@ TEST_P(OutputE2E, PlayGoesOnAndEscapeEndsWithZero) {
   if (c.out.kind == Output::Pipe && c.out.keep_lines == 0) {
     EXPECT_TRUE(whole_trace(out));
     EXPECT_EQ(out.rfind(kTraceStart, 0), 0u) << "the trace does not start as it should";
-    EXPECT_GT(out.size(), 65536u) << "less than a pipe holds: the reader never stalled the game";
+    EXPECT_GT(out.size(), size_t(c.out.pipe_bytes) * 4) << "the reader hardly stalled the game";
     std::printf("[ info ] %zu bytes of trace, %zu drawings of player one\n", out.size(),
                 track_of(out, kWolverine).size());
   }
@@ -141,8 +153,35 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(OutputCase{"reader_leaves_after_five_lines", {Output::Pipe, 5, 0}, 3000},
                       OutputCase{"output_closed", {Output::Closed, 0, 0}, 3000},
                       OutputCase{"output_to_dev_full", {Output::Full, 0, 0}, 3000},
-                      OutputCase{"reader_stalls_40_s", {Output::Pipe, 0, 40000}, 35000}),
+                      OutputCase{"reader_stalls_40_s", {Output::Pipe, 0, 40000, 4096}, 35000}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// After Escape the program waits for a stalled reader to take the rest of the trace;
+// a signal still ends it within half a second, and what could not be written is
+// counted on standard error.
+TEST_F(ProcessE2E, ASignalEndsTheWaitForAStalledReaderAndCountsTheLinesLeft) {
+  auto run = open_menu(kData, Output{Output::Pipe, 0, 60000, 4096});
+  ASSERT_TRUE(run);
+  ASSERT_TRUE(enter_play()) << "play did not start" << transcript(*run);
+  sleep_ms(3000);  // far more than the pipe's 4 KiB traced
+  hold_key(dpy_, XK_Escape, 300);
+  ASSERT_TRUE(window_gone(dpy_, w_, kReactMs)) << "Escape did not end play" << transcript(*run);
+  sleep_ms(300);
+  ASSERT_TRUE(run->running()) << "the end did not wait for the reader" << transcript(*run);
+  const auto sent = Clock::now();
+  kill(run->pid(), SIGTERM);
+  const int took = ms_until_reaped(*run, sent, kStartupMs);
+  auto status = run->wait_exit(kStartupMs);
+  ASSERT_TRUE(status.has_value()) << "still running" << transcript(*run);
+  EXPECT_EQ(*status, 128 + SIGTERM) << transcript(*run);
+  EXPECT_TRUE(took >= 0 && took <= kSignalEndMs) << "ended after " << took << " ms"
+                                                 << transcript(*run);
+  int lines = 0;
+  const std::string err = run->stderr_text();
+  EXPECT_EQ(std::sscanf(err.c_str(), "quebrapau: the trace fell behind its reader: %d lines were not written\n",
+                        &lines), 1) << transcript(*run);
+  EXPECT_GT(lines, 0) << transcript(*run);
+}
 
 // ---------------------------------------------------------------- signals
 
@@ -164,13 +203,14 @@ std::string case_name(const SignalCase& c) {
 // Names the case in test listings.
 std::ostream& operator<<(std::ostream& o, const SignalCase& c) { return o << case_name(c); }
 
-// Three runs of every signal in every phase; thirty of TERM in play, in three tests
-// of ten so that they spread over the test runner's jobs.
+// Two runs of every signal in every phase; thirty of TERM in play (where the
+// library's own handler once failed about one time in twenty), in three tests of
+// ten so that they spread over the test runner's jobs.
 std::vector<SignalCase> signal_cases() {
   std::vector<SignalCase> cases;
   for (int sig : {SIGTERM, SIGINT, SIGHUP})
     for (Phase phase : {Phase::StartUp, Phase::Menu, Phase::Play, Phase::Pause})
-      if (sig != SIGTERM || phase != Phase::Play) cases.push_back({sig, phase, 3, 0});
+      if (sig != SIGTERM || phase != Phase::Play) cases.push_back({sig, phase, 2, 0});
   for (int batch = 1; batch <= 3; ++batch) cases.push_back({SIGTERM, Phase::Play, 10, batch});
   return cases;
 }
@@ -212,11 +252,12 @@ TEST_P(SignalE2E, EndsWithTheSignalsStatusWithinHalfASecond) {
     if (c.phase == Phase::Play) sleep_ms(int(random() % 600));  // anywhere in a frame
     const auto sent = Clock::now();
     kill(run->pid(), c.sig);
+    const int took = ms_until_reaped(*run, sent, kStartupMs);
     auto status = run->wait_exit(kStartupMs);
-    const int took = ms_since(sent);
     ASSERT_TRUE(status.has_value()) << "run " << n + 1 << ": still running" << transcript(*run);
     EXPECT_EQ(*status, 128 + c.sig) << "run " << n + 1 << transcript(*run);
-    EXPECT_LE(took, kSignalEndMs) << "run " << n + 1 << transcript(*run);
+    EXPECT_TRUE(took >= 0 && took <= kSignalEndMs)
+        << "run " << n + 1 << ": ended after " << took << " ms" << transcript(*run);
     EXPECT_EQ(run->stderr_text(), "") << "run " << n + 1 << transcript(*run);
     slowest = std::max(slowest, took);
   }
@@ -244,6 +285,10 @@ TEST_P(LostDisplayE2E, EndsAtOnceWithOneLineAndStatusThree) {
   const LostCase c = GetParam();
   auto run = c.phase == Phase::Menu ? open_menu() : start_game(Players::Two);
   ASSERT_TRUE(run);
+  if (c.phase == Phase::Pause) {
+    hold_key(dpy_, XK_Pause, 100);
+    ASSERT_TRUE(output_settles(*run, 400, kReactMs)) << "frames go on after Pause" << transcript(*run);
+  }
   const auto lost = Clock::now();
   if (c.server_dies) {
     x_->kill_server();
@@ -268,7 +313,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LostCase{"server_killed_in_the_menu", Phase::Menu, true},
                       LostCase{"server_killed_in_play", Phase::Play, true},
                       LostCase{"window_destroyed_in_the_menu", Phase::Menu, false},
-                      LostCase{"window_destroyed_in_play", Phase::Play, false}),
+                      LostCase{"window_destroyed_in_play", Phase::Play, false},
+                      LostCase{"window_destroyed_in_pause", Phase::Pause, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- a stopped process

@@ -154,7 +154,8 @@ namespace {
 
 // The two ends of the child's stdout: what the harness reads (-1: nothing) and what
 // the child gets as descriptor 1 (-1: none, it starts with it closed).
-std::pair<int, int> stdout_ends(Output::Kind kind) {
+std::pair<int, int> stdout_ends(const Output& out) {
+  const Output::Kind kind = out.kind;
   if (kind == Output::Closed) return {-1, -1};
   if (kind == Output::Full) {
     int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
@@ -164,6 +165,8 @@ std::pair<int, int> stdout_ends(Output::Kind kind) {
   if (kind == Output::Pipe) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    if (out.pipe_bytes > 0 && fcntl(fds[1], F_SETPIPE_SZ, out.pipe_bytes) < 0)
+      throw std::runtime_error("cannot size the pipe");
     return {fds[0], fds[1]};
   }
   int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -184,7 +187,7 @@ GameRun::GameRun(const std::string& path, const std::string& workdir,
                  const std::optional<std::string>& display, const std::vector<std::string>& args,
                  const std::vector<std::string>& extra_env, const Output& out)
     : plan_(out) {
-  auto [master, slave] = stdout_ends(out.kind);
+  auto [master, slave] = stdout_ends(out);
   int err[2];
   if (pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
 

@@ -51,6 +51,7 @@ struct Output {
   } kind = Terminal;
   size_t keep_lines = 0;  // Pipe: read this many lines, then close the reading end (0: all)
   int stall_ms = 0;       // Pipe: read nothing for this long after the start
+  int pipe_bytes = 0;     // Pipe: what the pipe holds (0: the system's default, 64 KiB)
 };
 
 // A child process whose stdout and stderr are captured into strings by a background thread.
