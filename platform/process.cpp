@@ -19,7 +19,7 @@ namespace {
 
 // After a signal, main has this long to end as the close button ends it; then our
 // thread ends the program itself, giving the trace a last moment to go out.
-const int END_DEADLINE_MS = 350;
+const int END_DEADLINE_MS = 250;
 const int LAST_TRACE_MS = 100;
 // A lost display ends at once; the trace gets this long to go out.
 const int LOST_DISPLAY_TRACE_MS = 200;
@@ -69,8 +69,9 @@ void sleep_until(const timespec &since, int ms)
     }
 }
 
-// Our thread: waits for the first ending signal, asks the game to end, and ends
-// the program itself if main has not done so by the deadline.
+// Our thread: waits for the first ending signal and asks the game to end; ends the
+// program itself if main has not done so by the deadline, or at once when there is
+// no game to end (the window is not open yet, or main is past its end already).
 void *wait_for_signals(void *)
 {
     int sig = 0;
@@ -80,9 +81,10 @@ void *wait_for_signals(void *)
     clock_gettime(CLOCK_MONOTONIC, &came);
     ending_signal = sig;
     void (*end)(void) = end_game;
-    if (end && !exiting)
+    if (end && !exiting) {
         end();
-    sleep_until(came, END_DEADLINE_MS);
+        sleep_until(came, END_DEADLINE_MS);
+    }
     trace_finish(LAST_TRACE_MS);
     die_by(sig);
 }
@@ -158,6 +160,4 @@ void process_watch(void (*end)(void), int lost_status)
     XSetErrorHandler(on_request_refused);
     atexit(note_exiting);
     end_game = end;
-    if (ending_signal && !exiting)
-        end();
 }

@@ -12,7 +12,8 @@ void process_start(void);
 // Called by main once the library has opened the window. From then on SIGTERM,
 // SIGINT or SIGHUP calls end_game (as the close button does; from our thread) and
 // the program ends by that signal, status 128 + its number, within half a second
-// (at a deadline it ends without the library's shut-down). A lost window or
+// (at a deadline it ends without the library's shut-down; before this call, and
+// once main is exiting, a signal ends it that way at once). A lost window or
 // display ends the program at once with one line and lost_display_status.
 void process_watch(void (*end_game)(void), int lost_display_status);
 
