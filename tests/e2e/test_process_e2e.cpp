@@ -58,6 +58,25 @@ const std::regex kTraceLine(
   return ::testing::AssertionSuccess();
 }
 
+// What the program itself said on standard error ("quebrapau: ..." lines), and
+// whether the library or Xlib said anything of their own ending. Other noise (a
+// sound system without a card) is no concern here.
+std::string own_lines(const std::string& err) {
+  std::string own;
+  size_t at = 0;
+  for (size_t end; (end = err.find('\n', at)) != std::string::npos; at = end + 1)
+    if (err.compare(at, 11, "quebrapau: ") == 0) own += err.substr(at, end + 1 - at);
+  return own;
+}
+
+// Succeeds when standard error holds no ending message of the library or of Xlib.
+::testing::AssertionResult no_library_message(const std::string& err) {
+  for (const char* text : {"Shutting down Allegro", "XIO:", "X Error"})
+    if (err.find(text) != std::string::npos)
+      return ::testing::AssertionFailure() << "the library said \"" << text << "\"";
+  return ::testing::AssertionSuccess();
+}
+
 // Milliseconds from `since` until the process is reaped; -1 if it still runs at the deadline.
 // (wait_exit also waits for the output's end, which a stalled reader puts off.)
 int ms_until_reaped(GameRun& run, Clock::time_point since, int timeout_ms) {
@@ -145,7 +164,8 @@ TEST_P(OutputE2E, PlayGoesOnAndEscapeEndsWithZero) {
   }
   const std::string said =
       c.out.kind == Output::Full ? "quebrapau: the trace stops: No space left on device\n" : "";
-  EXPECT_EQ(err, said);
+  EXPECT_EQ(own_lines(err), said);
+  EXPECT_TRUE(no_library_message(err));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -177,7 +197,7 @@ TEST_F(ProcessE2E, ASignalEndsTheWaitForAStalledReaderAndCountsTheLinesLeft) {
   EXPECT_TRUE(took >= 0 && took <= kSignalEndMs) << "ended after " << took << " ms"
                                                  << transcript(*run);
   int lines = 0;
-  const std::string err = run->stderr_text();
+  const std::string err = own_lines(run->stderr_text());
   EXPECT_EQ(std::sscanf(err.c_str(), "quebrapau: the trace fell behind its reader: %d lines were not written\n",
                         &lines), 1) << transcript(*run);
   EXPECT_GT(lines, 0) << transcript(*run);
@@ -258,7 +278,8 @@ TEST_P(SignalE2E, EndsWithTheSignalsStatusWithinHalfASecond) {
     EXPECT_EQ(*status, 128 + c.sig) << "run " << n + 1 << transcript(*run);
     EXPECT_TRUE(took >= 0 && took <= kSignalEndMs)
         << "run " << n + 1 << ": ended after " << took << " ms" << transcript(*run);
-    EXPECT_EQ(run->stderr_text(), "") << "run " << n + 1 << transcript(*run);
+    EXPECT_EQ(own_lines(run->stderr_text()), "") << "run " << n + 1 << transcript(*run);
+    EXPECT_TRUE(no_library_message(run->stderr_text())) << "run " << n + 1;
     slowest = std::max(slowest, took);
   }
   std::printf("[ info ] %d runs, the slowest ended %d ms after the signal\n", c.runs, slowest);
@@ -300,11 +321,12 @@ TEST_P(LostDisplayE2E, EndsAtOnceWithOneLineAndStatusThree) {
   auto status = run->wait_exit(kLostDisplayMs);
   ASSERT_TRUE(status.has_value()) << "still running " << kLostDisplayMs << " ms after" << transcript(*run);
   EXPECT_EQ(*status, 3) << transcript(*run);
-  const std::string err = run->stderr_text();
+  const std::string err = own_lines(run->stderr_text());
   const std::string said = c.server_dies ? "quebrapau: lost the connection to the display; the game ends\n"
                                          : "quebrapau: lost the game window (X error ";
   EXPECT_EQ(err.rfind(said, 0), 0u) << transcript(*run);
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << transcript(*run);
+  EXPECT_TRUE(no_library_message(run->stderr_text()));
   std::printf("[ info ] ended %d ms after the loss\n", ms_since(lost));
 }
 
