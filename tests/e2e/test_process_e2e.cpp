@@ -99,6 +99,16 @@ class ProcessE2E : public GameSession {
     return shows_within(*street, backdrop_points(*street, {*menu}), kStartupMs);
   }
 
+  // Presses Pause until the frames stop (a press the game's poll misses is pressed
+  // again); false if they never do.
+  bool pause_play(const GameRun& run) {
+    for (int press = 0; press < 3; ++press) {
+      hold_key(dpy_, XK_Pause, 150);
+      if (output_settles(run, 400, 1500)) return true;
+    }
+    return false;
+  }
+
   // True once the output has not grown for `quiet_ms` (within the deadline).
   bool output_settles(const GameRun& run, int quiet_ms, int timeout_ms) {
     const auto start = Clock::now();
@@ -251,8 +261,7 @@ class SignalE2E : public ProcessE2E, public ::testing::WithParamInterface<Signal
     if (phase == Phase::Menu) return open_menu();
     auto run = start_game(Players::Two);
     if (!run || phase == Phase::Play) return run;
-    hold_key(dpy_, XK_Pause, 100);
-    if (!output_settles(*run, 400, kReactMs)) {
+    if (!pause_play(*run)) {
       ADD_FAILURE() << "frames go on after Pause" << transcript(*run);
       return nullptr;
     }
@@ -307,8 +316,7 @@ TEST_P(LostDisplayE2E, EndsAtOnceWithOneLineAndStatusThree) {
   auto run = c.phase == Phase::Menu ? open_menu() : start_game(Players::Two);
   ASSERT_TRUE(run);
   if (c.phase == Phase::Pause) {
-    hold_key(dpy_, XK_Pause, 100);
-    ASSERT_TRUE(output_settles(*run, 400, kReactMs)) << "frames go on after Pause" << transcript(*run);
+    ASSERT_TRUE(pause_play(*run)) << "frames go on after Pause" << transcript(*run);
   }
   const auto lost = Clock::now();
   if (c.server_dies) {
