@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "characters/control.h"
+#include "characters/sheet_frames.h"
 #include "interaction/pursuit.h"
-#include "platform/pictures.h"
 #include "platform/timers.h"
 #include "platform/trace.h"
 #include "stage/estagio.h"
@@ -47,8 +47,6 @@ Boneco::Boneco(const char *file, int kind, int x, int y, int jump_velocity, int 
     this->attack_frames = attack_frames;
     this->frame_width = frame_width;
     this->frame_height = frame_height;
-    frames = new BITMAP *[2 * walk_frames + 2 * jump_frames + 3]();
-    attack_images = new BITMAP *[2 * attack_frames]();
     trace("to mexendo com : %s\noi\n", file);
     cut_sheet(file, attack_frame_width);
 
@@ -109,32 +107,19 @@ Boneco::Boneco(const char *file, int kind, int x, int y, int jump_velocity, int 
     trace("termino classe boneco\n#########################\n");
 }
 
-// Loads the sheet and cuts it into the frame table and the attack table.
+// Takes the frames of the sheet, cut once for every character of that sheet.
 void Boneco::cut_sheet(const char *file, int attack_frame_width)
 {
-    BITMAP *sheet = load_bitmap(file, NULL);
-    if (!sheet) {
+    SheetCut cut = {file, walk_frames, jump_frames, attack_frames, frame_width, attack_frame_width,
+                    frame_height};
+    const SheetFrames &shared = sheet_frames(cut);
+    if (!shared.from_sheet)
         trace(" load do bitmap deu pau \n");
-        sheet = blank_picture(file);
-    }
     trace("criei bitmap\n");
-
-    int n = 2 * walk_frames + 2 * jump_frames + 2;
-    for (int i = 1; i <= n; i++) {
-        frames[i] = create_bitmap(frame_width, frame_height);
-        clear_to_color(frames[i], bitmap_mask_color(frames[i]));
-        blit(sheet, frames[i], (i - 1) * frame_width, 0, 0, 0, frame_width, frame_height);
-    }
+    frames = shared.frames;
     trace("capturei bitmaps\n");
-
-    for (int k = 0; k < 2 * attack_frames; k++) {
-        attack_images[k] = create_bitmap(attack_frame_width, frame_height);
-        clear_to_color(attack_images[k], bitmap_mask_color(attack_images[k]));
-        blit(sheet, attack_images[k], n * frame_width + k * attack_frame_width, 0, 0, 0,
-             attack_frame_width, frame_height);
-    }
+    attack_images = shared.attack_images;
     trace("capturei bitmaps de ataque\n");
-    destroy_bitmap(sheet);   // every frame is a copy; the sheet is not needed again
 }
 
 void Boneco::stop_timers()
@@ -144,7 +129,5 @@ void Boneco::stop_timers()
 
 Boneco::~Boneco()
 {
-    stop_timers();
-    delete[] frames;
-    delete[] attack_images;
+    stop_timers();   // the frames are the sheet's, shared and kept for the run
 }

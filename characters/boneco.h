@@ -47,8 +47,8 @@ public:
     int walk_cursor_right;
     int walk_cursor_left;
     int facing;                    // FACING_RIGHT or FACING_LEFT
-    BITMAP **frames;               // entries 1 ... 2b + 2c + 2
-    BITMAP **attack_images;        // entries 0 ... 2d - 1
+    BITMAP **frames;               // entries 1 ... 2b + 2c + 2, shared by the sheet's characters
+    BITMAP **attack_images;        // entries 0 ... 2d - 1, shared likewise
     BITMAP *image;                 // the frame shown now
     float jump_start_time;
     float jump_elapsed;
@@ -72,7 +72,7 @@ public:
            int frame_height, int gravity, int health, int attack_damage);
     // The same, with the sheet's numbers taken from the fighter table.
     Boneco(const FighterSheet &sheet, int kind, int x, int y, int gravity);
-    // Stops the timers, then frees the frame tables; calls no bitmap function.
+    // Stops the timers; calls no bitmap function (the frames are the sheet's, kept for the run).
     ~Boneco();
 
     Boneco(const Boneco &) = delete;

@@ -68,6 +68,10 @@ int main(int argc, char **argv)
         allegro_exit();
         exit(0);
     }
+    if (!decode_all_pictures()) {
+        allegro_exit();
+        exit(EXIT_BAD_PICTURE);
+    }
     Game game(choice);
     wait_for_quit(game.stage);
     sched_stop();

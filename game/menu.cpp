@@ -8,6 +8,7 @@
 #include "game/game.h"
 #include "game/mute_key.h"
 #include "game/picture_files.h"
+#include "game/picture_check.h"
 #include "game/video.h"
 #include "platform/audio.h"
 #include "platform/pads.h"
@@ -33,6 +34,13 @@ static MenuHeld menu_held(void)
         held.enter = held.enter || pad.attack || pad_start_held(n);
     }
     return held;
+}
+
+// Menu picture n, from the picture store (decoded on first use if the start-up
+// has not decoded it yet).
+static BITMAP *menu_picture(int n)
+{
+    return picture(PICTURE_FILES[n - 1].file);   // menu<n>.bmp
 }
 
 // One pass's choice of picture to draw, or 0 to leave the buffer as it is.
@@ -69,9 +77,6 @@ int run_menu(void)
 {
     BITMAP *buffer = create_bitmap(FRAME_W, FRAME_H);
     clear_bitmap(buffer);
-    BITMAP *pictures[MENU_PICTURES + 1] = {nullptr};
-    for (int n = 1; n <= MENU_PICTURES; n++)
-        pictures[n] = load_picture(PICTURE_FILES[n - 1].file);   // menu<n>.bmp
 
     play_music(Music::MENU);
     int selection = 1, shown = 1;
@@ -80,9 +85,10 @@ int run_menu(void)
         if (picture) {
             sound_for_picture(shown, picture);
             shown = picture;
-            draw_sprite(buffer, pictures[picture], 0, 0);
+            draw_sprite(buffer, menu_picture(picture), 0, 0);
         }
         poll_mute_key();
+        decode_next_picture();   // the game's pictures, one a pass, while the player chooses
         sched_rest(80);
         present(buffer);
         if (menu_held().enter && selection != 4) {
@@ -95,8 +101,6 @@ int run_menu(void)
         }
     }
 
-    for (int n = 1; n <= MENU_PICTURES; n++)
-        destroy_bitmap(pictures[n]);
-    destroy_bitmap(buffer);
+    destroy_bitmap(buffer);   // the pictures are the store's, kept for the run
     return selection;
 }

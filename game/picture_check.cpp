@@ -1,33 +1,24 @@
-// Checking the picture files.
+// Checking and decoding the picture files at start-up.
 #include "game/picture_check.h"
 
-#include <allegro.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "game/picture_files.h"
+#include "platform/pictures.h"
 
-// Says what is wrong with one picture, or returns false when nothing is.
+// Says what is wrong with one picture's header, or returns false when nothing is.
 static bool complain_about(const PictureFile &need)
 {
-    FILE *f = fopen(need.file, "rb");
-    if (!f) {
-        fprintf(stderr, "quebrapau: picture %s cannot be opened: %s\n", need.file, strerror(errno));
+    BmpInfo info;
+    std::string problem = check_picture_file(need.file, &info);
+    if (!problem.empty()) {
+        fprintf(stderr, "quebrapau: picture %s %s\n", need.file, problem.c_str());
         return true;
     }
-    fclose(f);
-    BITMAP *picture = load_bitmap(need.file, NULL);
-    if (!picture) {
-        fprintf(stderr, "quebrapau: picture %s is not a readable BMP file\n", need.file);
-        return true;
-    }
-    bool small = picture->w < need.min_width || picture->h < need.min_height;
+    bool small = info.width < need.min_width || info.height < need.min_height;
     if (small)
         fprintf(stderr, "quebrapau: picture %s is %dx%d, smaller than the %dx%d the game needs\n",
-                need.file, picture->w, picture->h, need.min_width, need.min_height);
-    destroy_bitmap(picture);
+                need.file, info.width, info.height, need.min_width, need.min_height);
     return small;
 }
 
@@ -36,5 +27,27 @@ bool check_pictures(void)
     for (const PictureFile &need : PICTURE_FILES)
         if (complain_about(need))
             return false;
+    return true;
+}
+
+bool decode_next_picture(void)
+{
+    for (const PictureFile &need : PICTURE_FILES)
+        if (!picture_kept(need.file)) {
+            decode_picture(need.file);
+            return true;
+        }
+    return false;
+}
+
+bool decode_all_pictures(void)
+{
+    for (const PictureFile &need : PICTURE_FILES) {
+        std::string problem = decode_picture(need.file);
+        if (!problem.empty()) {
+            fprintf(stderr, "quebrapau: picture %s %s\n", need.file, problem.c_str());
+            return false;
+        }
+    }
     return true;
 }

@@ -1,10 +1,22 @@
-// The check of every picture file before the menu, so that none fails in the middle of play.
+// The pictures at start-up: every file checked before the menu, every picture
+// decoded before the game needs it, none read from disk during play.
 #ifndef GAME_PICTURE_CHECK_H
 #define GAME_PICTURE_CHECK_H
 
-// Loads each of the fourteen pictures from the working directory. Returns true when
-// all load and are large enough; otherwise writes one line on standard error naming
-// the first bad file and what is wrong with it, and returns false.
+// Checks the header of each of the fourteen pictures in the working directory,
+// without decoding any. Returns true when all are sound and large enough;
+// otherwise writes one line on standard error naming the first bad file and what
+// is wrong with it, and returns false. Called by main before the menu.
 bool check_pictures(void);
+
+// Decodes the next picture not yet in the store, menu pictures first; false when
+// none was left. A failure is kept for decode_all_pictures to tell. Called by the
+// menu once a pass, so that the game's pictures are ready by the time it starts.
+bool decode_next_picture(void);
+
+// Decodes every picture not yet in the store. Returns true when all are there;
+// otherwise writes one line on standard error naming the bad file and returns
+// false. Called by main after the menu, before the game is built.
+bool decode_all_pictures(void);
 
 #endif

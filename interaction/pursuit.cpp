@@ -26,7 +26,7 @@ int distance(int a, int b)
 // game shows it at once; a two-player game holds the last frame first.
 static void game_over(Estagio *stage)
 {
-    stage->background->image = load_picture("gameover.bmp");
+    stage->background->image = picture("gameover.bmp");
     if (!stage->quit)   // every enemy's pursuit comes here until the game ends: one sting
         play_jingle(Effect::GAME_OVER);
     if (stage->players == 1) {
@@ -113,7 +113,8 @@ void chase_tick(void *enemy)
     Estagio *stage = current_stage;
     int d = choose_target(e, stage);
     if (d < 0) {
-        game_over(stage);
+        if (!stage->quit)
+            game_over(stage);   // once: later ticks find the game over
         release_keys(e);
         return;
     }

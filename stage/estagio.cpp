@@ -12,13 +12,13 @@
 Estagio *current_stage = nullptr;
 
 Cenario::Cenario(const char *file, int floor_top)
-    : scrolling(0), page(0), scroll_x(0), floor_top(floor_top), image(load_picture(file))
+    : scrolling(0), page(0), scroll_x(0), floor_top(floor_top), image(picture(file))
 {
 }
 
 Cenario::~Cenario()
 {
-    destroy_bitmap(image);
+    // The picture is the store's, kept for the run.
 }
 
 Estagio::Estagio(int gravity, int players)

@@ -68,7 +68,7 @@ static void start_second_stage(Estagio *stage)
         stage->objects[stage->p2_slot]->x = 0;
     Cenario *background = stage->background;
     background->page = 0;
-    background->image = load_picture(HARBOUR.file);
+    background->image = picture(HARBOUR.file);
     background->floor_top = HARBOUR.floor_top;
     stop_scroll();   // a scroll of the first stage must not slide the second one
     background->scroll_x = 0;
@@ -79,7 +79,7 @@ static void start_second_stage(Estagio *stage)
 // The victory picture goes straight to the screen and ends the game.
 static void show_victory(Estagio *stage)
 {
-    stage->background->image = load_picture("youwin.bmp");
+    stage->background->image = picture("youwin.bmp");
     present(stage->background->image);
     if (!stage->quit)   // Caps Lock held on brings the victory again: one jingle
         play_jingle(Effect::VICTORY);
@@ -94,6 +94,6 @@ void next_stage(void)
     stage->stage_number += 1;
     if (finished == 0)
         start_second_stage(stage);
-    else
-        show_victory(stage);
+    else if (!stage->quit)
+        show_victory(stage);   // once: later ticks find the game over
 }
