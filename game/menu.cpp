@@ -77,6 +77,9 @@ int run_menu(void)
 {
     BITMAP *buffer = create_bitmap(FRAME_W, FRAME_H);
     clear_bitmap(buffer);
+    // The opening picture at once, rather than after the first pass's pause.
+    draw_sprite(buffer, menu_picture(1), 0, 0);
+    blit(buffer, screen, 0, 0, 0, 0, 1024, 768);
 
     play_music(Music::MENU);
     int selection = 1, shown = 1;
