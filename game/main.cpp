@@ -56,11 +56,12 @@ int main(int argc, char **argv)
         return EXIT_BAD_PICTURE;
     trace_to_stdout();
     srand((unsigned)time(nullptr));   // a new run, new waves
+    // A damaged picture is told at once, before a window opens.
+    if (!check_pictures())
+        exit(EXIT_BAD_PICTURE);
     if (init_video(options) != 0)
         exit(EXIT_NO_VIDEO);
     process_watch(on_close_request, EXIT_DISPLAY_LOST);
-    if (!check_pictures())
-        exit(EXIT_BAD_PICTURE);
     start_audio(options.mute);
     int choice = run_menu();
     if (choice == CHOICE_LEAVE) {

@@ -10,7 +10,7 @@
 static bool complain_about(const PictureFile &need)
 {
     BmpInfo info;
-    std::string problem = check_picture_file(need.file, &info);
+    std::string problem = open_picture(need.file, &info);
     if (!problem.empty()) {
         fprintf(stderr, "quebrapau: picture %s %s\n", need.file, problem.c_str());
         return true;
@@ -33,7 +33,7 @@ bool check_pictures(void)
 bool decode_next_picture(void)
 {
     for (const PictureFile &need : PICTURE_FILES)
-        if (!picture_kept(need.file)) {
+        if (!picture_decoded(need.file)) {
             decode_picture(need.file);
             return true;
         }

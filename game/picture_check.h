@@ -3,8 +3,8 @@
 #ifndef GAME_PICTURE_CHECK_H
 #define GAME_PICTURE_CHECK_H
 
-// Checks the header of each of the fourteen pictures in the working directory,
-// without decoding any. Returns true when all are sound and large enough;
+// Opens each of the fourteen pictures in the working directory and checks its
+// header, without decoding any; no picture file is opened after this. Returns true when all are sound and large enough;
 // otherwise writes one line on standard error naming the first bad file and what
 // is wrong with it, and returns false. Called by main before the menu.
 bool check_pictures(void);

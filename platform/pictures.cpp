@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <vector>
+#include <deque>
 
 #include "platform/frame_size.h"
 
@@ -16,12 +16,17 @@ namespace {
 
 struct Kept {
     std::string file;
-    BITMAP *picture;       // the decoded picture, its stand-in, or nullptr
-    std::string problem;   // why it could not be had; "" when decoded
+    int fd;                                  // open from the check until decoded, else -1
+    unsigned char head[BMP_HEADER_BYTES];    // the header as checked
+    BmpInfo info;
+    BITMAP *picture;                         // decoded, its stand-in, or nullptr
+    std::string problem;                     // why it cannot be had; "" while it can
+    bool decoded;                            // decoded, or failed for good
+    bool told;                               // the problem is on standard error
 };
 
-// Every picture asked for so far, in the order asked.
-std::vector<Kept> store;
+// Every picture asked for so far.
+std::deque<Kept> store;
 
 Kept *find_kept(const char *file)
 {
@@ -45,9 +50,109 @@ const char *not_regular(mode_t mode)
     return "is not a regular file";
 }
 
-// Opens a regular file for reading without ever blocking (a FIFO put in a picture's
-// place would otherwise wait for a writer for ever); -1 with *problem set.
-int open_regular(const char *file, off_t *size, std::string *problem)
+// Reads up to size bytes at offset at; the count read (short at the end of the
+// file), or -1 on an error.
+ssize_t read_at(int fd, unsigned char *into, size_t size, uint64_t at)
+{
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = pread(fd, into + done, size - done, (off_t)(at + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        done += (size_t)n;
+    }
+    return (ssize_t)done;
+}
+
+// The file as the library's loader sees it: the checked header from memory, then
+// the file's own bytes through a buffer, up to the end of the pixel rows.
+struct Source {
+    int fd;
+    const unsigned char *head;
+    uint64_t at;                // the loader's position in the file
+    uint64_t end;               // no byte from here on is served
+    unsigned char buffer[1 << 16];
+    uint64_t buffer_at;         // file position of buffer[0]
+    size_t buffer_size;
+    bool cut;                   // the file ended before `end`
+};
+
+// Fills the buffer from the file at the loader's position; false at the end.
+bool refill(Source *s)
+{
+    uint64_t want = s->end - s->at;
+    if (want > sizeof s->buffer)
+        want = sizeof s->buffer;
+    ssize_t n = read_at(s->fd, s->buffer, (size_t)want, s->at);
+    s->buffer_at = s->at;
+    s->buffer_size = n > 0 ? (size_t)n : 0;
+    if (s->buffer_size == 0)
+        s->cut = true;
+    return s->buffer_size > 0;
+}
+
+int source_getc(void *data)
+{
+    Source *s = (Source *)data;
+    if (s->at >= s->end)
+        return EOF;
+    if (s->at < BMP_HEADER_BYTES)
+        return s->head[s->at++];
+    if (s->at < s->buffer_at || s->at >= s->buffer_at + s->buffer_size)
+        if (!refill(s))
+            return EOF;
+    return s->buffer[s->at++ - s->buffer_at];
+}
+
+long source_read(void *p, long n, void *data)
+{
+    unsigned char *into = (unsigned char *)p;
+    long done = 0;
+    for (int c; done < n && (c = source_getc(data)) != EOF; done++)
+        into[done] = (unsigned char)c;
+    return done;
+}
+
+int source_ungetc(int c, void *data)
+{
+    Source *s = (Source *)data;
+    if (s->at == 0)
+        return EOF;
+    s->at -= 1;   // the next read serves that byte again
+    return c;
+}
+
+int source_seek(void *data, int offset)
+{
+    Source *s = (Source *)data;
+    if (offset < 0 || (uint64_t)offset > s->end - s->at)
+        return -1;
+    s->at += (uint64_t)offset;
+    return 0;
+}
+
+int source_eof(void *data)
+{
+    Source *s = (Source *)data;
+    return s->at >= s->end;
+}
+
+int source_close(void *) { return 0; }
+int source_error(void *data) { return ((Source *)data)->cut; }
+int refuse_putc(int, void *) { return EOF; }
+long refuse_write(const void *, long, void *) { return 0; }
+
+const PACKFILE_VTABLE SOURCE_VTABLE = {source_close, source_getc, source_ungetc, source_read,
+                                       refuse_putc,  refuse_write, source_seek,  source_eof,
+                                       source_error};
+
+// Opens a regular file for reading without ever blocking (a FIFO put in a
+// picture's place would otherwise wait for a writer for ever); -1 with *problem set.
+int open_regular(const char *file, std::string *problem)
 {
     int fd = open(file, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
@@ -63,121 +168,35 @@ int open_regular(const char *file, off_t *size, std::string *problem)
         close(fd);
         return -1;
     }
-    *size = st.st_size;
     return fd;
 }
 
-// Reads up to size bytes from the start of fd; the count read, or -1 on an error.
-ssize_t read_start(int fd, unsigned char *into, size_t size)
+// Opens and checks a file into a new entry of the store.
+Kept *open_kept(const char *file)
 {
-    size_t done = 0;
-    while (done < size) {
-        ssize_t n = pread(fd, into + done, size - done, (off_t)done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return -1;
-        if (n == 0)
-            break;
-        done += (size_t)n;
+    store.push_back(Kept{file, -1, {}, {}, nullptr, "", false, false});
+    Kept *k = &store.back();
+    k->fd = open_regular(file, &k->problem);
+    if (k->fd >= 0)
+        k->problem = check_open_picture(k->fd, k->head, &k->info);
+    if (!k->problem.empty() && k->fd >= 0) {
+        close(k->fd);
+        k->fd = -1;
     }
-    return (ssize_t)done;
+    k->decoded = !k->problem.empty();
+    return k;
 }
 
-// Reads the header of an open file and checks it; "" or what is wrong.
-std::string check_open_file(int fd, off_t size, BmpInfo *info)
+// Decodes an entry's open file and closes it.
+void decode_kept(Kept *k)
 {
-    unsigned char head[BMP_HEADER_BYTES];
-    ssize_t got = read_start(fd, head, sizeof head);
-    if (got < 0)
-        return std::string("cannot be read: ") + strerror(errno);
-    return check_bmp_header(head, (size_t)got, (uint64_t)size, info);
+    k->picture = decode_open_picture(k->fd, k->head, k->info);
+    if (!k->picture)
+        k->problem = "could not be decoded: it changed after it was checked";
+    close(k->fd);
+    k->fd = -1;
+    k->decoded = true;
 }
-
-// Reads and checks the whole of a picture file into bytes; "" or what is wrong.
-std::string read_checked(const char *file, std::vector<unsigned char> *bytes)
-{
-    std::string problem;
-    off_t size = 0;
-    int fd = open_regular(file, &size, &problem);
-    if (fd < 0)
-        return problem;
-    BmpInfo info;
-    problem = check_open_file(fd, size, &info);
-    ssize_t got = 0;
-    if (problem.empty()) {
-        // Only the bytes the header promises: the check just made says they are there.
-        bytes->resize(info.needed);
-        got = read_start(fd, bytes->data(), bytes->size());
-    }
-    close(fd);
-    if (!problem.empty())
-        return problem;
-    if (got < 0)
-        return std::string("cannot be read: ") + strerror(errno);
-    bytes->resize((size_t)got);
-    // Checked again on the bytes read: the file may have changed meanwhile.
-    return check_bmp_header(bytes->data(), bytes->size(), bytes->size(), &info);
-}
-
-// A file in memory for the library's loader.
-struct MemoryFile {
-    const unsigned char *bytes;
-    size_t size;
-    size_t at;
-};
-
-int memory_close(void *) { return 0; }
-
-int memory_getc(void *f)
-{
-    MemoryFile *m = (MemoryFile *)f;
-    return m->at < m->size ? m->bytes[m->at++] : EOF;
-}
-
-int memory_ungetc(int c, void *f)
-{
-    MemoryFile *m = (MemoryFile *)f;
-    if (m->at == 0)
-        return EOF;
-    m->at -= 1;
-    return c;
-}
-
-long memory_read(void *p, long n, void *f)
-{
-    MemoryFile *m = (MemoryFile *)f;
-    size_t count = n < 0 ? 0 : (size_t)n;
-    if (count > m->size - m->at)
-        count = m->size - m->at;
-    memcpy(p, m->bytes + m->at, count);
-    m->at += count;
-    return (long)count;
-}
-
-int memory_putc(int, void *) { return EOF; }
-
-long memory_write(const void *, long, void *) { return 0; }
-
-int memory_seek(void *f, int offset)
-{
-    MemoryFile *m = (MemoryFile *)f;
-    if (offset < 0 || (size_t)offset > m->size - m->at)
-        return -1;
-    m->at += (size_t)offset;
-    return 0;
-}
-
-int memory_eof(void *f)
-{
-    MemoryFile *m = (MemoryFile *)f;
-    return m->at >= m->size;
-}
-
-int memory_error(void *) { return 0; }
-
-PACKFILE_VTABLE memory_vtable = {memory_close, memory_getc, memory_ungetc, memory_read, memory_putc,
-                                 memory_write, memory_seek, memory_eof, memory_error};
 
 // The picture that stands in for one that cannot be had: black, as an empty screen.
 BITMAP *stand_in(void)
@@ -189,57 +208,76 @@ BITMAP *stand_in(void)
 
 } // namespace
 
-std::string check_picture_file(const char *file, BmpInfo *info)
+std::string check_open_picture(int fd, unsigned char head[BMP_HEADER_BYTES], BmpInfo *info)
 {
-    std::string problem;
-    off_t size = 0;
-    int fd = open_regular(file, &size, &problem);
-    if (fd < 0)
-        return problem;
-    problem = check_open_file(fd, size, info);
-    close(fd);
-    return problem;
+    struct stat st;
+    if (fstat(fd, &st) != 0)
+        return std::string("cannot be read: ") + strerror(errno);
+    ssize_t got = read_at(fd, head, BMP_HEADER_BYTES, 0);
+    if (got < 0)
+        return std::string("cannot be read: ") + strerror(errno);
+    return check_bmp_header(head, (size_t)got, (uint64_t)st.st_size, info);
 }
 
-BITMAP *decode_bmp(const unsigned char *bytes, size_t size)
+BITMAP *decode_open_picture(int fd, const unsigned char head[BMP_HEADER_BYTES], const BmpInfo &info)
 {
-    MemoryFile file = {bytes, size, 0};
-    PACKFILE *f = pack_fopen_vtable(&memory_vtable, &file);
-    if (!f)
-        return nullptr;
-    BITMAP *picture = load_bmp_pf(f, NULL);
-    pack_fclose(f);
-    return picture;
+    Source *source = new Source;
+    source->fd = fd;
+    source->head = head;
+    source->at = 0;
+    source->end = info.needed;
+    source->buffer_at = 0;
+    source->buffer_size = 0;
+    source->cut = false;
+    BITMAP *decoded = nullptr;
+    PACKFILE *f = pack_fopen_vtable(&SOURCE_VTABLE, source);
+    if (f) {
+        decoded = load_bmp_pf(f, NULL);
+        pack_fclose(f);
+    }
+    if (decoded && source->cut) {   // cut short since the check: rows of nothing
+        destroy_bitmap(decoded);
+        decoded = nullptr;
+    }
+    delete source;
+    return decoded;
+}
+
+std::string open_picture(const char *file, BmpInfo *info)
+{
+    Kept *k = find_kept(file);
+    if (!k)
+        k = open_kept(file);
+    *info = k->info;
+    return k->problem;
 }
 
 std::string decode_picture(const char *file)
 {
-    Kept *kept = find_kept(file);
-    if (kept)
-        return kept->problem;
-    std::vector<unsigned char> bytes;
-    std::string problem = read_checked(file, &bytes);
-    BITMAP *decoded = problem.empty() ? decode_bmp(bytes.data(), bytes.size()) : nullptr;
-    if (problem.empty() && !decoded)
-        problem = "could not be decoded";
-    store.push_back({file, decoded, problem});
-    return problem;
+    Kept *k = find_kept(file);
+    if (!k)
+        k = open_kept(file);
+    if (!k->decoded)
+        decode_kept(k);
+    return k->problem;
 }
 
-bool picture_kept(const char *file)
+bool picture_decoded(const char *file)
 {
-    return find_kept(file) != nullptr;
+    Kept *k = find_kept(file);
+    return k && k->decoded;
 }
 
 BITMAP *kept_picture(const char *file)
 {
-    if (!find_kept(file)) {
-        std::string problem = decode_picture(file);
-        if (!problem.empty())
-            fprintf(stderr, "quebrapau: picture %s %s\n", file, problem.c_str());
-    }
+    decode_picture(file);
     Kept *k = find_kept(file);
-    return k->problem.empty() ? k->picture : nullptr;
+    if (k->problem.empty())
+        return k->picture;
+    if (!k->told)
+        fprintf(stderr, "quebrapau: picture %s %s; shown empty\n", file, k->problem.c_str());
+    k->told = true;
+    return nullptr;
 }
 
 BITMAP *picture(const char *file)
@@ -248,17 +286,18 @@ BITMAP *picture(const char *file)
     if (kept)
         return kept;
     Kept *k = find_kept(file);
-    if (!k->picture) {
-        fprintf(stderr, "quebrapau: %s: could not be loaded, shown empty\n", file);
+    if (!k->picture)
         k->picture = stand_in();
-    }
     return k->picture;
 }
 
 void forget_pictures(void)
 {
-    for (Kept &k : store)
+    for (Kept &k : store) {
         if (k.picture)
             destroy_bitmap(k.picture);
+        if (k.fd >= 0)
+            close(k.fd);
+    }
     store.clear();
 }

@@ -1,44 +1,51 @@
-// The picture store. Every picture file is checked by our own header check
-// (platform/bmp_check.h) before the library reads a byte of it, decoded once and
-// kept for the whole run; the game asks the store by name, so nothing is opened
-// during play once start-up has decoded every picture.
+// The picture store. Every picture file is opened once and checked by our own
+// header check (platform/bmp_check.h) before the library reads a byte of it; it
+// stays open, so that deleting or replacing the file later changes nothing, until
+// it is decoded; the decoded picture is kept for the whole run. The game asks the
+// store by name: once start-up has opened every picture, no file is opened again.
 #ifndef PLATFORM_PICTURES_H
 #define PLATFORM_PICTURES_H
 
 #include <allegro.h>
 
-#include <cstddef>
 #include <string>
 
 #include "platform/bmp_check.h"
 
-// Checks the header of a picture file in the working directory without decoding
-// it: "" and its info when sound, otherwise what is wrong ("is a directory").
-// A FIFO or a device is refused without being read. Start-up's check calls it.
-std::string check_picture_file(const char *file, BmpInfo *info);
+// Opens a picture file of the working directory without blocking (a FIFO or a
+// device is refused unread), checks its header and keeps it open for decoding:
+// "" and its info when sound, otherwise what is wrong ("is a directory"). Asked
+// again, it answers from the store. Start-up's check calls it for every picture.
+std::string open_picture(const char *file, BmpInfo *info);
 
-// Reads, checks and decodes a picture file into the store, unless it is there
-// already; "" when it is, otherwise what is wrong. Start-up calls it for every
-// picture before the game needs it.
+// Decodes a picture into the store (opening it first if open_picture has not)
+// unless it is there already; "" when it is, otherwise what is wrong. Start-up
+// calls it for every picture before the game needs it.
 std::string decode_picture(const char *file);
 
-// True once the picture is in the store (decoded, or a stand-in).
-bool picture_kept(const char *file);
+// True once the picture has been decoded, or has failed for good.
+bool picture_decoded(const char *file);
 
-// The kept picture, or nullptr when it cannot be had. One not in the store yet is
-// decoded now (tests build stages without start-up); one that fails is said on
-// standard error. Called where a picture is cut (the sprite sheets).
+// The decoded picture, or nullptr when it cannot be had (said once on standard
+// error). One not decoded yet is decoded now: tests build stages without the
+// start-up. Called where a picture is cut (the sprite sheets).
 BITMAP *kept_picture(const char *file);
 
-// The kept picture, or a black FRAME_W x FRAME_H stand-in for one that cannot be
-// had, so that the game goes on. Called for backgrounds, menu and end pictures.
+// The decoded picture, or a black FRAME_W x FRAME_H stand-in for one that cannot
+// be had, so that the game goes on. Called for backgrounds, menu and end pictures.
 BITMAP *picture(const char *file);
 
-// Decodes a BMP file held in memory that check_bmp_header accepted; nullptr when
-// the library refuses it. The store and the fuzz target call it.
-BITMAP *decode_bmp(const unsigned char *bytes, size_t size);
+// Checks the header of the regular file open as fd: "" with the header's bytes
+// in head and its info, or what is wrong. The store and the fuzz target call it.
+std::string check_open_picture(int fd, unsigned char head[BMP_HEADER_BYTES], BmpInfo *info);
 
-// Tests only: destroys every kept picture and forgets it.
+// Decodes the file open as fd, whose header check_open_picture accepted as head
+// and info, through the library's loader: the header comes from head, never from
+// the file again, and no byte past the pixel rows is read. nullptr when the file
+// has been cut short since, or the library refuses it. Store and fuzz target.
+BITMAP *decode_open_picture(int fd, const unsigned char head[BMP_HEADER_BYTES], const BmpInfo &info);
+
+// Tests only: destroys every kept picture, closes every open file, forgets them all.
 void forget_pictures(void);
 
 #endif
