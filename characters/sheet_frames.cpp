@@ -51,8 +51,9 @@ SheetFrames cut_sheet(const SheetCut &c)
 
 const SheetFrames &sheet_frames(const SheetCut &cut)
 {
+    // A cut without its sheet is never reused: the sheet may be had another time.
     for (const Cut &c : cuts)
-        if (c.file == cut.file && same_shape(c.shape, cut))
+        if (c.frames.from_sheet && c.file == cut.file && same_shape(c.shape, cut))
             return c.frames;
     cuts.push_back({cut.file, cut, cut_sheet(cut)});
     return cuts.back().frames;

@@ -90,10 +90,12 @@ static void show_victory(Estagio *stage)
 void next_stage(void)
 {
     Estagio *stage = current_stage;
+    if (stage->quit)
+        return;   // the game is over: the victory is shown once, and nothing follows it
     int finished = stage->stage_number;
     stage->stage_number += 1;
     if (finished == 0)
         start_second_stage(stage);
-    else if (!stage->quit)
-        show_victory(stage);   // once: later ticks find the game over
+    else
+        show_victory(stage);
 }
