@@ -69,10 +69,7 @@ int main(int argc, char **argv)
         allegro_exit();
         exit(0);
     }
-    if (!decode_all_pictures()) {
-        allegro_exit();
-        exit(EXIT_BAD_PICTURE);
-    }
+    decode_all_pictures();
     Game game(choice);
     wait_for_quit(game.stage);
     sched_stop();

@@ -42,12 +42,8 @@ bool decode_next_picture(void)
 
 bool decode_all_pictures(void)
 {
-    for (const PictureFile &need : PICTURE_FILES) {
-        std::string problem = decode_picture(need.file);
-        if (!problem.empty()) {
-            fprintf(stderr, "quebrapau: picture %s %s\n", need.file, problem.c_str());
-            return false;
-        }
-    }
-    return true;
+    bool all = true;
+    for (const PictureFile &need : PICTURE_FILES)
+        all &= kept_picture(need.file) != nullptr;
+    return all;
 }

@@ -15,8 +15,9 @@ bool check_pictures(void);
 bool decode_next_picture(void);
 
 // Decodes every picture not yet in the store. Returns true when all are there;
-// otherwise writes one line on standard error naming the bad file and returns
-// false. Called by main after the menu, before the game is built.
+// one that fails (a file changed in place since its check) is said on standard
+// error and stands in empty, so that the game goes on. Called by main after the
+// menu, before the game is built.
 bool decode_all_pictures(void);
 
 #endif

@@ -124,6 +124,12 @@ const Damage CASES[] = {
      "Permission denied"},
 };
 
+// Names a case in failure messages by its name.
+void PrintTo(const Damage &d, std::ostream *os)
+{
+    *os << d.name;
+}
+
 class DamagedPicture : public ::testing::TestWithParam<Damage> {
 protected:
     void SetUp() override

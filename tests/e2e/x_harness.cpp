@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -314,8 +315,10 @@ bool GameRun::try_reap(bool block) {
   std::lock_guard<std::mutex> lock(mu_);
   if (status_) return true;
   int st = 0;
-  pid_t r = waitpid(pid_, &st, block ? 0 : WNOHANG);
+  struct rusage usage {};
+  pid_t r = wait4(pid_, &st, block ? 0 : WNOHANG, &usage);
   if (r != pid_) return false;
+  peak_kb_ = usage.ru_maxrss;
   status_ = WIFEXITED(st) ? WEXITSTATUS(st) : WIFSIGNALED(st) ? 128 + WTERMSIG(st) : 255;
   cv_.notify_all();
   return true;

@@ -82,6 +82,11 @@ class GameRun {
   std::string stderr_text() const;
   // True while the process has not been reaped.
   bool running();
+  // Peak resident memory of the ended process in kB; std::nullopt while it runs.
+  std::optional<long> peak_kb() const {
+    std::lock_guard<std::mutex> lock(mu_);
+    return status_ ? std::optional<long>(peak_kb_) : std::nullopt;
+  }
   pid_t pid() const { return pid_; }
 
  private:
@@ -93,6 +98,7 @@ class GameRun {
   Output plan_;
   pid_t pid_ = -1;
   std::optional<int> status_;
+  long peak_kb_ = 0;
   mutable std::mutex mu_;
   std::condition_variable cv_;
   std::string out_, err_;
