@@ -1,13 +1,12 @@
-// Cost of the work done on the timer thread every 100 ms: composing a frame,
-// the collision pass (run once per character update), the depth sort, and
-// presenting the frame at the window's scale.
-// Run: build/test/bench/benchmarks (from any folder; it finds data/ itself).
+// Cost of the work done on the timer thread every 100 ms: composing a frame beside
+// its floor (the same drawing without our logic), the collision pass (run once per
+// character update), the depth sort, and presenting the frame at the window's scale.
 #include <allegro.h>
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <cstdlib>
+#include <cstdio>
 
+#include "bench/bench_stage.h"
 #include "characters/boneco.h"
 #include "interaction/collision.h"
 #include "platform/present.h"
@@ -17,25 +16,9 @@
 
 namespace {
 
-// A stage with two players and four enemies on screen, spread over the floor band.
-void build_full_stage(int enemies)
-{
-    if (current_stage)
-        return;
-    current_stage = new Estagio(70, 2);
-    static Boneco one(PLAYER_ONE_SHEET, 1, 100, 420, 70);
-    static Boneco two(PLAYER_TWO_SHEET, 2, 300, 560, 70);
-    for (int n = 0; n < enemies; n++) {
-        Boneco *e = new Boneco(n % 2 ? QUICK_ENEMY_SHEET : HEAVY_ENEMY_SHEET, 0, 0, 0, 70);
-        e->x = 450 + n * 110;
-        e->y = 450 + (n * 53) % 200;
-    }
-    trace_take();
-}
-
 void BM_RenderFrame(benchmark::State &state)
 {
-    build_full_stage(4);
+    build_stage(6);
     for (auto _ : state) {
         render_frame();
         trace_take();
@@ -43,17 +26,42 @@ void BM_RenderFrame(benchmark::State &state)
 }
 BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMicrosecond);
 
+// The floor of a frame: clear, the masked background window, the same six sprites
+// and the same two names and health figures, the frame put on the screen.
+void BM_FrameFloor(benchmark::State &state)
+{
+    build_stage(6);
+    Estagio *stage = current_stage;
+    int blue = makecol(0, 0, 255);
+    for (auto _ : state) {
+        clear_bitmap(stage->buffer);
+        masked_blit(stage->background->image, stage->buffer, stage->background->scroll_x, 0, 0, 0,
+                    1024, 768);
+        for (int i = 0; i < stage->count; i++) {
+            const Boneco *c = stage->objects[i];
+            if (c->kind != 0) {
+                textout_ex(stage->buffer, font, c->name, c->kind == 1 ? 0 : 500, 0, blue, -1);
+                textout_ex(stage->buffer, font, "100", c->kind == 1 ? 0 : 500, 10, blue, -1);
+            }
+            draw_sprite(stage->buffer, c->image, c->x, c->y);
+        }
+        present(stage->buffer);
+    }
+}
+BENCHMARK(BM_FrameFloor)->Unit(benchmark::kMicrosecond);
+
+// One collision pass over 6 and over 20 characters.
 void BM_UpdateCollisions(benchmark::State &state)
 {
-    build_full_stage(4);
+    build_stage((int)state.range(0));
     for (auto _ : state)
         update_collisions();
 }
-BENCHMARK(BM_UpdateCollisions);
+BENCHMARK(BM_UpdateCollisions)->Arg(6)->Arg(20);
 
 void BM_SortByDepth(benchmark::State &state)
 {
-    build_full_stage(4);
+    build_stage(6);
     for (auto _ : state) {
         for (int i = 0; i < current_stage->count; i++)
             current_stage->objects[i]->y = 300 + (i * 97 + (int)state.iterations()) % 400;
@@ -79,16 +87,3 @@ void BM_Present(benchmark::State &state)
 BENCHMARK(BM_Present)->Arg(768)->Arg(1024)->Arg(2048)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    install_allegro(SYSTEM_NONE, &errno, atexit);
-    set_color_depth(16);
-    screen = create_bitmap(1024, 768);
-    if (chdir(DATA_DIR) != 0)
-        return 1;
-    trace_to_buffer();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

@@ -1,0 +1,48 @@
+// Building and taking down the benchmarks' stages; see bench_stage.h.
+#include "bench/bench_stage.h"
+
+#include "characters/boneco.h"
+#include "game/picture_check.h"
+#include "platform/timers.h"
+#include "platform/trace.h"
+#include "stage/estagio.h"
+
+namespace {
+
+Boneco *players[2] = {nullptr, nullptr};
+
+// Takes down the stage built last: its enemies, its players, its timers.
+void take_down(void)
+{
+    Estagio *stage = current_stage;
+    if (!stage)
+        return;
+    for (int i = 0; i < stage->count; i++)
+        if (stage->objects[i]->kind == 0)
+            delete stage->objects[i];
+    stage->count = 0;
+    delete players[0];
+    delete players[1];
+    sched_reset();
+    destroy_bitmap(stage->buffer);
+    delete stage->background;
+    delete stage;
+    current_stage = nullptr;
+}
+
+} // namespace
+
+void build_stage(int characters)
+{
+    take_down();
+    decode_all_pictures();
+    current_stage = new Estagio(70, 2);
+    players[0] = new Boneco(PLAYER_ONE_SHEET, 1, 100, 420, 70);
+    players[1] = new Boneco(PLAYER_TWO_SHEET, 2, 300, 560, 70);
+    for (int n = 0; n < characters - 2; n++) {
+        Boneco *e = new Boneco(n % 2 ? QUICK_ENEMY_SHEET : HEAVY_ENEMY_SHEET, 0, 0, 0, 70);
+        e->x = 450 + (n * 110) % 440;
+        e->y = 450 + (n * 53) % 180;
+    }
+    trace_take();
+}

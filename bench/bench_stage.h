@@ -1,0 +1,10 @@
+// The stages the benchmarks measure, built as the game builds them, in virtual time.
+#ifndef BENCH_BENCH_STAGE_H
+#define BENCH_BENCH_STAGE_H
+
+// A two-player stage with characters - 2 enemies, every picture decoded first as
+// main does; the one built before is taken down. Enemies stand on screen, spread
+// over the floor band. Called at the start of each benchmark.
+void build_stage(int characters);
+
+#endif
