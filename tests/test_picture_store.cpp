@@ -3,6 +3,7 @@
 // does not grow.
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -132,7 +133,9 @@ TEST_F(PictureStoreTest, AWholeGameReadsNoFileAndItsMemoryStaysFlat)
     EXPECT_EQ(current_stage->stage_number, 2);
     EXPECT_EQ(current_stage->background->image, kept_picture(VICTORY_PICTURE));
     EXPECT_EQ(missed, "") << "a sheet was missed";
-    EXPECT_LE(resident_kb() - after_first_wave, 5 * 1024) << "kB more than after the first wave";
+    const long growth = resident_kb() - after_first_wave;
+    EXPECT_LE(growth, 5 * 1024) << "kB more than after the first wave";
+    std::printf("[ info ] resident memory from the first wave to the victory: %+ld kB\n", growth);
 }
 
 } // namespace
