@@ -1,7 +1,7 @@
 // Start-to-menu time of the real game: starts it, watches its window and prints
 // the milliseconds from the start of the process to the first frame that shows
 // the opening menu picture (and to the window's appearance), then ends it.
-// Usage: first_frame GAME DATA_DIR   (DISPLAY names the X server). Used by bench/measure.sh.
+// Usage: first_frame GAME DATA_DIR   (DISPLAY names the X server). Used by bench/measure_play.sh.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <signal.h>
