@@ -3,7 +3,8 @@
 # xdotool, bash's clock), in a virtual X server of its own:
 #   1. start to the first menu frame, five runs (bench/first_frame watches the window);
 #   2. CPU and peak memory of a running two-player game beside a minimal windowed
-#      program at 10 frames a second (bench/minimal_window), over the same seconds;
+#      program that draws the same frame without our logic at 10 frames a second
+#      (bench/minimal_window), both over the same seconds;
 #   3. the longest gap between frames while a wave spawns and the stage changes, from
 #      the times at which this script reads the game's trace lines.
 # Usage: bench/measure_play.sh [seconds [game options]]   (after ./test has built
@@ -34,12 +35,11 @@ done
 grep -o 'first menu frame [0-9]*' "$work/menu" | awk '{ print $4 }' | sort -n |
     awk '{ v[NR] = $1 } END { printf "best %d ms, median %d ms of %d runs\n", v[1], v[int((NR + 1) / 2)], NR }'
 
-# Writes each frame line of player one and each wave line, after the time it was read.
+# Writes each frame line of player one and each wave line after the time it was
+# read (grep picks them out of the trace at once, so the shell only stamps them).
 stamp() {
-    while IFS= read -r line; do
-        case $line in
-        "Joguei 1"* | NUMERO*) printf '%s %s\n' "$EPOCHREALTIME" "$line" ;;
-        esac
+    grep --line-buffered -E '^(Joguei 1|NUMERO)' | while IFS= read -r line; do
+        printf '%s %s\n' "$EPOCHREALTIME" "$line"
     done
 }
 # CPU ticks (user + system) of a process so far.
@@ -53,17 +53,17 @@ child_of() {
 }
 
 echo "== a two-player game beside a minimal windowed program"
+cd data
 /usr/bin/time -v -o "$work/floor.time" "$build/bench/minimal_window" $((seconds + 8)) &
 floor_time=$!
 sleep 1
-cd data
 /usr/bin/time -v -o "$work/game.time" "$game" "$@" 2>/dev/null > >(stamp >"$work/frames") &
 game_time=$!
 cd "$root"
 sleep 1.5
 xdotool mousemove 100 100        # focus follows the pointer: into the window
 xdotool key --delay 300 Return   # Enter on the opening picture: a two-player game
-sleep 2
+sleep 1                          # the first wave is still walking in: no knock-back yet
 # Caps Lock seen on one tick: the second stage, then a new wave on the next tick. A
 # press shorter than a tick may be missed: tapped again until the new wave comes.
 waves=$(grep -c NUMERO "$work/frames" || true)
