@@ -32,11 +32,14 @@ bool check_pictures(void)
 
 bool decode_next_picture(void)
 {
-    for (const PictureFile &need : PICTURE_FILES)
-        if (!picture_decoded(need.file)) {
-            decode_picture(need.file);
-            return true;
-        }
+    for (const PictureFile &need : PICTURE_FILES) {
+        BmpInfo info;
+        if (picture_decoded(need.file) || !open_picture(need.file, &info).empty() ||
+            info.width > FRAME_W)
+            continue;
+        decode_picture(need.file);
+        return true;
+    }
     return false;
 }
 

@@ -9,9 +9,10 @@
 // is wrong with it, and returns false. Called by main before the menu.
 bool check_pictures(void);
 
-// Decodes the next picture not yet in the store, menu pictures first; false when
-// none was left. A failure is kept for decode_all_pictures to tell. Called by the
-// menu once a pass, so that the game's pictures are ready by the time it starts.
+// Decodes the next picture no wider than the screen not yet decoded, menu pictures
+// first; false when none was left. A failure is told when the picture is asked for.
+// Called by the menu once a pass: such a picture takes a few milliseconds, while a
+// wide background would make a pass long enough to miss a short press of Enter.
 bool decode_next_picture(void);
 
 // Decodes every picture not yet in the store. Returns true when all are there;

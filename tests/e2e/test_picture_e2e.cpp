@@ -145,7 +145,7 @@ TEST_F(GameSession, PicturesChangedAfterTheMenuChangeNothing) {
   fs::remove(data.dir / "cenario.bmp");
   fs::remove(data.dir / "youwin.bmp");
   ASSERT_EQ(mkfifo((data.dir / "youwin.bmp").c_str(), 0644), 0);
-  sleep_ms(2500);  // the menu decodes the game's pictures meanwhile
+  sleep_ms(2500);  // the menu decodes the sheets meanwhile; the backgrounds wait for the choice
   {
     std::fstream f(sheet, std::ios::binary | std::ios::in | std::ios::out);
     for (uintmax_t i = 0, n = fs::file_size(sheet); i < n; ++i) f.put(char(i * 7 + 3));
