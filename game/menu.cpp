@@ -79,7 +79,7 @@ int run_menu(void)
     clear_bitmap(buffer);
     // The opening picture at once, rather than after the first pass's pause.
     draw_sprite(buffer, menu_picture(1), 0, 0);
-    blit(buffer, screen, 0, 0, 0, 0, 1024, 768);
+    present(buffer);
 
     play_music(Music::MENU);
     int selection = 1, shown = 1;
