@@ -86,4 +86,4 @@ void BM_Present(benchmark::State &state)
 }
 BENCHMARK(BM_Present)->Arg(768)->Arg(1024)->Arg(2048)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}   // namespace

@@ -69,4 +69,4 @@ void BM_OneSecondOfTwoPlayerFight(benchmark::State &state)
 }
 BENCHMARK(BM_OneSecondOfTwoPlayerFight)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}   // namespace

@@ -30,7 +30,7 @@ void take_down(void)
     current_stage = nullptr;
 }
 
-} // namespace
+}   // namespace
 
 void build_stage(int characters)
 {

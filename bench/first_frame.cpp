@@ -112,7 +112,7 @@ void stop_game(pid_t pid)
     waitpid(pid, nullptr, 0);
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char **argv)
 {

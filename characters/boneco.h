@@ -26,15 +26,15 @@ const int ENEMY_ENTRY_X = FRAME_W + 100;
 
 class Boneco {
 public:
-    char name[52];                 // sheet file name without ".bmp"
-    int x, y;                      // top-left corner of the frame on screen
+    char name[52];   // sheet file name without ".bmp"
+    int x, y;        // top-left corner of the frame on screen
     int blocked_right, blocked_left, blocked_up, blocked_down;
     int frame_width;
     int frame_height;
-    int margin_x;                  // insets of the collision box
+    int margin_x;   // insets of the collision box
     int margin_y;
-    int slot;                      // index in the stage's object list, -1 before insertion
-    int kind;                      // KIND_ENEMY, KIND_PLAYER_ONE or KIND_PLAYER_TWO
+    int slot;   // index in the stage's object list, -1 before insertion
+    int kind;   // KIND_ENEMY, KIND_PLAYER_ONE or KIND_PLAYER_TWO
     int walk_frames;
     int jump_frames;
     int attack_frames;
@@ -46,10 +46,10 @@ public:
     int walk_first_left;
     int walk_cursor_right;
     int walk_cursor_left;
-    int facing;                    // FACING_RIGHT or FACING_LEFT
-    BITMAP **frames;               // entries 1 ... 2b + 2c + 2, shared by the sheet's characters
-    BITMAP **attack_images;        // entries 0 ... 2d - 1, shared likewise
-    BITMAP *image;                 // the frame shown now
+    int facing;               // FACING_RIGHT or FACING_LEFT
+    BITMAP **frames;          // entries 1 ... 2b + 2c + 2, shared by the sheet's characters
+    BITMAP **attack_images;   // entries 0 ... 2d - 1, shared likewise
+    BITMAP *image;            // the frame shown now
     float jump_start_time;
     float jump_elapsed;
     float jump_duration;
@@ -59,13 +59,13 @@ public:
     int jump_velocity;
     int ai_up, ai_down, ai_right, ai_left, ai_run, ai_jump, ai_attack;
     int attacking;
-    int hit_from;                  // NOT_HIT, PUSHED_LEFT or PUSHED_RIGHT
+    int hit_from;   // NOT_HIT, PUSHED_LEFT or PUSHED_RIGHT
     int knockback_active;
     int attack_base;
     int health;
     int pending_damage;
     int attack_damage;
-    int sight;                     // pursuit range of an enemy
+    int sight;   // pursuit range of an enemy
 
     Boneco(const char *file, int kind, int x, int y, int jump_velocity, int speed, int walk_frames,
            int jump_frames, int attack_frames, int frame_width, int attack_frame_width,

@@ -17,7 +17,7 @@ HeldActions pad_held_actions(int pad)
     bool run = s.buttons[PAD_RUN_LEFT_FACE] || s.buttons[PAD_RUN_LEFT_SHOULDER] ||
                s.buttons[PAD_RUN_RIGHT_SHOULDER];
     return {leans(s.stick_y, s.dpad_y, -1), leans(s.stick_y, s.dpad_y, 1),
-            leans(s.stick_x, s.dpad_x, 1),  leans(s.stick_x, s.dpad_x, -1),
+            leans(s.stick_x, s.dpad_x, 1), leans(s.stick_x, s.dpad_x, -1),
             run, s.buttons[PAD_JUMP], s.buttons[PAD_ATTACK]};
 }
 

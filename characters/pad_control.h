@@ -6,12 +6,12 @@
 #include "characters/control.h"
 
 // Buttons of the layout, as the Linux joystick driver numbers a common pad's.
-const int PAD_ATTACK = 0;        // bottom face button
-const int PAD_JUMP = 1;          // right face button
+const int PAD_ATTACK = 0;   // bottom face button
+const int PAD_JUMP = 1;     // right face button
 const int PAD_RUN_LEFT_FACE = 2;
 const int PAD_RUN_LEFT_SHOULDER = 4;
 const int PAD_RUN_RIGHT_SHOULDER = 5;
-const int PAD_START = 7;         // pauses and releases as Pause does
+const int PAD_START = 7;   // pauses and releases as Pause does
 
 // How far a stick must lean (of 128) to hold a direction: half way.
 const int PAD_DEAD_ZONE = 64;

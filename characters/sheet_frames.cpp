@@ -10,7 +10,7 @@ namespace {
 
 struct Cut {
     std::string file;
-    SheetCut shape;      // compared without its file pointer, which may not outlive the call
+    SheetCut shape;   // compared without its file pointer, which may not outlive the call
     SheetFrames frames;
 };
 
@@ -47,7 +47,7 @@ SheetFrames cut_sheet(const SheetCut &c)
     return f;
 }
 
-} // namespace
+}   // namespace
 
 const SheetFrames &sheet_frames(const SheetCut &cut)
 {

@@ -4,15 +4,15 @@
 #define CHARACTERS_SHEETS_H
 
 struct FighterSheet {
-    const char *file;          // sprite-sheet file, read from the working directory
+    const char *file;   // sprite-sheet file, read from the working directory
     int jump_velocity;
-    int speed;                 // pixels per walking step
-    int walk_frames;           // b: walking frames per direction
-    int jump_frames;           // c: jumping frames per direction (0: never jumps)
-    int attack_frames;         // d: attack frames per direction
-    int frame_width;           // width of a standing, walking or jumping cell
-    int attack_frame_width;    // width of an attack cell
-    int frame_height;          // height of every cell
+    int speed;                // pixels per walking step
+    int walk_frames;          // b: walking frames per direction
+    int jump_frames;          // c: jumping frames per direction (0: never jumps)
+    int attack_frames;        // d: attack frames per direction
+    int frame_width;          // width of a standing, walking or jumping cell
+    int attack_frame_width;   // width of an attack cell
+    int frame_height;         // height of every cell
     int health;
     int attack_damage;
 };

@@ -2,10 +2,10 @@
 #ifndef GAME_EXIT_STATUS_H
 #define GAME_EXIT_STATUS_H
 
-const int EXIT_NO_VIDEO = 1;        // no display, or no graphics mode
-const int EXIT_BAD_PICTURE = 2;     // a picture file missing or damaged
-const int EXIT_BAD_OPTION = 2;      // an unknown option or a bad value
-const int EXIT_DISPLAY_LOST = 3;    // the window or the X server went away during the run
+const int EXIT_NO_VIDEO = 1;       // no display, or no graphics mode
+const int EXIT_BAD_PICTURE = 2;    // a picture file missing or damaged
+const int EXIT_BAD_OPTION = 2;     // an unknown option or a bad value
+const int EXIT_DISPLAY_LOST = 3;   // the window or the X server went away during the run
 // A signal (TERM, INT, HUP) ends the game with 128 + its number, as a shell expects.
 
 #endif

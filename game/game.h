@@ -11,7 +11,7 @@
 // tick runs until all that is done. Destroyed in the reverse order, after the
 // library is shut down: the players only lose their timers and plain memory.
 struct Game {
-    Estagio *stage;        // never destroyed: it ends with the process
+    Estagio *stage;   // never destroyed: it ends with the process
     Boneco player_one;
     Boneco player_two;
 

@@ -12,7 +12,10 @@ struct Options {
 };
 
 // What main does after reading the command line.
-enum class OptionsVerdict { PLAY, HELP, VERSION, BAD };
+enum class OptionsVerdict { PLAY,
+                            HELP,
+                            VERSION,
+                            BAD };
 
 // Smallest and largest window scale accepted by --scale.
 const double MIN_SCALE = 0.25;

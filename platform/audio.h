@@ -25,7 +25,10 @@ enum class Effect {
 const int EFFECT_COUNT = 13;
 
 // The music of each scene; NONE is silence (the victory and game-over pictures).
-enum class Music { NONE, MENU, STREET, HARBOUR };
+enum class Music { NONE,
+                   MENU,
+                   STREET,
+                   HARBOUR };
 const int MUSIC_COUNT = 4;
 
 // Where the sound goes. Calls come from the main thread and the timer thread and

@@ -74,7 +74,8 @@ private:
     void play_effects(void);
     void play_music(void);
     bool decode_next_track(void);
-    int music_volume(void) const { return muted_ ? 0 : ducked_ ? DUCKED_VOLUME : MUSIC_VOLUME; }
+    int music_volume(void) const { return muted_ ? 0 : ducked_ ? DUCKED_VOLUME
+                                                               : MUSIC_VOLUME; }
 
     std::atomic<unsigned> pending_{0};
     std::atomic<int> wanted_{(int)Music::NONE};
@@ -195,7 +196,7 @@ bool install_sound_quietly(void)
     return ok && digi_driver && digi_driver->id != DIGI_NONE;
 }
 
-} // namespace
+}   // namespace
 
 void start_audio(bool muted)
 {

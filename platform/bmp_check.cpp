@@ -22,10 +22,14 @@ int32_t field32(const unsigned char *head, size_t at)
 const char *compression_name(int32_t code)
 {
     switch (code) {
-    case 1: return " (RLE8)";
-    case 2: return " (RLE4)";
-    case 3: return " (bit fields)";
-    default: return "";
+    case 1:
+        return " (RLE8)";
+    case 2:
+        return " (RLE4)";
+    case 3:
+        return " (bit fields)";
+    default:
+        return "";
     }
 }
 
@@ -90,7 +94,7 @@ std::string check_palette(uint32_t offset, int bits, int *palette)
     return "";
 }
 
-} // namespace
+}   // namespace
 
 std::string check_bmp_header(const unsigned char *head, size_t head_size, uint64_t file_size,
                              BmpInfo *info)

@@ -17,9 +17,9 @@ const int BMP_MAX_SIDE = 8192;
 struct BmpInfo {
     int width;
     int height;
-    int bits;           // bits per pixel: 1, 4, 8, 16, 24 or 32
-    int palette;        // palette entries between the headers and the pixel rows
-    uint64_t needed;    // bytes up to the end of the last pixel row
+    int bits;          // bits per pixel: 1, 4, 8, 16, 24 or 32
+    int palette;       // palette entries between the headers and the pixel rows
+    uint64_t needed;   // bytes up to the end of the last pixel row
 };
 
 // Checks the first head_size bytes of a file of file_size bytes (head_size at

@@ -13,8 +13,8 @@ const int PAD_AXIS_MAX = 128;
 // What one pad holds now.
 struct PadState {
     bool present;
-    int stick_x, stick_y;          // the left stick, or a plain pad's only cross
-    int dpad_x, dpad_y;            // the d-pad of a pad that also has sticks
+    int stick_x, stick_y;   // the left stick, or a plain pad's only cross
+    int dpad_x, dpad_y;     // the d-pad of a pad that also has sticks
     bool buttons[PAD_BUTTONS];
 };
 

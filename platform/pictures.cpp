@@ -16,13 +16,13 @@ namespace {
 
 struct Kept {
     std::string file;
-    int fd;                                  // open from the check until decoded, else -1
-    unsigned char head[BMP_HEADER_BYTES];    // the header as checked
+    int fd;                                 // open from the check until decoded, else -1
+    unsigned char head[BMP_HEADER_BYTES];   // the header as checked
     BmpInfo info;
-    BITMAP *picture;                         // decoded, its stand-in, or nullptr
-    std::string problem;                     // why it cannot be had; "" while it can
-    bool decoded;                            // decoded, or failed for good
-    bool told;                               // the problem is on standard error
+    BITMAP *picture;       // decoded, its stand-in, or nullptr
+    std::string problem;   // why it cannot be had; "" while it can
+    bool decoded;          // decoded, or failed for good
+    bool told;             // the problem is on standard error
 };
 
 // Every picture asked for so far.
@@ -73,12 +73,12 @@ ssize_t read_at(int fd, unsigned char *into, size_t size, uint64_t at)
 struct Source {
     int fd;
     const unsigned char *head;
-    uint64_t at;                // the loader's position in the file
-    uint64_t end;               // no byte from here on is served
+    uint64_t at;    // the loader's position in the file
+    uint64_t end;   // no byte from here on is served
     unsigned char buffer[1 << 16];
-    uint64_t buffer_at;         // file position of buffer[0]
+    uint64_t buffer_at;   // file position of buffer[0]
     size_t buffer_size;
-    bool cut;                   // the file ended before `end`
+    bool cut;   // the file ended before `end`
 };
 
 // Fills the buffer from the file at the loader's position; false at the end.
@@ -147,7 +147,7 @@ int refuse_putc(int, void *) { return EOF; }
 long refuse_write(const void *, long, void *) { return 0; }
 
 const PACKFILE_VTABLE SOURCE_VTABLE = {source_close, source_getc, source_ungetc, source_read,
-                                       refuse_putc,  refuse_write, source_seek,  source_eof,
+                                       refuse_putc, refuse_write, source_seek, source_eof,
                                        source_error};
 
 // Opens a regular file for reading without ever blocking (a FIFO put in a
@@ -206,7 +206,7 @@ BITMAP *stand_in(void)
     return blank;
 }
 
-} // namespace
+}   // namespace
 
 std::string check_open_picture(int fd, unsigned char head[BMP_HEADER_BYTES], BmpInfo *info)
 {

@@ -24,10 +24,10 @@ const int LAST_TRACE_MS = 100;
 // A lost display ends at once; the trace gets this long to go out.
 const int LOST_DISPLAY_TRACE_MS = 200;
 
-sigset_t ending_signals;                  // SIGTERM, SIGINT, SIGHUP
-std::atomic<int> ending_signal{0};        // the first one that came, or 0
+sigset_t ending_signals;             // SIGTERM, SIGINT, SIGHUP
+std::atomic<int> ending_signal{0};   // the first one that came, or 0
 std::atomic<void (*)(void)> end_game{nullptr};
-std::atomic<bool> exiting{false};         // main has begun its own end
+std::atomic<bool> exiting{false};   // main has begun its own end
 int lost_display_status = 1;
 
 // Gives descriptor fd /dev/null when it is closed, so that nothing the library
@@ -128,7 +128,7 @@ int on_request_refused(Display *, XErrorEvent *error)
     display_lost(what);
 }
 
-} // namespace
+}   // namespace
 
 void process_start(void)
 {

@@ -60,7 +60,8 @@ const char *wav_problem(const char *path)
             format = true;
         }
         if (b.compare(at, 4, "data") == 0)
-            return !format ? "damaged (sound before its format)" : size == 0 ? "damaged (no sound)" : nullptr;
+            return !format ? "damaged (sound before its format)" : size == 0 ? "damaged (no sound)"
+                                                                             : nullptr;
         at += 8 + size + (size & 1);
     }
     return "damaged (no sound)";

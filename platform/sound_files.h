@@ -11,9 +11,19 @@ const char *const SOUND_DIR = "sounds/";
 
 // One WAV file per effect, in the order of Effect.
 const char *const EFFECT_FILES[EFFECT_COUNT] = {
-    "menu_move.wav", "menu_choice.wav", "swing.wav",   "blow.wav",    "knock_out.wav",
-    "jump.wav",      "landing.wav",     "wave.wav",    "scroll.wav",  "pause.wav",
-    "release.wav",   "victory.wav",     "game_over.wav",
+    "menu_move.wav",
+    "menu_choice.wav",
+    "swing.wav",
+    "blow.wav",
+    "knock_out.wav",
+    "jump.wav",
+    "landing.wav",
+    "wave.wav",
+    "scroll.wav",
+    "pause.wav",
+    "release.wav",
+    "victory.wav",
+    "game_over.wav",
 };
 
 // One Ogg Vorbis loop per scene, in the order of Music; none for silence.

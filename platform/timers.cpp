@@ -12,15 +12,15 @@
 namespace {
 
 struct Timer {
-    timer_proc plain;          // set for a callback without parameter
+    timer_proc plain;   // set for a callback without parameter
     timer_param_proc with_param;
     void *param;
-    long period;               // milliseconds
-    long due;                  // clock reading of the next call
-    long order;                // installation order, breaks ties in due time
+    long period;   // milliseconds
+    long due;      // clock reading of the next call
+    long order;    // installation order, breaks ties in due time
 };
 
-std::mutex list_lock;          // main thread installs while the timer thread runs
+std::mutex list_lock;   // main thread installs while the timer thread runs
 std::vector<Timer> timers;
 long next_order = 0;
 int hold_depth = 0;
@@ -36,8 +36,8 @@ std::chrono::steady_clock::time_point real_epoch;
 // stopped, the machine slept) is skipped instead of replayed. A rest on the timer
 // thread (0.9 s at most) is no gap: the driver runs on when the callback returns.
 const long SKIPPED_GAP_MS = 2000;
-std::atomic<long> skipped_ms{0};        // gaps skipped so far
-std::atomic<long> last_drive_ms{0};     // the driver's last monotonic reading
+std::atomic<long> skipped_ms{0};      // gaps skipped so far
+std::atomic<long> last_drive_ms{0};   // the driver's last monotonic reading
 
 // Main thread, real time: a rest waits here, and returns at once after sched_end_rests.
 std::mutex rest_lock;
@@ -146,7 +146,7 @@ void drive_from_library(void)
 }
 END_OF_STATIC_FUNCTION(drive_from_library)
 
-} // namespace
+}   // namespace
 
 void sched_install_int(timer_proc proc, int ms) { install(proc, nullptr, nullptr, ms); }
 

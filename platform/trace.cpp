@@ -31,11 +31,11 @@ struct Writer {
     std::condition_variable changed;
     int fd = -1;
     size_t bound = STDOUT_BOUND;
-    std::string pending;    // lines handed over, not yet taken by the writer
-    size_t held_bytes = 0;  // pending or being written
+    std::string pending;     // lines handed over, not yet taken by the writer
+    size_t held_bytes = 0;   // pending or being written
     long held_lines = 0;
-    long dropped = 0;       // lines refused beyond the bound
-    bool gone = false;      // the output failed for good: nothing more is written
+    long dropped = 0;    // lines refused beyond the bound
+    bool gone = false;   // the output failed for good: nothing more is written
     bool reported = false;
 };
 
@@ -149,7 +149,7 @@ void finish_at_exit(void)
     trace_finish(-1);
 }
 
-} // namespace
+}   // namespace
 
 void trace(const char *format, ...)
 {

@@ -8,7 +8,7 @@ struct Backdrop {
     int floor_top;   // screen row of the top of the walkable floor band
 };
 
-const Backdrop STREET = {"cenario2.bmp", 530};    // the first stage, by day
-const Backdrop HARBOUR = {"cenario.bmp", 491};    // the second stage, by night
+const Backdrop STREET = {"cenario2.bmp", 530};   // the first stage, by day
+const Backdrop HARBOUR = {"cenario.bmp", 491};   // the second stage, by night
 
 #endif

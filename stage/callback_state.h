@@ -8,7 +8,7 @@
 #include "platform/pads.h"
 
 // Drawing (render_frame).
-extern bool render_busy;          // 1 while a frame is being composed; no knock-back starts meanwhile
+extern bool render_busy;   // 1 while a frame is being composed; no knock-back starts meanwhile
 
 // Attacks and knock-backs (attack_tick, knockback_tick): every character shares one
 // attack timeline and one knock-back.
@@ -20,19 +20,19 @@ extern int knockback_start_x;     // x of the knocked-back character at its star
 extern bool knockback_busy;       // 1 while a knock-back runs; no frame is drawn then
 
 // Scrolling (scroll_tick).
-extern int scroll_ready;          // 1 when no scroll timer is installed
+extern int scroll_ready;   // 1 when no scroll timer is installed
 
 // The enemies' pursuit (chase_tick), shared by every enemy.
 const int DODGE_NONE = 0;
-const int DODGE_RIGHT = 2;        // the index of the right key among up, down, right, left
-const int DODGE_LEFT = 3;         // the index of the left key
-extern int chase_target;          // list index of the player pursued in the running tick
-extern int dodge_direction;       // DODGE_NONE, DODGE_RIGHT or DODGE_LEFT
-extern int chase_waiting;         // 1 while the wait before a strike runs
-extern float chase_wait_start;    // stage clock at the start of that wait
+const int DODGE_RIGHT = 2;       // the index of the right key among up, down, right, left
+const int DODGE_LEFT = 3;        // the index of the left key
+extern int chase_target;         // list index of the player pursued in the running tick
+extern int dodge_direction;      // DODGE_NONE, DODGE_RIGHT or DODGE_LEFT
+extern int chase_waiting;        // 1 while the wait before a strike runs
+extern float chase_wait_start;   // stage clock at the start of that wait
 
 // Pause (stage_tick).
-extern int pause_key_last;        // key[KEY_PAUSE] as the last tick saw it; -1 until one has looked
+extern int pause_key_last;                // key[KEY_PAUSE] as the last tick saw it; -1 until one has looked
 extern int start_button_last[MAX_PADS];   // each pad's Start as the last tick saw it; -1 until one
                                           // has looked, so a Start held from the menu does not pause
 

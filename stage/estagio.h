@@ -11,10 +11,10 @@ const int MAX_OBJECTS = 20;
 // The background: one wide picture of which a 1024-pixel window is shown.
 class Cenario {
 public:
-    int scrolling;     // 1 while a scroll is in progress
-    int page;          // scrolls completed on this stage
-    int scroll_x;      // picture column drawn at the screen's left edge
-    int floor_top;     // screen row of the top of the walkable floor band
+    int scrolling;   // 1 while a scroll is in progress
+    int page;        // scrolls completed on this stage
+    int scroll_x;    // picture column drawn at the screen's left edge
+    int floor_top;   // screen row of the top of the walkable floor band
     BITMAP *image;
 
     Cenario(const char *file, int floor_top);
@@ -32,19 +32,19 @@ public:
 
 class Estagio : public ArrayObjetos {
 public:
-    float clock;           // stage seconds, +0.1 per unpaused tick
-    BITMAP *buffer;        // 1024x768 back buffer
+    float clock;      // stage seconds, +0.1 per unpaused tick
+    BITMAP *buffer;   // 1024x768 back buffer
     Cenario *background;
-    int players;           // 1 or 2
-    int quit;              // 1 ends the game; main polls it
+    int players;   // 1 or 2
+    int quit;      // 1 ends the game; main polls it
     int gravity;
     int wave_spawned;
-    int p1_slot;           // index of player one, -1 once gone
-    int p2_slot;           // index of player two, -1 once gone
+    int p1_slot;   // index of player one, -1 once gone
+    int p2_slot;   // index of player two, -1 once gone
     int enemies_alive;
     int waves_per_stage;
     int wave;
-    int stage_number;      // 0 first stage, 1 second
+    int stage_number;   // 0 first stage, 1 second
     int paused;
 
     Estagio(int gravity, int players);

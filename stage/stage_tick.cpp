@@ -3,9 +3,9 @@
 
 #include <allegro.h>
 
+#include "characters/pad_control.h"
 #include "game/mute_key.h"
 #include "platform/audio.h"
-#include "characters/pad_control.h"
 #include "platform/pads.h"
 #include "render/render.h"
 #include "stage/callback_state.h"

@@ -77,7 +77,6 @@ protected:
         b.pending_damage = damage;
         boneco_update(&b);
     }
-
 };
 
 struct AttackCase {
@@ -291,8 +290,8 @@ TEST_F(AttackBlowTest, PlayerOneHoldingAttackBesideAnEnemyKnocksItBack)
     Boneco *enemy = make_enemy(QUICK_ENEMY_SHEET);
     enemy->sight = 0;   // it stands still
     one.x = 100;
-    one.y = 408;        // feet on the floor line 530
-    enemy->x = 180;     // its box reaches 5 px into player one's
+    one.y = 408;      // feet on the floor line 530
+    enemy->x = 180;   // its box reaches 5 px into player one's
     enemy->y = 421;
     hold(KEY_0_PAD);
     for (int n = 0; n < 100 && !enemy->knockback_active; n++)
@@ -355,4 +354,4 @@ TEST_F(AttackTest, RemovingACharacterThatIsNotAttackingLeavesTheTimelineRunning)
     EXPECT_EQ(attack_index(one()), 1);   // the attack goes on where it was
 }
 
-} // namespace
+}   // namespace

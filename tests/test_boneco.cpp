@@ -99,4 +99,4 @@ TEST_F(BonecoTest, MissingSheetIsTracedAndGivesBlankFrames)
     EXPECT_NEAR(b.jump_duration, 4.2857f, 1e-4);
 }
 
-} // namespace
+}   // namespace

@@ -5,7 +5,10 @@
 
 namespace {
 
-enum Who { P1, P2, E1, E2 };
+enum Who { P1,
+           P2,
+           E1,
+           E2 };
 
 struct Place {
     Who who;
@@ -97,14 +100,14 @@ TEST_F(CollisionTest, OverlapTestsAtTheirBounds)
     Boneco &one = of(P1), &e = *e1;
     int a = one.slot, b = e.slot;
     one.x = 100;
-    one.y = 400;                    // box 115..200, feet at 507
-    e.x = 120;                      // box 135..194, inside player one's span
-    for (int y : {437, 413, 389}) { // feet 24 below, level, 24 above
+    one.y = 400;                      // box 115..200, feet at 507
+    e.x = 120;                        // box 135..194, inside player one's span
+    for (int y : {437, 413, 389}) {   // feet 24 below, level, 24 above
         e.y = y;
         EXPECT_EQ(rows_overlap(a, b), 1) << y;
         EXPECT_EQ(rows_overlap(b, a), 1) << y;
     }
-    for (int y : {438, 388}) {      // feet 25 apart
+    for (int y : {438, 388}) {   // feet 25 apart
         e.y = y;
         EXPECT_EQ(rows_overlap(a, b), 0) << y;
         EXPECT_EQ(rows_overlap(b, a), 0) << y;
@@ -117,23 +120,23 @@ TEST_F(CollisionTest, OverlapTestsAtTheirBounds)
     EXPECT_EQ(columns_overlap(b, e2->slot), 0);
     EXPECT_EQ(columns_overlap(e2->slot, b), 0);
     // Touching edges are not strictly inside.
-    e.x = 185;                      // box 200..259
+    e.x = 185;   // box 200..259
     EXPECT_EQ(columns_overlap(a, b), 0);
     e.x = 184;
     EXPECT_EQ(columns_overlap(a, b), 1);
     // The reach: 30 px out beyond b's left edge for a's right edge ...
-    e.x = 215;                      // enemy's left edge 230: 30 px right of player one's right edge
+    e.x = 215;   // enemy's left edge 230: 30 px right of player one's right edge
     EXPECT_EQ(left_edge(b) - 30, right_edge(a));
     EXPECT_EQ(columns_overlap_reach(a, b), 0);
     e.x -= 1;
     EXPECT_EQ(columns_overlap_reach(a, b), 1);
     // ... but a's left edge must lie 30 px inside b's span, not outside it.
-    e.x = 141;                      // box 156..215: right edge equal to player two's
+    e.x = 141;   // box 156..215: right edge equal to player two's
     Boneco &two = of(P2);
-    two.x = 100;                    // box 115..215
+    two.x = 100;                                        // box 115..215
     EXPECT_EQ(columns_overlap_reach(b, two.slot), 1);   // 156 > 115 + 30
-    e.x = 126;                      // box 141..200: right edge equal to player one's
-    EXPECT_EQ(columns_overlap_reach(b, a), 0);           // 141 is not beyond 115 + 30
+    e.x = 126;                                          // box 141..200: right edge equal to player one's
+    EXPECT_EQ(columns_overlap_reach(b, a), 0);          // 141 is not beyond 115 + 30
 }
 
 struct PairCase {
@@ -147,40 +150,25 @@ TEST_F(CollisionTest, PairsBlockAndStrikeByTheirPlaces)
     // Player one at (100, 400): box 115..200 by 415..507.
     const PairCase cases[] = {
         {"side by side, nobody attacking", {P1, 100, 400, 0, 0}, {E1, 180, 413, 0, 0}, RIGHT, LEFT},
-        {"player one strikes the enemy on its right", {P1, 100, 400, 1, 0}, {E1, 180, 413, 0, 0},
-         RIGHT, {0, 1, 0, 0, 2, 15}},
-        {"the enemy strikes player one on its left", {P1, 100, 400, 0, 0}, {E1, 180, 413, 1, 0},
-         {1, 0, 0, 0, 1, 10}, LEFT},
+        {"player one strikes the enemy on its right", {P1, 100, 400, 1, 0}, {E1, 180, 413, 0, 0}, RIGHT, {0, 1, 0, 0, 2, 15}},
+        {"the enemy strikes player one on its left", {P1, 100, 400, 0, 0}, {E1, 180, 413, 1, 0}, {1, 0, 0, 0, 1, 10}, LEFT},
         {"touching boxes strike", {P1, 100, 400, 1, 0}, {E1, 185, 413, 0, 0}, RIGHT, {0, 1, 0, 0, 2, 15}},
         {"a one-pixel gap: nothing", {P1, 100, 400, 1, 0}, {E1, 186, 413, 1, 0}, NOTHING, NOTHING},
-        {"player one strikes player two", {P1, 100, 400, 1, 0}, {P2, 180, 363, 0, 0}, RIGHT,
-         {0, 1, 0, 0, 2, 15}},
-        {"player two strikes player one", {P1, 100, 400, 0, 0}, {P2, 180, 363, 1, 0},
-         {1, 0, 0, 0, 1, 20}, LEFT},
-        {"enemy inside player one's span, player one strikes", {P1, 100, 400, 1, 0}, {E1, 120, 413, 0, 0},
-         LEFT, {1, 0, 0, 0, 1, 15}},
-        {"enemy inside player one's span, the enemy strikes", {P1, 100, 400, 0, 0}, {E1, 120, 413, 1, 0},
-         {0, 1, 0, 0, 2, 10}, RIGHT},
-        {"feet 24 px apart: one row", {P1, 100, 400, 1, 0}, {E1, 180, 437, 0, 0}, RIGHT,
-         {0, 1, 0, 0, 2, 15}},
-        {"feet 25 px apart, the enemy in front: no strike", {P1, 100, 400, 1, 0}, {E1, 180, 438, 1, 0},
-         DOWN, UP},
+        {"player one strikes player two", {P1, 100, 400, 1, 0}, {P2, 180, 363, 0, 0}, RIGHT, {0, 1, 0, 0, 2, 15}},
+        {"player two strikes player one", {P1, 100, 400, 0, 0}, {P2, 180, 363, 1, 0}, {1, 0, 0, 0, 1, 20}, LEFT},
+        {"enemy inside player one's span, player one strikes", {P1, 100, 400, 1, 0}, {E1, 120, 413, 0, 0}, LEFT, {1, 0, 0, 0, 1, 15}},
+        {"enemy inside player one's span, the enemy strikes", {P1, 100, 400, 0, 0}, {E1, 120, 413, 1, 0}, {0, 1, 0, 0, 2, 10}, RIGHT},
+        {"feet 24 px apart: one row", {P1, 100, 400, 1, 0}, {E1, 180, 437, 0, 0}, RIGHT, {0, 1, 0, 0, 2, 15}},
+        {"feet 25 px apart, the enemy in front: no strike", {P1, 100, 400, 1, 0}, {E1, 180, 438, 1, 0}, DOWN, UP},
         {"feet 25 px apart, the enemy behind", {P1, 100, 400, 1, 0}, {E1, 180, 388, 1, 0}, UP, DOWN},
-        {"different rows, the box behind reaching above", {P2, 100, 363, 0, 0}, {E1, 120, 340, 1, 0},
-         NOTHING, NOTHING},
+        {"different rows, the box behind reaching above", {P2, 100, 363, 0, 0}, {E1, 120, 340, 1, 0}, NOTHING, NOTHING},
         {"equal spans on different rows", {E1, 300, 400, 0, 0}, {E2, 300, 440, 0, 0}, NOTHING, NOTHING},
-        {"two enemies in one place, one attacking", {E1, 300, 450, 1, 0}, {E2, 300, 450, 0, 0},
-         BOTH_SIDES, BOTH_SIDES},
-        {"two enemies, the left one strikes", {E1, 300, 450, 1, 0}, {E2, 340, 450, 0, 0}, RIGHT,
-         {0, 1, 0, 0, 2, 10}},
-        {"two enemies, the right one strikes", {E1, 300, 450, 0, 0}, {E2, 340, 450, 1, 0},
-         {1, 0, 0, 0, 1, 10}, LEFT},
-        {"two enemies, the left one listed second strikes", {E2, 300, 450, 1, 0}, {E1, 340, 450, 0, 0},
-         RIGHT, {0, 1, 0, 0, 2, 10}},
-        {"equal right edges, narrower box 41 px inside: struck from its right", {P2, 100, 363, 1, 0},
-         {E1, 141, 413, 0, 0}, BOTH_SIDES, {1, 1, 0, 0, 1, 20}},
-        {"equal right edges, narrower box 26 px inside: no strike", {P1, 100, 400, 1, 0},
-         {E1, 126, 413, 1, 0}, BOTH_SIDES, BOTH_SIDES},
+        {"two enemies in one place, one attacking", {E1, 300, 450, 1, 0}, {E2, 300, 450, 0, 0}, BOTH_SIDES, BOTH_SIDES},
+        {"two enemies, the left one strikes", {E1, 300, 450, 1, 0}, {E2, 340, 450, 0, 0}, RIGHT, {0, 1, 0, 0, 2, 10}},
+        {"two enemies, the right one strikes", {E1, 300, 450, 0, 0}, {E2, 340, 450, 1, 0}, {1, 0, 0, 0, 1, 10}, LEFT},
+        {"two enemies, the left one listed second strikes", {E2, 300, 450, 1, 0}, {E1, 340, 450, 0, 0}, RIGHT, {0, 1, 0, 0, 2, 10}},
+        {"equal right edges, narrower box 41 px inside: struck from its right", {P2, 100, 363, 1, 0}, {E1, 141, 413, 0, 0}, BOTH_SIDES, {1, 1, 0, 0, 1, 20}},
+        {"equal right edges, narrower box 26 px inside: no strike", {P1, 100, 400, 1, 0}, {E1, 126, 413, 1, 0}, BOTH_SIDES, BOTH_SIDES},
         {"player one jumping", {P1, 100, 400, 1, 1}, {E1, 180, 413, 1, 0}, NOTHING, NOTHING},
         {"the enemy jumping", {P1, 100, 400, 1, 0}, {E1, 120, 413, 1, 1}, NOTHING, NOTHING},
     };
@@ -226,4 +214,4 @@ TEST_F(CollisionBareStageTest, OneCharacterOnlyHasItsFlagsClearedAndNoneIsNothin
     EXPECT_EQ(after(*e), (After{0, 0, 0, 0, 1, 25}));
 }
 
-}  // namespace
+}   // namespace

@@ -35,8 +35,8 @@ TEST_F(ControlTest, EachCharacterActsOnItsOwnBindingsOnly)
     Boneco *enemy = make_enemy(QUICK_ENEMY_SHEET);
     enemy->x = 700;
     enemy->y = 600;
-    hold(KEY_RIGHT);        // player one
-    hold(KEY_D);            // player two, left
+    hold(KEY_RIGHT);   // player one
+    hold(KEY_D);       // player two, left
     enemy->ai_up = 1;
     one().ai_left = two().ai_left = 1;   // virtual keys mean nothing to players
     boneco_update(&one());
@@ -53,7 +53,7 @@ struct StepCase {
     std::vector<int> keys;   // player one's keys; other sources hold the same actions
     int dx, dy;              // in steps of the character's speed
     int facing;
-    bool one_way = true;     // false: leans two ways at once, which a pad cannot
+    bool one_way = true;   // false: leans two ways at once, which a pad cannot
 };
 
 const StepCase STEP_CASES[] = {
@@ -69,7 +69,9 @@ const StepCase STEP_CASES[] = {
 };
 
 // Where a player's actions come from: its keys, or its pad's d-pad or stick with the buttons.
-enum class Source { KEYS, DPAD, STICK };
+enum class Source { KEYS,
+                    DPAD,
+                    STICK };
 
 struct SourceCase {
     const char *what;
@@ -174,9 +176,12 @@ TEST_P(SourceTest, TheOtherPlayersSourceMovesNobodyElse)
 }
 
 const SourceCase SOURCES[] = {
-    {"player_one_keys", Source::KEYS, 1},   {"player_two_keys", Source::KEYS, 2},
-    {"player_one_dpad", Source::DPAD, 1},   {"player_two_dpad", Source::DPAD, 2},
-    {"player_one_stick", Source::STICK, 1}, {"player_two_stick", Source::STICK, 2},
+    {"player_one_keys", Source::KEYS, 1},
+    {"player_two_keys", Source::KEYS, 2},
+    {"player_one_dpad", Source::DPAD, 1},
+    {"player_two_dpad", Source::DPAD, 2},
+    {"player_one_stick", Source::STICK, 1},
+    {"player_two_stick", Source::STICK, 2},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sources, SourceTest, ::testing::ValuesIn(SOURCES),
@@ -246,9 +251,9 @@ struct ClampCase {
 TEST_F(ControlTest, ClampingKeepsCharactersOnScreenAndOnTheFloorBand)
 {
     const ClampCase cases[] = {
-        {-5, 500, 0, 500},            // left edge
-        {1024, 500, 1024 - 115, 500}, // right edge, exactly 1024
-        {1025, 500, 1025, 500},       // beyond 1024: nothing is clamped
+        {-5, 500, 0, 500},              // left edge
+        {1024, 500, 1024 - 115, 500},   // right edge, exactly 1024
+        {1025, 500, 1025, 500},         // beyond 1024: nothing is clamped
         {1025, 100, 1025, 100},
         {500, 769, 500, 769},         // below 768: nothing is clamped
         {500, 700, 500, 768 - 122},   // bottom of the screen
@@ -365,4 +370,4 @@ TEST_F(ControlTest, NothingActsWhileTheStageIsPaused)
     EXPECT_EQ(one().knockback_active, 0);
 }
 
-} // namespace
+}   // namespace

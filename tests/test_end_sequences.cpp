@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/pictures.h"
-#include "stage/backgrounds.h"
 #include "platform/timers.h"
+#include "stage/backgrounds.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -87,4 +87,4 @@ TEST_F(WorldTest, AMissingEndPictureStandsInBlack)
     forget_pictures();   // later tests find the real victory picture again
 }
 
-} // namespace
+}   // namespace

@@ -87,4 +87,4 @@ TEST_F(WorldTest, NewStageShowsTheFirstBackgroundFromColumnZero)
     EXPECT_GE(stage->background->image->w, 4099);
 }
 
-} // namespace
+}   // namespace

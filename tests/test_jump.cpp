@@ -150,4 +150,4 @@ TEST_F(JumpTest, ACharacterRemovedInTheAirGetsNoFurtherJumpTick)
     EXPECT_FALSE(sched_param_installed(jump_tick, &two));
 }
 
-} // namespace
+}   // namespace

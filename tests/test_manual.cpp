@@ -44,4 +44,4 @@ TEST(ManualPage, ListsEveryExitStatus)
     EXPECT_NE(manual.find(".BI 128+ n"), std::string::npos) << "the statuses after a signal are not in the manual";
 }
 
-} // namespace
+}   // namespace

@@ -68,7 +68,8 @@ const MenuCase CASES[] = {
     {"pad_and_keys_together", held(KEY_DOWN, 0, 50) + pad_held(1, DPAD_DOWN, 150, 50) + held(KEY_ENTER, 250, 200), 3, 3},
     {"pad_jump_and_run_choose_nothing",
      pad_held(0, PAD_JUMP, 0, 200) + pad_held(0, PAD_RUN_LEFT_SHOULDER, 0, 200) + held(KEY_DOWN, 230, 50) +
-         pad_held(0, PAD_ATTACK, 350, 200), 2, 2},
+         pad_held(0, PAD_ATTACK, 350, 200),
+     2, 2},
 };
 
 TEST_P(MenuTest, ReturnsTheChosenEntryWithItsPictureOnScreen)
@@ -152,4 +153,4 @@ TEST_F(WorldTest, ClosingTheWindowEndsTheGameWaitWithinHalfASecond)
     EXPECT_LE(sched_now(), 1500);
 }
 
-} // namespace
+}   // namespace

@@ -65,4 +65,4 @@ TEST_F(ObjectListTest, AFullListRefusesANewCharacterWhichNeverActs)
         EXPECT_EQ(current_stage->objects[i]->slot, i);
 }
 
-} // namespace
+}   // namespace

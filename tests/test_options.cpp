@@ -56,4 +56,4 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLine{"ScaleNan", {"--scale", "nan"}, OptionsVerdict::BAD, false, 1.0, false}),
     [](const ::testing::TestParamInfo<CommandLine> &info) { return std::string(info.param.name); });
 
-} // namespace
+}   // namespace

@@ -65,7 +65,7 @@ TEST_P(PadLayoutTest, PadHoldsTheActionsOfItsLayout)
         pad.buttons[b] = true;
     EXPECT_EQ(describe(pad_held_actions(1)), c.held);
     EXPECT_EQ(describe(pad_held_actions(0)), "");   // the other pad holds nothing
-    pad.present = false;                             // a pad that went away holds nothing
+    pad.present = false;                            // a pad that went away holds nothing
     EXPECT_EQ(describe(pad_held_actions(1)), "");
 }
 
@@ -204,11 +204,21 @@ struct Move {
 };
 
 const Move FIGHT[] = {
-    {0, 1500, 1, KEY_RIGHT},  {300, 800, 1, KEY_1_PAD}, {1600, 200, 1, KEY_2_PAD},
-    {1700, 600, 1, KEY_RIGHT}, {2500, 400, 1, KEY_0_PAD}, {3200, 900, 1, KEY_DOWN},
-    {3200, 900, 1, KEY_LEFT}, {4300, 1500, 1, KEY_0_PAD}, {6000, 1500, 1, KEY_RIGHT},
-    {0, 700, 2, KEY_UP},      {800, 2000, 2, KEY_RIGHT}, {900, 600, 2, KEY_1_PAD},
-    {3000, 200, 2, KEY_2_PAD}, {3100, 500, 2, KEY_LEFT}, {3800, 2500, 2, KEY_0_PAD},
+    {0, 1500, 1, KEY_RIGHT},
+    {300, 800, 1, KEY_1_PAD},
+    {1600, 200, 1, KEY_2_PAD},
+    {1700, 600, 1, KEY_RIGHT},
+    {2500, 400, 1, KEY_0_PAD},
+    {3200, 900, 1, KEY_DOWN},
+    {3200, 900, 1, KEY_LEFT},
+    {4300, 1500, 1, KEY_0_PAD},
+    {6000, 1500, 1, KEY_RIGHT},
+    {0, 700, 2, KEY_UP},
+    {800, 2000, 2, KEY_RIGHT},
+    {900, 600, 2, KEY_1_PAD},
+    {3000, 200, 2, KEY_2_PAD},
+    {3100, 500, 2, KEY_LEFT},
+    {3800, 2500, 2, KEY_0_PAD},
     {6500, 1000, 2, KEY_DOWN},
 };
 
@@ -221,7 +231,8 @@ int stand_in(int k, int player, bool pads)
     int i = 0;
     while (keys[i] != k)
         i++;
-    return pads ? pad[i] : player == 1 ? keys[i] : two[i];
+    return pads ? pad[i] : player == 1 ? keys[i]
+                                       : two[i];
 }
 
 class PadFightTest : public WorldTest {
@@ -263,4 +274,4 @@ TEST_F(PadFightTest, PadsPlayTheFightExactlyAsTheKeysDo)
     EXPECT_EQ(pads, keys);
 }
 
-} // namespace
+}   // namespace

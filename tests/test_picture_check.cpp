@@ -77,7 +77,7 @@ Bytes with(std::function<void(Bytes &)> damage)
 struct Damage {
     const char *name;
     std::function<void(const std::string &path)> make;   // makes the damaged file at path
-    const char *reason;                                   // words the reason must hold
+    const char *reason;                                  // words the reason must hold
 };
 
 std::function<void(const std::string &)> file_of(std::function<void(Bytes &)> damage)
@@ -205,18 +205,20 @@ TEST(SoundPicture, EveryAcceptedDepthDecodesToItsColours)
         if (palette) {
             b[54 + 2] = 255;   // entry 0: blue, green, red, 0
             b[58 + 1] = 255;   // entry 1
-            pixels[0] = bits == 1 ? 0xf0 : bits == 4 ? 0x11 : 1;
-            pixels[1] = bits == 4 ? 0x11 : bits == 8 ? 1 : 0;
+            pixels[0] = bits == 1 ? 0xf0 : bits == 4 ? 0x11
+                                                     : 1;
+            pixels[1] = bits == 4 ? 0x11 : bits == 8 ? 1
+                                                     : 0;
             if (bits == 8)
                 pixels[2] = pixels[3] = 1;
         } else {
             for (int x = 0; x < 4; x++) {
                 if (bits == 16) {
-                    put16(b, 54 + 2 * x, 0x03e0);                 // 5-5-5 green
-                    put16(b, 54 + row + 2 * x, 0x7c00);           // red
+                    put16(b, 54 + 2 * x, 0x03e0);         // 5-5-5 green
+                    put16(b, 54 + row + 2 * x, 0x7c00);   // red
                 } else {
-                    pixels[x * bits / 8 + 1] = 255;               // green
-                    pixels[row + x * bits / 8 + 2] = 255;         // red
+                    pixels[x * bits / 8 + 1] = 255;         // green
+                    pixels[row + x * bits / 8 + 2] = 255;   // red
                 }
             }
         }
@@ -261,4 +263,4 @@ TEST(SoundPicture, ReplacingAFileAfterItsCheckChangesNothingCuttingItGivesNone)
     rmdir(tmpl);
 }
 
-} // namespace
+}   // namespace

@@ -138,4 +138,4 @@ TEST_F(PictureStoreTest, AWholeGameReadsNoFileAndItsMemoryStaysFlat)
     std::printf("[ info ] resident memory from the first wave to the victory: %+ld kB\n", growth);
 }
 
-} // namespace
+}   // namespace

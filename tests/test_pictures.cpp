@@ -207,7 +207,7 @@ std::string slurp(const std::string &path)
 
 // Runs the paint tool into a fresh directory: pictures, contact sheet and icons.
 class PicturePainter : public ::testing::Test {
-  protected:
+protected:
     static void SetUpTestSuite()
     {
         char dir[] = "/tmp/quebra-pau-paint-XXXXXX";
@@ -288,4 +288,4 @@ TEST(PictureFiles, AllFourteenExistAndAreLargeEnough)
     }
 }
 
-} // namespace
+}   // namespace

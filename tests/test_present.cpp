@@ -134,4 +134,4 @@ TEST_F(WorldTest, TheMenuOnAScaledScreenShowsItsPictureScaledByTheLibrary)
     destroy_bitmap(picture);
 }
 
-} // namespace
+}   // namespace

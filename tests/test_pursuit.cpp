@@ -19,8 +19,7 @@ std::string pressed(const Boneco &e)
     const struct {
         int value;
         const char *name;
-    } keys[] = {{e.ai_up, "up"},   {e.ai_down, "down"}, {e.ai_right, "right"}, {e.ai_left, "left"},
-                {e.ai_run, "run"}, {e.ai_jump, "jump"}, {e.ai_attack, "attack"}};
+    } keys[] = {{e.ai_up, "up"}, {e.ai_down, "down"}, {e.ai_right, "right"}, {e.ai_left, "left"}, {e.ai_run, "run"}, {e.ai_jump, "jump"}, {e.ai_attack, "attack"}};
     std::string s;
     for (auto k : keys)
         if (k.value) {
@@ -88,7 +87,13 @@ struct DistanceCase {
 TEST_F(PursuitTest, DistanceIsBetweenTopLeftCornersTruncated)
 {
     const DistanceCase cases[] = {
-        {0, 0, 0}, {3, 4, 5}, {-3, -4, 5}, {1, 1, 1}, {10, 10, 14}, {-300, 0, 300}, {1023, 767, 1278},
+        {0, 0, 0},
+        {3, 4, 5},
+        {-3, -4, 5},
+        {1, 1, 1},
+        {10, 10, 14},
+        {-300, 0, 300},
+        {1023, 767, 1278},
     };
     for (const DistanceCase &c : cases) {
         e->x = one().x + c.dx;
@@ -204,8 +209,8 @@ TEST_F(PursuitTest, ATargetExactlyAtSightIsPursuedOnePixelFartherIsNot)
     dodge_direction = 3;
     tick();
     EXPECT_EQ(pressed(*e), "up left");
-    EXPECT_EQ(chase_waiting, 0);      // walking cancels the wait
-    EXPECT_EQ(dodge_direction, 0);    // not blocked: no sidestep
+    EXPECT_EQ(chase_waiting, 0);     // walking cancels the wait
+    EXPECT_EQ(dodge_direction, 0);   // not blocked: no sidestep
 
     e->sight = 499;
     chase_waiting = 1;
@@ -264,7 +269,7 @@ TEST_F(PursuitTest, TheEnemyChangesRowsOnlyWhenFeetAre25ApartAndTheTargetStands)
         {389, 0, "right"},        // 24 above
         {388, 0, "down right"},   // 25 above
         {600, 0, "up right"},
-        {438, 1, "right"},        // target in the air: stay on this row
+        {438, 1, "right"},   // target in the air: stay on this row
         {388, 1, "right"},
     };
     for (const AlignCase &c : cases) {
@@ -410,7 +415,7 @@ TEST_F(PursuitTest, OnTheStageClockAStrikeComesTwoOrThreeTicksAfterTheWaitStarts
 
 TEST_F(PursuitTest, AllEnemiesShareOneWait)
 {
-    e->x = 301;       // in range on the target's left
+    e->x = 301;   // in range on the target's left
     Boneco *other = make_enemy(QUICK_ENEMY_SHEET);
     other->sight = 1023;
     other->x = 525;   // in range on the target's right
@@ -437,15 +442,15 @@ TEST_F(PursuitTest, BlockedEnemiesSidesteppingRightStayWithinSightOfTheRightEdge
 {
     current_stage->wave_spawned = 1;   // no wave of its own: just these two enemies
     current_stage->enemies_alive = 2;
-    one().x = 909;                     // as far right as player one gets
+    one().x = 909;   // as far right as player one gets
     one().y = 408;
     Boneco *other = make_enemy(QUICK_ENEMY_SHEET);
-    e->x = 1124;                       // both waiting at the entry line, one above the
-    e->y = 500;                        // other, so that each blocks the other's way
+    e->x = 1124;   // both waiting at the entry line, one above the
+    e->y = 500;    // other, so that each blocks the other's way
     other->x = 1120;
     other->y = 560;
     e->sight = other->sight = 436;
-    dodge_direction = 2;               // a right sidestep left over from another enemy
+    dodge_direction = 2;   // a right sidestep left over from another enemy
     int rightmost = 0;
     bool entered = false;
     for (int t = 0; t < 50; t++) {
@@ -541,4 +546,4 @@ TEST_F(PursuitGameOverTest, ShowsThePictureBeforeOrAfterTheRestByGameMode)
     }
 }
 
-}  // namespace
+}   // namespace

@@ -50,8 +50,12 @@ struct EdgeCase {
 TEST_F(RenderTest, OnlyCharactersWhollyInsideTheRightAndBottomEdgesAreDrawn)
 {
     const EdgeCase cases[] = {
-        {1024 - 115, 400, true}, {1024 - 114, 400, false}, {5, 768 - 122, true},
-        {5, 768 - 121, false},   {-40, -30, true},         {1124, 600, false},
+        {1024 - 115, 400, true},
+        {1024 - 114, 400, false},
+        {5, 768 - 122, true},
+        {5, 768 - 121, false},
+        {-40, -30, true},
+        {1124, 600, false},
     };
     remove_object(current_stage, &two());
     for (const EdgeCase &c : cases) {
@@ -124,7 +128,7 @@ TEST_F(RenderTest, ACharacterInTheAirIsNeverMovedBySort)
     one().y = 400 - one().frame_height;   // A, key 400
     two().y = 700 - two().frame_height;   // B, key 700, in the air
     two().jumping = 1;
-    c->y = 500 - c->frame_height;         // C, key 500
+    c->y = 500 - c->frame_height;   // C, key 500
     sort_by_depth(current_stage, 0, 2);
     EXPECT_EQ(current_stage->objects[0], &one());
     EXPECT_EQ(current_stage->objects[1], &two());
@@ -150,4 +154,4 @@ TEST_F(RenderTest, SortOrdersAnyListByDepthWhenNobodyJumps)
     }
 }
 
-} // namespace
+}   // namespace

@@ -13,9 +13,9 @@
 
 namespace {
 
-const char *const EFFECT_NAMES[EFFECT_COUNT] = {"menu move", "menu choice", "swing",   "blow",   "knock-out",
-                                                "jump",      "landing",     "wave",    "scroll", "pause",
-                                                "release",   "victory",     "game over"};
+const char *const EFFECT_NAMES[EFFECT_COUNT] = {"menu move", "menu choice", "swing", "blow", "knock-out",
+                                                "jump", "landing", "wave", "scroll", "pause",
+                                                "release", "victory", "game over"};
 const char *const MUSIC_NAMES[MUSIC_COUNT] = {"no music", "menu music", "street music", "harbour music"};
 
 // What the game asked for, in order, as readable words.
@@ -243,4 +243,4 @@ TEST_F(SoundTest, ASinkPutInLateHearsTheMusicAndMuteAlreadyAsked)
     audio_use(&recorder);
 }
 
-} // namespace
+}   // namespace

@@ -10,8 +10,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
-#include <ostream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -162,9 +162,9 @@ TEST(ComposeTool, RendersTheSameSoundFilesByteForByte)
 
 struct Damage {
     const char *what;
-    const char *from;                        // the sound file it starts from
-    std::string (*harm)(std::string bytes);  // what happened to it
-    const char *says;                        // the start of the reason given
+    const char *from;                         // the sound file it starts from
+    std::string (*harm)(std::string bytes);   // what happened to it
+    const char *says;                         // the start of the reason given
 };
 
 std::string cut_in_half(std::string b) { return b.substr(0, b.size() / 2); }
@@ -224,4 +224,4 @@ TEST(SoundCheckMissing, AMissingFileIsNamedAsMissing)
     EXPECT_STREQ(ogg_problem("sounds/no-such-loop.ogg"), "missing or unreadable");
 }
 
-} // namespace
+}   // namespace

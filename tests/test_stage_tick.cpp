@@ -93,4 +93,4 @@ TEST_F(StageTickTest, NoFrameIsDrawnDuringAKnockBackButWavesAreManaged)
     EXPECT_EQ(current_stage->wave_spawned, 1);
 }
 
-} // namespace
+}   // namespace

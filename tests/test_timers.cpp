@@ -104,4 +104,4 @@ TEST_F(TimersTest, RestOutsideACallbackRunsWhatFallsDue)
     EXPECT_EQ(sched_now(), 25);
 }
 
-} // namespace
+}   // namespace

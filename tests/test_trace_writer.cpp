@@ -83,7 +83,7 @@ TEST_F(TraceWriterTest, AStalledReaderHoldsNothingUpAndLosesWholeLinesPastTheBou
 {
     const size_t bound = 256u << 10;
     trace_to_descriptor(fds[1], bound);
-    const int lines = 100000;  // about 2.2 MB, nine times the bound
+    const int lines = 100000;   // about 2.2 MB, nine times the bound
     ASSERT_EQ(trace_lines(0, lines).wait_for(10s), std::future_status::ready)
         << "tracing waited for a reader that does not read";
 
@@ -125,4 +125,4 @@ TEST_F(TraceWriterTest, AReaderThatLeavesEndsTheTraceAndNothingElse)
     trace("Na posicao ( 1,530)\n");   // and tracing on is harmless
 }
 
-} // namespace
+}   // namespace

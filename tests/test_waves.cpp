@@ -281,4 +281,4 @@ TEST_F(WaveTest, KnockOutsOfEnemiesLeftFromTheFirstStageNeverTakeTheCountBelowZe
     EXPECT_EQ(background().scrolling, 1);
 }
 
-} // namespace
+}   // namespace

@@ -19,71 +19,78 @@ const int kMaxPads = 8;
 int pad_fds[kMaxPads] = {-1, -1, -1, -1, -1, -1, -1, -1};
 
 // True when fd is one of the fake devices.
-bool is_pad(int fd) {
-  for (int f : pad_fds)
-    if (f >= 0 && f == fd) return true;
-  return false;
+bool is_pad(int fd)
+{
+    for (int f : pad_fds)
+        if (f >= 0 && f == fd)
+            return true;
+    return false;
 }
 
-using open_fn = int (*)(const char*, int, ...);
+using open_fn = int (*)(const char *, int, ...);
 using ioctl_fn = int (*)(int, unsigned long, ...);
 
 // Opens fake pad n: its FIFO, never blocking; -1 with ENOENT when the test gave none.
-int open_pad(open_fn real, int n) {
-  char name[40];
-  snprintf(name, sizeof name, "QUEBRAPAU_FAKE_PAD_%d", n);
-  const char* fifo = n < kMaxPads ? getenv(name) : nullptr;
-  if (!fifo) {
-    errno = ENOENT;
-    return -1;
-  }
-  int fd = real(fifo, O_RDONLY | O_NONBLOCK);
-  if (fd >= 0) pad_fds[n] = fd;
-  return fd;
+int open_pad(open_fn real, int n)
+{
+    char name[40];
+    snprintf(name, sizeof name, "QUEBRAPAU_FAKE_PAD_%d", n);
+    const char *fifo = n < kMaxPads ? getenv(name) : nullptr;
+    if (!fifo) {
+        errno = ENOENT;
+        return -1;
+    }
+    int fd = real(fifo, O_RDONLY | O_NONBLOCK);
+    if (fd >= 0)
+        pad_fds[n] = fd;
+    return fd;
 }
 
-}  // namespace
+}   // namespace
 
-extern "C" int open(const char* path, int flags, ...) {
-  static open_fn real = reinterpret_cast<open_fn>(dlsym(RTLD_NEXT, "open"));
-  mode_t mode = 0;
-  if (flags & (O_CREAT | O_TMPFILE)) {
+extern "C" int open(const char *path, int flags, ...)
+{
+    static open_fn real = reinterpret_cast<open_fn>(dlsym(RTLD_NEXT, "open"));
+    mode_t mode = 0;
+    if (flags & (O_CREAT | O_TMPFILE)) {
+        va_list ap;
+        va_start(ap, flags);
+        mode = mode_t(va_arg(ap, int));
+        va_end(ap);
+    }
+    int n = -1;
+    char rest = 0;
+    if (sscanf(path, "/dev/input/js%d%c", &n, &rest) == 1 || sscanf(path, "/dev/js%d%c", &n, &rest) == 1)
+        return open_pad(real, n);
+    return real(path, flags, mode);
+}
+
+extern "C" int ioctl(int fd, unsigned long request, ...)
+{
+    static ioctl_fn real = reinterpret_cast<ioctl_fn>(dlsym(RTLD_NEXT, "ioctl"));
     va_list ap;
-    va_start(ap, flags);
-    mode = mode_t(va_arg(ap, int));
+    va_start(ap, request);
+    void *arg = va_arg(ap, void *);
     va_end(ap);
-  }
-  int n = -1;
-  char rest = 0;
-  if (sscanf(path, "/dev/input/js%d%c", &n, &rest) == 1 || sscanf(path, "/dev/js%d%c", &n, &rest) == 1)
-    return open_pad(real, n);
-  return real(path, flags, mode);
-}
-
-extern "C" int ioctl(int fd, unsigned long request, ...) {
-  static ioctl_fn real = reinterpret_cast<ioctl_fn>(dlsym(RTLD_NEXT, "ioctl"));
-  va_list ap;
-  va_start(ap, request);
-  void* arg = va_arg(ap, void*);
-  va_end(ap);
-  if (!is_pad(fd)) return real(fd, request, arg);
-  if (request == JSIOCGVERSION) {
-    *static_cast<unsigned*>(arg) = JS_VERSION;
-    return 0;
-  }
-  if (request == JSIOCGAXES) {
-    *static_cast<unsigned char*>(arg) = 8;
-    return 0;
-  }
-  if (request == JSIOCGBUTTONS) {
-    *static_cast<unsigned char*>(arg) = 11;
-    return 0;
-  }
-  if ((request & ~(unsigned long)(IOCSIZE_MASK)) == JSIOCGNAME(0)) {
-    const size_t room = _IOC_SIZE(request);
-    snprintf(static_cast<char*>(arg), room, "Test Pad");
-    return int(strlen("Test Pad"));
-  }
-  errno = EINVAL;
-  return -1;
+    if (!is_pad(fd))
+        return real(fd, request, arg);
+    if (request == JSIOCGVERSION) {
+        *static_cast<unsigned *>(arg) = JS_VERSION;
+        return 0;
+    }
+    if (request == JSIOCGAXES) {
+        *static_cast<unsigned char *>(arg) = 8;
+        return 0;
+    }
+    if (request == JSIOCGBUTTONS) {
+        *static_cast<unsigned char *>(arg) = 11;
+        return 0;
+    }
+    if ((request & ~(unsigned long)(IOCSIZE_MASK)) == JSIOCGNAME(0)) {
+        const size_t room = _IOC_SIZE(request);
+        snprintf(static_cast<char *>(arg), room, "Test Pad");
+        return int(strlen("Test Pad"));
+    }
+    errno = EINVAL;
+    return -1;
 }

@@ -18,81 +18,92 @@ using namespace e2e;
 
 namespace {
 
-constexpr int kLeaveMs = 5000;  // the program ends after Enter on leaving
+constexpr int kLeaveMs = 5000;   // the program ends after Enter on leaving
 
 // A game as installed: shows the menu when started from the root directory, and leaves.
 class InstalledGame : public GameSession {
- protected:
-  // Starts the game from "/", waits for the menu, leaves it with Up and Enter.
-  void starts_from_root_and_leaves() {
-    auto run = open_menu("/");
-    ASSERT_TRUE(run) << "the installed game did not show its menu";
-    ASSERT_TRUE(leave_by_menu(*run));
-    auto status = run->wait_exit(kLeaveMs);
-    ASSERT_TRUE(status.has_value()) << "game did not end after Up, Enter" << transcript(*run);
-    EXPECT_EQ(*status, 0) << transcript(*run);
-    EXPECT_EQ(run->stdout_text().find("PLAYER"), std::string::npos) << transcript(*run);
-    EXPECT_EQ(run->stderr_text().find("quebrapau:"), std::string::npos) << transcript(*run);
-  }
+protected:
+    // Starts the game from "/", waits for the menu, leaves it with Up and Enter.
+    void starts_from_root_and_leaves()
+    {
+        auto run = open_menu("/");
+        ASSERT_TRUE(run) << "the installed game did not show its menu";
+        ASSERT_TRUE(leave_by_menu(*run));
+        auto status = run->wait_exit(kLeaveMs);
+        ASSERT_TRUE(status.has_value()) << "game did not end after Up, Enter" << transcript(*run);
+        EXPECT_EQ(*status, 0) << transcript(*run);
+        EXPECT_EQ(run->stdout_text().find("PLAYER"), std::string::npos) << transcript(*run);
+        EXPECT_EQ(run->stderr_text().find("quebrapau:"), std::string::npos) << transcript(*run);
+    }
 };
 
 // The program named by QUEBRAPAU_INSTALLED (the package test sets it); skipped without it.
 class InstalledGameE2E : public InstalledGame {
- protected:
-  // Starts the X server once an installed program is named.
-  void SetUp() override {
-    const char* program = std::getenv("QUEBRAPAU_INSTALLED");
-    if (!program || !*program) GTEST_SKIP() << "QUEBRAPAU_INSTALLED names no installed program";
-    program_ = program;
-    InstalledGame::SetUp();
-  }
+protected:
+    // Starts the X server once an installed program is named.
+    void SetUp() override
+    {
+        const char *program = std::getenv("QUEBRAPAU_INSTALLED");
+        if (!program || !*program)
+            GTEST_SKIP() << "QUEBRAPAU_INSTALLED names no installed program";
+        program_ = program;
+        InstalledGame::SetUp();
+    }
 };
 
-TEST_F(InstalledGameE2E, StartsFromAnotherDirectoryAndLeavesWithUpThenEnter) {
-  starts_from_root_and_leaves();
+TEST_F(InstalledGameE2E, StartsFromAnotherDirectoryAndLeavesWithUpThenEnter)
+{
+    starts_from_root_and_leaves();
 }
 
 // The installed program laid out as an installation lays it out, in a scratch tree:
 // <tree>/games/quebrapau and <tree>/share/games/quebrapau (the game's data).
 class InstallTreeE2E : public InstalledGame {
- protected:
-  // Makes the tree with the program and, unless `with_data` is false, its data.
-  void lay_out(bool with_data) {
-    char tmpl[] = "/tmp/quebrapau-tree-XXXXXX";
-    if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
-    tree_ = tmpl;
-    fs::create_directories(tree_ / "games");
-    fs::create_directories(tree_ / "share/games");
-    program_ = (tree_ / "games/quebrapau").string();
-    fs::copy_file(QUEBRAPAU_INSTALLED_BIN, program_);  // a copy: the program finds its own path
-    if (with_data) fs::create_directory_symlink(kData, data_dir());
-  }
-  // Where the program looks for its data.
-  fs::path data_dir() const { return tree_ / "share/games/quebrapau"; }
-  // Removes the tree.
-  void TearDown() override {
-    std::error_code ec;
-    if (!tree_.empty()) fs::remove_all(tree_, ec);
-  }
+protected:
+    // Makes the tree with the program and, unless `with_data` is false, its data.
+    void lay_out(bool with_data)
+    {
+        char tmpl[] = "/tmp/quebrapau-tree-XXXXXX";
+        if (!mkdtemp(tmpl))
+            throw std::runtime_error("mkdtemp failed");
+        tree_ = tmpl;
+        fs::create_directories(tree_ / "games");
+        fs::create_directories(tree_ / "share/games");
+        program_ = (tree_ / "games/quebrapau").string();
+        fs::copy_file(QUEBRAPAU_INSTALLED_BIN, program_);   // a copy: the program finds its own path
+        if (with_data)
+            fs::create_directory_symlink(kData, data_dir());
+    }
+    // Where the program looks for its data.
+    fs::path data_dir() const { return tree_ / "share/games/quebrapau"; }
+    // Removes the tree.
+    void TearDown() override
+    {
+        std::error_code ec;
+        if (!tree_.empty())
+            fs::remove_all(tree_, ec);
+    }
 
-  fs::path tree_;
+    fs::path tree_;
 };
 
-TEST_F(InstallTreeE2E, StartsFromAnotherDirectoryAndLeavesWithUpThenEnter) {
-  lay_out(true);
-  starts_from_root_and_leaves();
+TEST_F(InstallTreeE2E, StartsFromAnotherDirectoryAndLeavesWithUpThenEnter)
+{
+    lay_out(true);
+    starts_from_root_and_leaves();
 }
 
-TEST_F(InstallTreeE2E, WithoutItsDataDirectorySaysSoInOneLineAndExitsWithTwo) {
-  lay_out(false);
-  GameRun run(program_, "/", x_->name());
-  auto status = run.wait_exit(kStartupMs);
-  ASSERT_TRUE(status.has_value()) << "game kept running without its data" << transcript(run);
-  EXPECT_EQ(*status, 2) << transcript(run);
-  const std::string err = run.stderr_text();
-  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << transcript(run);
-  EXPECT_NE(err.find(data_dir().string()), std::string::npos) << transcript(run);
-  EXPECT_EQ(run.stdout_text(), "") << transcript(run);
+TEST_F(InstallTreeE2E, WithoutItsDataDirectorySaysSoInOneLineAndExitsWithTwo)
+{
+    lay_out(false);
+    GameRun run(program_, "/", x_->name());
+    auto status = run.wait_exit(kStartupMs);
+    ASSERT_TRUE(status.has_value()) << "game kept running without its data" << transcript(run);
+    EXPECT_EQ(*status, 2) << transcript(run);
+    const std::string err = run.stderr_text();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << transcript(run);
+    EXPECT_NE(err.find(data_dir().string()), std::string::npos) << transcript(run);
+    EXPECT_EQ(run.stdout_text(), "") << transcript(run);
 }
 
-}  // namespace
+}   // namespace

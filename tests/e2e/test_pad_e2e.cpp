@@ -28,200 +28,226 @@ constexpr int kFull = 32767;
 
 // One fake pad: a FIFO that the game opens as /dev/input/jsN, and the events written into it.
 class FakePad {
- public:
-  explicit FakePad(fs::path fifo) : fifo_(std::move(fifo)) {
-    if (mkfifo(fifo_.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
-  }
-  ~FakePad() { unplug(); }
-
-  // Waits until the game has opened the pad, then sends its state at rest as the
-  // kernel does on opening: every axis (the triggers all the way out) and every button.
-  bool connect(int timeout_ms) {
-    const auto start = Clock::now();
-    while ((fd_ = open(fifo_.c_str(), O_WRONLY | O_NONBLOCK)) < 0) {
-      if (errno != ENXIO || ms_since(start) >= timeout_ms) return false;
-      sleep_ms(20);
+public:
+    explicit FakePad(fs::path fifo) : fifo_(std::move(fifo))
+    {
+        if (mkfifo(fifo_.c_str(), 0600) != 0)
+            throw std::runtime_error("mkfifo failed");
     }
-    for (int a = 0; a < 8; ++a)
-      send(JS_EVENT_AXIS | JS_EVENT_INIT, a, a == kLeftTrigger || a == kRightTrigger ? -kFull : 0);
-    for (int b = 0; b < 11; ++b) send(JS_EVENT_BUTTON | JS_EVENT_INIT, b, 0);
-    return true;
-  }
-  // Moves an axis to `value` (-32767 .. 32767).
-  void axis(int number, int value) { send(JS_EVENT_AXIS, number, value); }
-  // Presses or lets go of a button.
-  void button(int number, bool down) { send(JS_EVENT_BUTTON, number, down ? 1 : 0); }
-  // Holds an axis pushed all the way towards `sign` for `ms`, then lets it back.
-  void tap_axis(int number, int sign, int ms) {
-    axis(number, sign * kFull);
-    sleep_ms(ms);
-    axis(number, 0);
-  }
-  // Holds a button for `ms`.
-  void tap_button(int number, int ms) {
-    button(number, true);
-    sleep_ms(ms);
-    button(number, false);
-  }
-  // Closes the device's far end, as when a pad is pulled out.
-  void unplug() {
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
-  }
+    ~FakePad() { unplug(); }
 
- private:
-  void send(int type, int number, int value) {
-    js_event e{};
-    e.time = unsigned(ms_since(epoch_));
-    e.value = short(value);
-    e.type = (unsigned char)type;
-    e.number = (unsigned char)number;
-    if (fd_ >= 0) (void)!write(fd_, &e, sizeof e);
-  }
+    // Waits until the game has opened the pad, then sends its state at rest as the
+    // kernel does on opening: every axis (the triggers all the way out) and every button.
+    bool connect(int timeout_ms)
+    {
+        const auto start = Clock::now();
+        while ((fd_ = open(fifo_.c_str(), O_WRONLY | O_NONBLOCK)) < 0) {
+            if (errno != ENXIO || ms_since(start) >= timeout_ms)
+                return false;
+            sleep_ms(20);
+        }
+        for (int a = 0; a < 8; ++a)
+            send(JS_EVENT_AXIS | JS_EVENT_INIT, a, a == kLeftTrigger || a == kRightTrigger ? -kFull : 0);
+        for (int b = 0; b < 11; ++b)
+            send(JS_EVENT_BUTTON | JS_EVENT_INIT, b, 0);
+        return true;
+    }
+    // Moves an axis to `value` (-32767 .. 32767).
+    void axis(int number, int value) { send(JS_EVENT_AXIS, number, value); }
+    // Presses or lets go of a button.
+    void button(int number, bool down) { send(JS_EVENT_BUTTON, number, down ? 1 : 0); }
+    // Holds an axis pushed all the way towards `sign` for `ms`, then lets it back.
+    void tap_axis(int number, int sign, int ms)
+    {
+        axis(number, sign * kFull);
+        sleep_ms(ms);
+        axis(number, 0);
+    }
+    // Holds a button for `ms`.
+    void tap_button(int number, int ms)
+    {
+        button(number, true);
+        sleep_ms(ms);
+        button(number, false);
+    }
+    // Closes the device's far end, as when a pad is pulled out.
+    void unplug()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+        fd_ = -1;
+    }
 
-  fs::path fifo_;
-  int fd_ = -1;
-  Clock::time_point epoch_ = Clock::now();
+private:
+    void send(int type, int number, int value)
+    {
+        js_event e{};
+        e.time = unsigned(ms_since(epoch_));
+        e.value = short(value);
+        e.type = (unsigned char)type;
+        e.number = (unsigned char)number;
+        if (fd_ >= 0)
+            (void)!write(fd_, &e, sizeof e);
+    }
+
+    fs::path fifo_;
+    int fd_ = -1;
+    Clock::time_point epoch_ = Clock::now();
 };
 
 // A game started with two fake pads plugged in.
 class PadE2E : public GameSession {
- protected:
-  void SetUp() override {
-    GameSession::SetUp();
-    char tmpl[] = "/tmp/quebrapau-pads-XXXXXX";
-    ASSERT_TRUE(mkdtemp(tmpl));
-    dir_ = tmpl;
-    pads_[0] = std::make_unique<FakePad>(dir_ / "js0");
-    pads_[1] = std::make_unique<FakePad>(dir_ / "js1");
-  }
-  void TearDown() override {
-    pads_[0].reset();
-    pads_[1].reset();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
-  // Starts the game with both pads and waits for the opening picture.
-  std::unique_ptr<GameRun> launch_with_pads() {
-    menus_.clear();
-    for (int n = 1; n <= 4; ++n)
-      if (auto pic = picture("menu" + std::to_string(n) + ".bmp")) menus_.push_back(*pic);
-    if (menus_.size() != 4) return nullptr;
-    auto run = launch(kData, {},
-                      {"LD_PRELOAD=" FAKE_PAD_DEVICE, "QUEBRAPAU_FAKE_PAD_0=" + (dir_ / "js0").string(),
-                       "QUEBRAPAU_FAKE_PAD_1=" + (dir_ / "js1").string()});
-    if (!pads_[0]->connect(kStartupMs) || !pads_[1]->connect(kStartupMs)) {
-      ADD_FAILURE() << "the game did not open both pads" << transcript(*run);
-      return nullptr;
+protected:
+    void SetUp() override
+    {
+        GameSession::SetUp();
+        char tmpl[] = "/tmp/quebrapau-pads-XXXXXX";
+        ASSERT_TRUE(mkdtemp(tmpl));
+        dir_ = tmpl;
+        pads_[0] = std::make_unique<FakePad>(dir_ / "js0");
+        pads_[1] = std::make_unique<FakePad>(dir_ / "js1");
     }
-    w_ = find_window(dpy_, kTitle, kStartupMs);
-    if (!w_ || !shows_menu_within(1, kStartupMs)) {
-      ADD_FAILURE() << "no window showing the opening picture" << transcript(*run);
-      return nullptr;
+    void TearDown() override
+    {
+        pads_[0].reset();
+        pads_[1].reset();
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
     }
-    return run;
-  }
 
-  // Waits until the window shows menu picture n (1 .. 4), told from its neighbours.
-  bool shows_menu_within(int n, int timeout_ms) {
-    std::vector<Picture> others;
-    for (int m = 1; m <= 4; ++m)
-      if (m != n) others.push_back(menus_[size_t(m - 1)]);
-    return shows_within(menus_[size_t(n - 1)], telling_points(menus_[size_t(n - 1)], others), timeout_ms);
-  }
-
-  // Taps pad `pad`'s d-pad down (briefly: one step of the menu at most) until menu n shows.
-  bool step_down_to(int pad, int n) {
-    for (int tap = 0; tap < 10; ++tap) {
-      pads_[pad]->tap_axis(kHatY, 1, 50);
-      if (shows_menu_within(n, 1000)) return true;
+    // Starts the game with both pads and waits for the opening picture.
+    std::unique_ptr<GameRun> launch_with_pads()
+    {
+        menus_.clear();
+        for (int n = 1; n <= 4; ++n)
+            if (auto pic = picture("menu" + std::to_string(n) + ".bmp"))
+                menus_.push_back(*pic);
+        if (menus_.size() != 4)
+            return nullptr;
+        auto run = launch(kData, {},
+                          {"LD_PRELOAD=" FAKE_PAD_DEVICE, "QUEBRAPAU_FAKE_PAD_0=" + (dir_ / "js0").string(),
+                           "QUEBRAPAU_FAKE_PAD_1=" + (dir_ / "js1").string()});
+        if (!pads_[0]->connect(kStartupMs) || !pads_[1]->connect(kStartupMs)) {
+            ADD_FAILURE() << "the game did not open both pads" << transcript(*run);
+            return nullptr;
+        }
+        w_ = find_window(dpy_, kTitle, kStartupMs);
+        if (!w_ || !shows_menu_within(1, kStartupMs)) {
+            ADD_FAILURE() << "no window showing the opening picture" << transcript(*run);
+            return nullptr;
+        }
+        return run;
     }
-    return false;
-  }
 
-  // Waits until `who` has been drawn with x at least `x`; its track so far.
-  std::vector<Point> walk_until(const GameRun& run, const std::string& who, int x, size_t from) {
-    std::vector<Point> track;
-    const auto start = Clock::now();
-    while (ms_since(start) < 15000) {
-      track = track_of(run.stdout_text(), who);
-      track.erase(track.begin(), track.begin() + long(std::min(from, track.size())));
-      if (!track.empty() && track.back().x >= x) break;
-      sleep_ms(50);
+    // Waits until the window shows menu picture n (1 .. 4), told from its neighbours.
+    bool shows_menu_within(int n, int timeout_ms)
+    {
+        std::vector<Picture> others;
+        for (int m = 1; m <= 4; ++m)
+            if (m != n)
+                others.push_back(menus_[size_t(m - 1)]);
+        return shows_within(menus_[size_t(n - 1)], telling_points(menus_[size_t(n - 1)], others), timeout_ms);
     }
-    return track;
-  }
 
-  fs::path dir_;
-  std::unique_ptr<FakePad> pads_[2];
-  std::vector<Picture> menus_;
+    // Taps pad `pad`'s d-pad down (briefly: one step of the menu at most) until menu n shows.
+    bool step_down_to(int pad, int n)
+    {
+        for (int tap = 0; tap < 10; ++tap) {
+            pads_[pad]->tap_axis(kHatY, 1, 50);
+            if (shows_menu_within(n, 1000))
+                return true;
+        }
+        return false;
+    }
+
+    // Waits until `who` has been drawn with x at least `x`; its track so far.
+    std::vector<Point> walk_until(const GameRun &run, const std::string &who, int x, size_t from)
+    {
+        std::vector<Point> track;
+        const auto start = Clock::now();
+        while (ms_since(start) < 15000) {
+            track = track_of(run.stdout_text(), who);
+            track.erase(track.begin(), track.begin() + long(std::min(from, track.size())));
+            if (!track.empty() && track.back().x >= x)
+                break;
+            sleep_ms(50);
+        }
+        return track;
+    }
+
+    fs::path dir_;
+    std::unique_ptr<FakePad> pads_[2];
+    std::vector<Picture> menus_;
 };
 
-TEST_F(PadE2E, TwoPadsChooseInTheMenuMoveBothPlayersAndPauseWithoutTheKeyboard) {
-  auto run = launch_with_pads();
-  ASSERT_TRUE(run);
-  ASSERT_TRUE(step_down_to(0, 2)) << "the first pad's d-pad did not move the menu" << transcript(*run);
-  ASSERT_TRUE(step_down_to(1, 3)) << "the second pad's d-pad did not move the menu" << transcript(*run);
-  pads_[1]->tap_button(kBottomFace, 250);   // "2 JOGADORES"
-  ASSERT_TRUE(run->wait_for_output("Joguei " + kSabretooth, kStartupMs))
-      << "no two-player game started" << transcript(*run);
-  EXPECT_EQ(run->stdout_text().find("removendo\n"), std::string::npos) << transcript(*run);
+TEST_F(PadE2E, TwoPadsChooseInTheMenuMoveBothPlayersAndPauseWithoutTheKeyboard)
+{
+    auto run = launch_with_pads();
+    ASSERT_TRUE(run);
+    ASSERT_TRUE(step_down_to(0, 2)) << "the first pad's d-pad did not move the menu" << transcript(*run);
+    ASSERT_TRUE(step_down_to(1, 3)) << "the second pad's d-pad did not move the menu" << transcript(*run);
+    pads_[1]->tap_button(kBottomFace, 250);   // "2 JOGADORES"
+    ASSERT_TRUE(run->wait_for_output("Joguei " + kSabretooth, kStartupMs))
+        << "no two-player game started" << transcript(*run);
+    EXPECT_EQ(run->stdout_text().find("removendo\n"), std::string::npos) << transcript(*run);
 
-  // Pads at rest (their triggers all the way out, the left one on the axis a stick's
-  // left would be) move nobody: both players stay where they start.
-  sleep_ms(1000);
-  const std::string rest = run->stdout_text();
-  for (const Point& p : track_of(rest, kWolverine)) EXPECT_EQ(p.x, 5) << describe(track_of(rest, kWolverine));
-  for (const Point& p : track_of(rest, kSabretooth)) EXPECT_EQ(p.x, 5) << describe(track_of(rest, kSabretooth));
+    // Pads at rest (their triggers all the way out, the left one on the axis a stick's
+    // left would be) move nobody: both players stay where they start.
+    sleep_ms(1000);
+    const std::string rest = run->stdout_text();
+    for (const Point &p : track_of(rest, kWolverine))
+        EXPECT_EQ(p.x, 5) << describe(track_of(rest, kWolverine));
+    for (const Point &p : track_of(rest, kSabretooth))
+        EXPECT_EQ(p.x, 5) << describe(track_of(rest, kSabretooth));
 
-  // The first pad's d-pad and the second pad's stick walk their players right.
-  const size_t one_from = track_of(rest, kWolverine).size(), two_from = track_of(rest, kSabretooth).size();
-  pads_[0]->axis(kHatX, kFull);
-  pads_[1]->axis(kStickX, kFull);
-  auto one = walk_until(*run, kWolverine, 150, one_from);
-  auto two = walk_until(*run, kSabretooth, 150, two_from);
-  pads_[0]->axis(kHatX, 0);
-  pads_[1]->axis(kStickX, 0);
-  ASSERT_FALSE(one.empty() || one.back().x < 150) << "player one:" << describe(one);
-  ASSERT_FALSE(two.empty() || two.back().x < 150) << "player two:" << describe(two);
-  EXPECT_EQ(one.back().y, 408) << describe(one);
-  EXPECT_EQ(two.back().y, 600) << describe(two);
+    // The first pad's d-pad and the second pad's stick walk their players right.
+    const size_t one_from = track_of(rest, kWolverine).size(), two_from = track_of(rest, kSabretooth).size();
+    pads_[0]->axis(kHatX, kFull);
+    pads_[1]->axis(kStickX, kFull);
+    auto one = walk_until(*run, kWolverine, 150, one_from);
+    auto two = walk_until(*run, kSabretooth, 150, two_from);
+    pads_[0]->axis(kHatX, 0);
+    pads_[1]->axis(kStickX, 0);
+    ASSERT_FALSE(one.empty() || one.back().x < 150) << "player one:" << describe(one);
+    ASSERT_FALSE(two.empty() || two.back().x < 150) << "player two:" << describe(two);
+    EXPECT_EQ(one.back().y, 408) << describe(one);
+    EXPECT_EQ(two.back().y, 600) << describe(two);
 
-  // Start pauses (no frame drawn while paused) and a second press releases.
-  pads_[0]->tap_button(kStart, 250);
-  sleep_ms(500);
-  const size_t paused_at = run->stdout_text().size();
-  sleep_ms(1000);
-  EXPECT_EQ(all_draws_since(run->stdout_text(), paused_at), 0u) << "frames drawn while paused";
-  pads_[1]->tap_button(kStart, 250);
-  sleep_ms(1000);
-  EXPECT_GT(all_draws_since(run->stdout_text(), paused_at), 0u) << "no frame after the second Start";
+    // Start pauses (no frame drawn while paused) and a second press releases.
+    pads_[0]->tap_button(kStart, 250);
+    sleep_ms(500);
+    const size_t paused_at = run->stdout_text().size();
+    sleep_ms(1000);
+    EXPECT_EQ(all_draws_since(run->stdout_text(), paused_at), 0u) << "frames drawn while paused";
+    pads_[1]->tap_button(kStart, 250);
+    sleep_ms(1000);
+    EXPECT_GT(all_draws_since(run->stdout_text(), paused_at), 0u) << "no frame after the second Start";
 
-  request_close(dpy_, w_);
-  auto status = run->wait_exit(kReactMs);
-  ASSERT_TRUE(status.has_value()) << transcript(*run);
-  EXPECT_EQ(*status, 0) << transcript(*run);
-  EXPECT_EQ(run->stderr_text(), "") << "the pads made the game say something" << transcript(*run);
+    request_close(dpy_, w_);
+    auto status = run->wait_exit(kReactMs);
+    ASSERT_TRUE(status.has_value()) << transcript(*run);
+    EXPECT_EQ(*status, 0) << transcript(*run);
+    EXPECT_EQ(run->stderr_text(), "") << "the pads made the game say something" << transcript(*run);
 }
 
-TEST_F(PadE2E, APadPulledOutKeepsTheGameRunningAndQuiet) {
-  auto run = launch_with_pads();
-  ASSERT_TRUE(run);
-  pads_[0]->tap_button(kStart, 250);   // Start chooses as Enter: a two-player game
-  ASSERT_TRUE(run->wait_for_output("Joguei " + kSabretooth, kStartupMs)) << transcript(*run);
-  pads_[0]->unplug();
-  pads_[1]->unplug();
-  sleep_ms(500);
-  const size_t from = run->stdout_text().size();
-  sleep_ms(1000);
-  EXPECT_GT(all_draws_since(run->stdout_text(), from), 0u) << "the game stopped" << transcript(*run);
-  ASSERT_TRUE(run->running()) << transcript(*run);
-  request_close(dpy_, w_);
-  auto status = run->wait_exit(kReactMs);
-  ASSERT_TRUE(status.has_value()) << transcript(*run);
-  EXPECT_EQ(*status, 0) << transcript(*run);
-  EXPECT_EQ(run->stderr_text(), "") << transcript(*run);
+TEST_F(PadE2E, APadPulledOutKeepsTheGameRunningAndQuiet)
+{
+    auto run = launch_with_pads();
+    ASSERT_TRUE(run);
+    pads_[0]->tap_button(kStart, 250);   // Start chooses as Enter: a two-player game
+    ASSERT_TRUE(run->wait_for_output("Joguei " + kSabretooth, kStartupMs)) << transcript(*run);
+    pads_[0]->unplug();
+    pads_[1]->unplug();
+    sleep_ms(500);
+    const size_t from = run->stdout_text().size();
+    sleep_ms(1000);
+    EXPECT_GT(all_draws_since(run->stdout_text(), from), 0u) << "the game stopped" << transcript(*run);
+    ASSERT_TRUE(run->running()) << transcript(*run);
+    request_close(dpy_, w_);
+    auto status = run->wait_exit(kReactMs);
+    ASSERT_TRUE(status.has_value()) << transcript(*run);
+    EXPECT_EQ(*status, 0) << transcript(*run);
+    EXPECT_EQ(run->stderr_text(), "") << transcript(*run);
 }
 
-}  // namespace
+}   // namespace

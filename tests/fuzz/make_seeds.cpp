@@ -104,7 +104,7 @@ void write_damaged(const std::string &out, const std::string &name, const Bytes 
     write(out + "/" + name + "-palette-lie.bmp", b);
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char **argv)
 {

@@ -48,8 +48,8 @@ void check_invariants(void)
         fail("p2_slot " + std::to_string(stage->p2_slot) + ", player two at " + std::to_string(p2));
 }
 
-const int PLAYER_KEYS[] = {KEY_UP,  KEY_DOWN, KEY_RIGHT, KEY_LEFT, KEY_1_PAD, KEY_2_PAD, KEY_0_PAD,
-                           KEY_R,   KEY_F,    KEY_G,     KEY_D,    KEY_Q,     KEY_W,     KEY_E};
+const int PLAYER_KEYS[] = {KEY_UP, KEY_DOWN, KEY_RIGHT, KEY_LEFT, KEY_1_PAD, KEY_2_PAD, KEY_0_PAD,
+                           KEY_R, KEY_F, KEY_G, KEY_D, KEY_Q, KEY_W, KEY_E};
 
 // Each pad now and then pulled out, its stick anywhere, its d-pad and buttons at random.
 void move_random_pads(void)
@@ -123,4 +123,4 @@ TEST_P(LongPlay, KeepsTheObjectListConsistent)
 
 INSTANTIATE_TEST_SUITE_P(Seeds, LongPlay, ::testing::Range(1, 9));
 
-} // namespace
+}   // namespace

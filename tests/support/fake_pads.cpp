@@ -27,14 +27,23 @@ void set_fake_pad(int n, int control, bool down)
 {
     PadState &pad = fake_pads[n];
     switch (control) {
-    case DPAD_UP: return push(&pad.dpad_y, -1, down);
-    case DPAD_DOWN: return push(&pad.dpad_y, 1, down);
-    case DPAD_RIGHT: return push(&pad.dpad_x, 1, down);
-    case DPAD_LEFT: return push(&pad.dpad_x, -1, down);
-    case STICK_UP: return push(&pad.stick_y, -1, down);
-    case STICK_DOWN: return push(&pad.stick_y, 1, down);
-    case STICK_RIGHT: return push(&pad.stick_x, 1, down);
-    case STICK_LEFT: return push(&pad.stick_x, -1, down);
-    default: pad.buttons[control] = down;
+    case DPAD_UP:
+        return push(&pad.dpad_y, -1, down);
+    case DPAD_DOWN:
+        return push(&pad.dpad_y, 1, down);
+    case DPAD_RIGHT:
+        return push(&pad.dpad_x, 1, down);
+    case DPAD_LEFT:
+        return push(&pad.dpad_x, -1, down);
+    case STICK_UP:
+        return push(&pad.stick_y, -1, down);
+    case STICK_DOWN:
+        return push(&pad.stick_y, 1, down);
+    case STICK_RIGHT:
+        return push(&pad.stick_x, 1, down);
+    case STICK_LEFT:
+        return push(&pad.stick_x, -1, down);
+    default:
+        pad.buttons[control] = down;
     }
 }

@@ -14,8 +14,14 @@ void use_fake_pads(void);
 // Controls a script can hold besides the buttons (numbered 0 .. PAD_BUTTONS - 1):
 // the d-pad's and the stick's four directions, each pushed all the way.
 enum FakePadControl {
-    DPAD_UP = 100, DPAD_DOWN, DPAD_RIGHT, DPAD_LEFT,
-    STICK_UP, STICK_DOWN, STICK_RIGHT, STICK_LEFT
+    DPAD_UP = 100,
+    DPAD_DOWN,
+    DPAD_RIGHT,
+    DPAD_LEFT,
+    STICK_UP,
+    STICK_DOWN,
+    STICK_RIGHT,
+    STICK_LEFT
 };
 
 // Holds (down) or lets go of one control of fake pad n.

@@ -9,7 +9,7 @@
 
 struct KeyEvent {
     long at_ms;
-    int key;        // a key, or a fake pad's control when pad is 0 or 1
+    int key;   // a key, or a fake pad's control when pad is 0 or 1
     int down;
     int pad = -1;
 };
