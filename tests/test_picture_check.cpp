@@ -17,10 +17,9 @@
 #include <vector>
 
 #include "platform/pictures.h"
+#include "tests/support/bmp_bytes.h"
 
 namespace {
-
-using Bytes = std::vector<unsigned char>;
 
 // A small sound picture as the library saves it: 40x30, 24 bits, 54-byte header.
 Bytes sound_picture()
@@ -36,18 +35,6 @@ Bytes sound_picture()
     Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     unlink(name);
     return bytes;
-}
-
-void put16(Bytes &b, size_t at, unsigned v)
-{
-    b[at] = v & 255;
-    b[at + 1] = (v >> 8) & 255;
-}
-
-void put32(Bytes &b, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; i++)
-        b[at + i] = (v >> (8 * i)) & 255;
 }
 
 void write_file(const std::string &path, const Bytes &b)

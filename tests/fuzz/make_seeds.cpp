@@ -10,22 +10,9 @@
 #include <vector>
 
 #include "platform/pictures.h"
+#include "tests/support/bmp_bytes.h"
 
 namespace {
-
-using Bytes = std::vector<unsigned char>;
-
-void put16(Bytes &b, size_t at, unsigned v)
-{
-    b[at] = v & 255;
-    b[at + 1] = (v >> 8) & 255;
-}
-
-void put32(Bytes &b, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; i++)
-        b[at + i] = (v >> (8 * i)) & 255;
-}
 
 // The index of a pixel in a palette of `colours` greys.
 int grey_index(BITMAP *p, int x, int y, int colours)
