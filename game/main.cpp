@@ -45,6 +45,13 @@ static int read_command_line(int argc, char **argv, Options *options)
     return -1;
 }
 
+// Stops the sound, then the library: the sound's own thread calls the library.
+static void shut_down(void)
+{
+    stop_audio();
+    allegro_exit();
+}
+
 int main(int argc, char **argv)
 {
     process_start();
@@ -65,8 +72,7 @@ int main(int argc, char **argv)
     start_audio(options.mute);
     int choice = run_menu();
     if (choice == CHOICE_LEAVE) {
-        stop_audio();
-        allegro_exit();
+        shut_down();
         exit(0);
     }
     decode_all_pictures();
@@ -74,8 +80,7 @@ int main(int argc, char **argv)
     wait_for_quit(game.stage);
     sched_stop();
     clear_keybuf();
-    stop_audio();
-    allegro_exit();
+    shut_down();
     return 0;   // the players are destroyed here, player two first
 }
 END_OF_MAIN()

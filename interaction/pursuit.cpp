@@ -27,8 +27,7 @@ int distance(int a, int b)
 static void game_over(Estagio *stage)
 {
     stage->background->image = picture("gameover.bmp");
-    if (!stage->quit)   // every enemy's pursuit comes here until the game ends: one sting
-        play_jingle(Effect::GAME_OVER);
+    play_jingle(Effect::GAME_OVER);
     if (stage->players == 1) {
         present(stage->background->image);
         sched_rest(500);

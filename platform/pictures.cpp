@@ -198,6 +198,13 @@ void decode_kept(Kept *k)
     k->decoded = true;
 }
 
+// The store's entry for a file, opened and checked on the first call.
+Kept *entry(const char *file)
+{
+    Kept *k = find_kept(file);
+    return k ? k : open_kept(file);
+}
+
 // The picture that stands in for one that cannot be had: black, as an empty screen.
 BITMAP *stand_in(void)
 {
@@ -245,18 +252,14 @@ BITMAP *decode_open_picture(int fd, const unsigned char head[BMP_HEADER_BYTES], 
 
 std::string open_picture(const char *file, BmpInfo *info)
 {
-    Kept *k = find_kept(file);
-    if (!k)
-        k = open_kept(file);
+    Kept *k = entry(file);
     *info = k->info;
     return k->problem;
 }
 
 std::string decode_picture(const char *file)
 {
-    Kept *k = find_kept(file);
-    if (!k)
-        k = open_kept(file);
+    Kept *k = entry(file);
     if (!k->decoded)
         decode_kept(k);
     return k->problem;
@@ -270,8 +273,9 @@ bool picture_decoded(const char *file)
 
 BITMAP *kept_picture(const char *file)
 {
-    decode_picture(file);
-    Kept *k = find_kept(file);
+    Kept *k = entry(file);
+    if (!k->decoded)
+        decode_kept(k);
     if (k->problem.empty())
         return k->picture;
     if (!k->told)

@@ -81,8 +81,7 @@ static void show_victory(Estagio *stage)
 {
     stage->background->image = picture("youwin.bmp");
     present(stage->background->image);
-    if (!stage->quit)   // Caps Lock held on brings the victory again: one jingle
-        play_jingle(Effect::VICTORY);
+    play_jingle(Effect::VICTORY);
     stage->quit = 1;
     sched_rest(900);
 }
