@@ -7,32 +7,20 @@
 #include "characters/attack.h"
 #include "characters/boneco.h"
 #include "characters/jump.h"
-#include "characters/pad_control.h"
+#include "input/player_input.h"
 #include "interaction/collision.h"
 #include "platform/audio.h"
 #include "platform/timers.h"
 #include "stage/callback_state.h"
 #include "stage/estagio.h"
 
-// An action is held when either source holds it.
-static HeldActions either(const HeldActions &a, const HeldActions &b)
-{
-    return {a.up || b.up, a.down || b.down, a.right || b.right, a.left || b.left,
-            a.run || b.run, a.jump || b.jump, a.attack || b.attack};
-}
-
-// Player one reads its keys and the first pad, player two its keys and the second
-// pad, an enemy its virtual keys.
+// A player reads its own input, an enemy its virtual keys.
 static HeldActions held_actions(const Boneco *b)
 {
     if (b->kind == KIND_PLAYER_ONE)
-        return either({key[KEY_UP] != 0, key[KEY_DOWN] != 0, key[KEY_RIGHT] != 0, key[KEY_LEFT] != 0,
-                       key[KEY_1_PAD] != 0, key[KEY_2_PAD] != 0, key[KEY_0_PAD] != 0},
-                      pad_held_actions(0));
+        return player_held_actions(0);
     if (b->kind == KIND_PLAYER_TWO)
-        return either({key[KEY_R] != 0, key[KEY_F] != 0, key[KEY_G] != 0, key[KEY_D] != 0,
-                       key[KEY_Q] != 0, key[KEY_W] != 0, key[KEY_E] != 0},
-                      pad_held_actions(1));
+        return player_held_actions(1);
     return {b->ai_up != 0, b->ai_down != 0, b->ai_right != 0, b->ai_left != 0,
             b->ai_run != 0, b->ai_jump != 0, b->ai_attack != 0};
 }

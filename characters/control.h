@@ -2,12 +2,9 @@
 #ifndef CHARACTERS_CONTROL_H
 #define CHARACTERS_CONTROL_H
 
-class Boneco;
+#include "input/held_actions.h"
 
-// What a character holds this update, read from its own bindings only.
-struct HeldActions {
-    bool up, down, right, left, run, jump, attack;
-};
+class Boneco;
 
 // Timer callback, every 100 ms per listed character: started by its constructor,
 // stopped when it leaves play (remove_object) or is destroyed.

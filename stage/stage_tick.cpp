@@ -5,6 +5,7 @@
 
 #include "characters/pad_control.h"
 #include "game/mute_key.h"
+#include "input/keyboard.h"
 #include "platform/audio.h"
 #include "platform/pads.h"
 #include "render/render.h"
@@ -21,7 +22,7 @@ void advance_clock(void)
 // key[KEY_PAUSE] and the next press clears it, so every change is one press.
 static bool pause_pressed(void)
 {
-    int now = key[KEY_PAUSE] != 0;
+    int now = pause_key_down();
     bool pressed = pause_key_last >= 0 && now != pause_key_last;
     pause_key_last = now;
     return pressed;
@@ -51,7 +52,7 @@ void stage_tick(void)
         if (!knockback_busy && !stage->quit)
             render_frame();
     }
-    if (key[KEY_CAPSLOCK])
+    if (caps_lock_down())
         next_stage();
     bool pause_key = pause_pressed();   // both read every tick, to keep their last states
     bool start = start_pressed();
