@@ -6,6 +6,11 @@ const int EXIT_NO_VIDEO = 1;       // no display, or no graphics mode
 const int EXIT_BAD_PICTURE = 2;    // a picture file missing or damaged
 const int EXIT_BAD_OPTION = 2;     // an unknown option or a bad value
 const int EXIT_DISPLAY_LOST = 3;   // the window or the X server went away during the run
+
+// A replay, watched (--replay) or checked (--verify).
+const int EXIT_REPLAY_DIFFERS = 1;   // the game parts from its recording
+const int EXIT_BAD_REPLAY = 2;       // the replay file is missing or damaged
+
 // A signal (TERM, INT, HUP) ends the game with 128 + its number, as a shell expects.
 
 #endif

@@ -1,6 +1,8 @@
 // Quebra-Pau: start-up, the menu, one game, and the end of the program.
 #include <allegro.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -11,7 +13,10 @@
 #include "game/menu.h"
 #include "game/options.h"
 #include "game/picture_check.h"
+#include "game/replay_modes.h"
+#include "game/session.h"
 #include "game/video.h"
+#include "input/replay_source.h"
 #include "platform/audio_library.h"
 #include "platform/process.h"
 #include "platform/timers.h"
@@ -52,6 +57,34 @@ static void shut_down(void)
     allegro_exit();
 }
 
+// A new seed for each game played live.
+static unsigned new_seed(void)
+{
+    return (unsigned)time(nullptr) ^ ((unsigned)getpid() << 16);
+}
+
+// Plays one game from source to its end: its steps hooked to the session, then main
+// waits. Returns 0, or 1 when a replay parted from its recording.
+static int play(int choice, const SessionSetup &setup, bool watching)
+{
+    sched_hold();   // the game's logical time begins here, on the driver's grid
+    begin_session(setup);
+    if (watching)
+        watch_with_viewer_keys();
+    Game game(choice);
+    sched_release();
+    wait_for_quit(game.stage);
+    sched_stop();
+    clear_keybuf();
+    shut_down();
+    end_session();
+    if (!session_parting().empty()) {
+        fprintf(stderr, "quebrapau: this replay parts from its recording: %s\n", session_parting().c_str());
+        return EXIT_REPLAY_DIFFERS;
+    }
+    return 0;   // the players are destroyed here, player two first
+}
+
 int main(int argc, char **argv)
 {
     process_start();
@@ -61,8 +94,13 @@ int main(int argc, char **argv)
         return status;
     if (DATA_FROM_PROGRAM && !enter_data_dir(DATA_FROM_PROGRAM))
         return EXIT_BAD_PICTURE;
+    if (!options.verify.empty())
+        return verify_replay(options.verify.c_str());
+    Replay replay;
+    bool watching = !options.replay.empty();
+    if (watching && !load_replay(options.replay.c_str(), &replay))
+        return EXIT_BAD_REPLAY;
     trace_to_stdout();
-    srand((unsigned)time(nullptr));   // a new run, new waves
     // A damaged picture is told at once, before a window opens.
     if (!check_pictures())
         exit(EXIT_BAD_PICTURE);
@@ -70,17 +108,20 @@ int main(int argc, char **argv)
         exit(EXIT_NO_VIDEO);
     process_watch(on_close_request, EXIT_DISPLAY_LOST);
     start_audio(options.mute);
+    LiveInput live;
+    ReplaySource recorded(replay);
+    if (watching) {
+        decode_all_pictures();
+        int choice = replay.players == 1 ? CHOICE_ONE_PLAYER : CHOICE_TWO_PLAYERS;
+        return play(choice, {&recorded, replay.seed, replay.players, false, &replay}, true);
+    }
     int choice = run_menu();
     if (choice == CHOICE_LEAVE) {
         shut_down();
         exit(0);
     }
     decode_all_pictures();
-    Game game(choice);
-    wait_for_quit(game.stage);
-    sched_stop();
-    clear_keybuf();
-    shut_down();
-    return 0;   // the players are destroyed here, player two first
+    int players = choice == CHOICE_ONE_PLAYER ? 1 : 2;
+    return play(choice, {&live, new_seed(), players, options.record, nullptr}, false);
 }
 END_OF_MAIN()

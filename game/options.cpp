@@ -22,6 +22,28 @@ static bool read_scale(const char *text, double *scale)
     return true;
 }
 
+// Replays: --no-record, --replay FILE, --verify FILE. True when arg is one of them
+// (read into options, or *message set when its file is missing).
+static bool read_replay_option(int argc, char **argv, int *i, Options *options, std::string *message)
+{
+    const char *arg = argv[*i];
+    if (strcmp(arg, "--no-record") == 0) {
+        options->record = false;
+        return true;
+    }
+    std::string *file = strcmp(arg, "--replay") == 0   ? &options->replay
+                        : strcmp(arg, "--verify") == 0 ? &options->verify
+                                                       : nullptr;
+    if (!file)
+        return false;
+    if (*i + 1 >= argc || argv[*i + 1][0] == '\0')
+        *message = std::string("option ") + arg + " needs a replay file, for example " + arg +
+                   " ~/.local/share/quebrapau/replays/2026-12-17_10-45-12.replay";
+    else
+        *file = argv[++*i];
+    return true;
+}
+
 OptionsVerdict parse_options(int argc, char **argv, Options *options, std::string *message)
 {
     for (int i = 1; i < argc; i++) {
@@ -44,10 +66,17 @@ OptionsVerdict parse_options(int argc, char **argv, Options *options, std::strin
                 *message = std::string("bad scale '") + value + "': give a number from 0.25 to 4, for example 0.75 or 2";
                 return OptionsVerdict::BAD;
             }
+        } else if (read_replay_option(argc, argv, &i, options, message)) {
+            if (!message->empty())
+                return OptionsVerdict::BAD;
         } else {
             *message = std::string("unknown option '") + arg + "' (try --help)";
             return OptionsVerdict::BAD;
         }
+    }
+    if (!options->replay.empty() && !options->verify.empty()) {
+        *message = "give --replay or --verify, not both";
+        return OptionsVerdict::BAD;
     }
     return OptionsVerdict::PLAY;
 }
@@ -60,6 +89,9 @@ const char *usage_text(void)
            "  --fullscreen  play full screen at 1024x768 (falls back to a window)\n"
            "  --scale S     open a window S times 1024x768, S from 0.25 to 4 (e.g. 0.75, 2)\n"
            "  --mute        start with the sound off (M toggles it)\n"
+           "  --no-record   do not record this game in the replay directory\n"
+           "  --replay FILE watch a recorded game (Escape leaves, Pause pauses, Tab: 1x 2x 4x)\n"
+           "  --verify FILE check a recorded game, with no window; status 0 same, 1 differs\n"
            "  --help        show this help and exit\n"
            "  --version     show the version and exit\n";
 }

@@ -1,4 +1,5 @@
-// The command line: quebrapau [--fullscreen] [--scale S] [--mute] [--help] [--version].
+// The command line: quebrapau [--fullscreen] [--scale S] [--mute] [--no-record]
+// [--replay FILE | --verify FILE] [--help] [--version].
 // With no option the game is exactly the 1024x768 window with sound on.
 #ifndef GAME_OPTIONS_H
 #define GAME_OPTIONS_H
@@ -9,6 +10,11 @@ struct Options {
     bool fullscreen = false;   // ask for a full-screen mode, fall back to the window
     double scale = 1.0;        // the window is this many times 1024x768
     bool mute = false;         // start with every sound off (M toggles it in play)
+
+    // Replays.
+    bool record = true;   // write every game to the replay directory
+    std::string replay;   // watch this replay file in the window
+    std::string verify;   // check this replay file, with no window and no sound
 };
 
 // What main does after reading the command line.

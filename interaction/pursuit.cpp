@@ -4,7 +4,6 @@
 #include <allegro.h>
 
 #include <cmath>
-#include <cstdlib>
 
 #include "characters/boneco.h"
 #include "interaction/collision.h"
@@ -14,6 +13,7 @@
 #include "platform/timers.h"
 #include "stage/callback_state.h"
 #include "stage/estagio.h"
+#include "stage/game_random.h"
 
 int distance(int a, int b)
 {
@@ -101,7 +101,7 @@ static void close_in(Boneco *e, const Boneco *target)
         chase_wait_start = now;
     } else if ((double)now - (double)chase_wait_start > 0.2) {
         e->ai_right = e->ai_left = 0;
-        e->ai_attack = rand() % 2;
+        e->ai_attack = game_random() % 2;
         chase_waiting = 0;
     }
 }

@@ -3,8 +3,6 @@
 
 #include <allegro.h>
 
-#include <cstdlib>
-
 #include "characters/boneco.h"
 #include "characters/sheets.h"
 #include "platform/audio.h"
@@ -14,12 +12,13 @@
 #include "platform/trace.h"
 #include "stage/backgrounds.h"
 #include "stage/estagio.h"
+#include "stage/game_random.h"
 #include "stage/scroll.h"
 
 // Creates one enemy of a random type beyond the right edge.
 static void spawn_enemy(Estagio *stage)
 {
-    const FighterSheet &sheet = rand() % 2 == 0 ? QUICK_ENEMY_SHEET : HEAVY_ENEMY_SHEET;
+    const FighterSheet &sheet = game_random() % 2 == 0 ? QUICK_ENEMY_SHEET : HEAVY_ENEMY_SHEET;
     Boneco *enemy = new Boneco(sheet, KIND_ENEMY, 5, 600, stage->gravity);
     if (enemy->slot < 0) {   // the list was full: this one never enters
         delete enemy;
@@ -29,7 +28,7 @@ static void spawn_enemy(Estagio *stage)
 
 static void spawn_wave(Estagio *stage)
 {
-    int n = rand() % 4 + 1;
+    int n = game_random() % 4 + 1;
     stage->enemies_alive = n;
     trace("NUMERO DE INIMIGOS: %d\n", n);
     play_effect(Effect::WAVE);
