@@ -35,6 +35,15 @@ bool load_replay(const char *path, Replay *replay)
     return false;
 }
 
+// Nothing is seen in a check: the frames are drawn into a picture of one pixel,
+// which clips the drawing away, while everything else a frame does (its trace,
+// Escape) goes on as in the window.
+static void draw_nothing(Estagio *stage)
+{
+    destroy_bitmap(stage->buffer);
+    stage->buffer = create_bitmap(1, 1);
+}
+
 // Runs the game of the replay in virtual time until it ends or parts from its recording.
 static void play_to_the_end(const Replay &replay)
 {
@@ -42,6 +51,7 @@ static void play_to_the_end(const Replay &replay)
     sched_hold();
     begin_session({&source, replay.seed, replay.players, false, &replay});
     Game game(replay.players == 1 ? CHOICE_ONE_PLAYER : CHOICE_TWO_PLAYERS);
+    draw_nothing(game.stage);
     sched_release();
     for (long played = 0; !session_over() && played <= MAX_REPLAY_MS; played += 1000)
         sched_advance(1000);
