@@ -241,7 +241,7 @@ void sched_advance(int ms)
 
 void sched_after_each_callback(void (*check)(void)) { after_each_callback = check; }
 
-long sched_now(void) { return virtual_now; }
+long sched_now(void) { return now_ms(); }
 
 void sched_reset(void)
 {

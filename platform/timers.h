@@ -62,7 +62,8 @@ void sched_stop(void);
 
 // Tests only: move the virtual clock ms forward, running every callback due.
 void sched_advance(int ms);
-// Tests only: the virtual clock, in milliseconds.
+// The scheduler's clock, in milliseconds: the virtual clock in tests, the
+// monotonic one (long gaps taken out) in the game. The menu times its passes by it.
 long sched_now(void);
 // Tests only: a check run after every callback (the long randomized play checks
 // the object list's invariants there); nullptr for none.
