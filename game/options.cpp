@@ -22,6 +22,17 @@ static bool read_scale(const char *text, double *scale)
     return true;
 }
 
+// Notes a word that is no option in message, which then names every such word
+// on one line (a control character in a word shows as '?').
+static void note_stray_word(const char *word, std::string *message)
+{
+    *message += message->empty() ? "ignoring what is not an option:" : "";
+    *message += " '";
+    for (const char *c = word; *c; c++)
+        *message += (unsigned char)*c < 32 || *c == 127 ? '?' : *c;
+    *message += "'";
+}
+
 OptionsVerdict parse_options(int argc, char **argv, Options *options, std::string *message)
 {
     for (int i = 1; i < argc; i++) {
@@ -44,6 +55,8 @@ OptionsVerdict parse_options(int argc, char **argv, Options *options, std::strin
                 *message = std::string("bad scale '") + value + "': give a number from 0.25 to 4, for example 0.75 or 2";
                 return OptionsVerdict::BAD;
             }
+        } else if (arg[0] != '-' || arg[1] == '\0') {
+            note_stray_word(arg, message);   // a file name a launcher passes, say
         } else {
             *message = std::string("unknown option '") + arg + "' (try --help)";
             return OptionsVerdict::BAD;
