@@ -21,6 +21,7 @@
 #include "platform/process.h"
 #include "platform/timers.h"
 #include "platform/trace.h"
+#include "platform/window_watch.h"
 
 // Where the installed game's data lies from the program's own directory. The game that
 // ./play and the tests build has none: it reads the working directory.
@@ -45,14 +46,18 @@ static int read_command_line(int argc, char **argv, Options *options)
         fprintf(stderr, "quebrapau: %s\n", message.c_str());
         return EXIT_BAD_OPTION;
     case OptionsVerdict::PLAY:
+        if (!message.empty())
+            fprintf(stderr, "quebrapau: %s\n", message.c_str());   // words ignored
         break;
     }
     return -1;
 }
 
 // Stops the sound, then the library: the sound's own thread calls the library.
+// The library closes the window: that is no loss.
 static void shut_down(void)
 {
+    stop_watching_window();
     stop_audio();
     allegro_exit();
 }
@@ -107,6 +112,7 @@ int main(int argc, char **argv)
     if (init_video(options) != 0)
         exit(EXIT_NO_VIDEO);
     process_watch(on_close_request, EXIT_DISPLAY_LOST);
+    watch_window();
     start_audio(options.mute);
     LiveInput live;
     ReplaySource recorded(replay);

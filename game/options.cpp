@@ -44,8 +44,20 @@ static bool read_replay_option(int argc, char **argv, int *i, Options *options, 
     return true;
 }
 
+// Notes a word that is no option in message, which then names every such word
+// on one line (a control character in a word shows as '?').
+static void note_stray_word(const char *word, std::string *message)
+{
+    *message += message->empty() ? "ignoring what is not an option:" : "";
+    *message += " '";
+    for (const char *c = word; *c; c++)
+        *message += (unsigned char)*c < 32 || *c == 127 ? '?' : *c;
+    *message += "'";
+}
+
 OptionsVerdict parse_options(int argc, char **argv, Options *options, std::string *message)
 {
+    std::string fault;   // what is wrong with an option's value
     for (int i = 1; i < argc; i++) {
         const char *arg = argv[i];
         if (strcmp(arg, "--help") == 0 || strcmp(arg, "-h") == 0)
@@ -66,9 +78,13 @@ OptionsVerdict parse_options(int argc, char **argv, Options *options, std::strin
                 *message = std::string("bad scale '") + value + "': give a number from 0.25 to 4, for example 0.75 or 2";
                 return OptionsVerdict::BAD;
             }
-        } else if (read_replay_option(argc, argv, &i, options, message)) {
-            if (!message->empty())
+        } else if (read_replay_option(argc, argv, &i, options, &fault)) {
+            if (!fault.empty()) {
+                *message = fault;
                 return OptionsVerdict::BAD;
+            }
+        } else if (arg[0] != '-' || arg[1] == '\0') {
+            note_stray_word(arg, message);   // a file name a launcher passes, say
         } else {
             *message = std::string("unknown option '") + arg + "' (try --help)";
             return OptionsVerdict::BAD;

@@ -28,6 +28,8 @@ const double MIN_SCALE = 0.25;
 const double MAX_SCALE = 4.0;
 
 // Reads argv into options. On BAD, message says what is wrong (one line, no newline).
+// Words that are not options (no leading '-') are ignored: on PLAY, message names
+// them (one line, no newline), or is left empty when there are none.
 OptionsVerdict parse_options(int argc, char **argv, Options *options, std::string *message);
 
 // The text printed by --help.

@@ -22,10 +22,14 @@ int distance(int a, int b)
     return (int)sqrt(pow(dx, 2.0) + pow(dy, 2.0));
 }
 
-// No player is left: show the game-over picture and end the game. A one-player
-// game shows it at once; a two-player game holds the last frame first.
+// No player is left: show the game-over picture and end the game, once (every
+// enemy's later ticks find no player either). A one-player game shows it at once;
+// a two-player game holds the last frame first.
 static void game_over(Estagio *stage)
 {
+    if (game_over_shown)
+        return;
+    game_over_shown = true;
     stage->background->image = picture("gameover.bmp");
     play_jingle(Effect::GAME_OVER);
     if (stage->players == 1) {
@@ -112,8 +116,7 @@ void chase_tick(void *enemy)
     Estagio *stage = current_stage;
     int d = choose_target(e, stage);
     if (d < 0) {
-        if (!stage->quit)
-            game_over(stage);   // once: later ticks find the game over
+        game_over(stage);
         release_keys(e);
         return;
     }

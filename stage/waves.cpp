@@ -11,6 +11,7 @@
 #include "platform/timers.h"
 #include "platform/trace.h"
 #include "stage/backgrounds.h"
+#include "stage/callback_state.h"
 #include "stage/estagio.h"
 #include "stage/game_random.h"
 #include "stage/scroll.h"
@@ -75,9 +76,13 @@ static void start_second_stage(Estagio *stage)
     play_music(Music::HARBOUR);
 }
 
-// The victory picture goes straight to the screen and ends the game.
+// The victory picture goes straight to the screen and ends the game, once: Caps
+// Lock held after it calls again on every tick.
 static void show_victory(Estagio *stage)
 {
+    if (victory_shown)
+        return;
+    victory_shown = true;
     stage->background->image = picture("youwin.bmp");
     present(stage->background->image);
     play_jingle(Effect::VICTORY);
@@ -88,8 +93,6 @@ static void show_victory(Estagio *stage)
 void next_stage(void)
 {
     Estagio *stage = current_stage;
-    if (stage->quit)
-        return;   // the game is over: the victory is shown once, and nothing follows it
     int finished = stage->stage_number;
     stage->stage_number += 1;
     if (finished == 0)
