@@ -36,7 +36,7 @@ using ioctl_fn = int (*)(int, unsigned long, ...);
 // Opens fake pad n: its FIFO, never blocking; -1 with ENOENT when the test gave none.
 int open_pad(open_fn real, int n)
 {
-    char name[40];
+    char name[64];
     snprintf(name, sizeof name, "QUEBRAPAU_FAKE_PAD_%d", n);
     const char *fifo = n < kMaxPads ? getenv(name) : nullptr;
     if (!fifo) {
