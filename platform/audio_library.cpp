@@ -3,7 +3,6 @@
 
 #include <allegro.h>
 #include <fcntl.h>
-#include <logg.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -13,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/sound_check.h"
+#include "platform/sound_decode.h"
 #include "platform/sound_files.h"
 
 namespace {
@@ -28,31 +27,14 @@ void report(const std::string &path, const char *problem)
     fprintf(stderr, "quebrapau: %s: %s, the game plays on without it\n", path.c_str(), problem);
 }
 
-// An effect's WAV file as a sample, or nullptr (reported) when it cannot be used.
-SAMPLE *load_effect(int e)
+// A sound file (an effect's WAV, a scene's Ogg Vorbis loop) checked and decoded
+// into a sample, or nullptr (reported) when it cannot be used.
+SAMPLE *load_reported(const char *file)
 {
-    std::string path = std::string(SOUND_DIR) + EFFECT_FILES[e];
-    if (const char *problem = wav_problem(path.c_str())) {
-        report(path, problem);
-        return nullptr;
-    }
-    SAMPLE *s = load_sample(path.c_str());
+    std::string path = std::string(SOUND_DIR) + file, problem;
+    SAMPLE *s = load_sound(path.c_str(), &problem);
     if (!s)
-        report(path, "could not be loaded");
-    return s;
-}
-
-// A scene's Ogg Vorbis loop decoded into a sample, or nullptr (reported).
-SAMPLE *load_track(int m)
-{
-    std::string path = std::string(SOUND_DIR) + MUSIC_FILES[m];
-    if (const char *problem = ogg_problem(path.c_str())) {
-        report(path, problem);
-        return nullptr;
-    }
-    SAMPLE *s = logg_load(path.c_str());
-    if (!s)
-        report(path, "damaged (could not be decoded)");
+        report(path, problem.c_str());
     return s;
 }
 
@@ -91,7 +73,7 @@ private:
 void LibraryAudio::start(void)
 {
     for (int e = 0; e < EFFECT_COUNT; e++)
-        effects_[e] = load_effect(e);
+        effects_[e] = load_reported(EFFECT_FILES[e]);
     running_ = true;
     thread_ = std::thread(&LibraryAudio::run, this);
 }
@@ -168,7 +150,7 @@ bool LibraryAudio::decode_next_track(void)
         next = m;
     if (decoded_[next])
         return false;
-    tracks_[next] = load_track(next);
+    tracks_[next] = load_reported(MUSIC_FILES[next]);
     decoded_[next] = true;
     return true;
 }

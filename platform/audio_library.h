@@ -1,5 +1,5 @@
 // The sound a player hears. The library's digital sound plays the effects (WAV
-// samples) and the music (Ogg Vorbis loops, decoded by the logg add-on and
+// samples) and the music (Ogg Vorbis loops, decoded by platform/sound_decode and
 // looped by the library's mixer, so a loop has no gap). One thread of its own
 // starts and stops every voice: the game's calls only leave a note for it, so
 // no timer callback ever waits for audio.

@@ -242,7 +242,8 @@ TEST_F(SoundE2E, AMissingAndADamagedSoundFileAreNamedOnceAndTheGamePlaysOn)
         lines.push_back(line);
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(lines, (std::vector<std::string>{
-                         "quebrapau: sounds/blow.wav: missing or unreadable, the game plays on without it",
+                         "quebrapau: sounds/blow.wav: cannot be opened: No such file or directory, the game "
+                         "plays on without it",
                          "quebrapau: sounds/street.ogg: damaged (a page is cut or fails its checksum), "
                          "the game plays on without it"}));
 }
