@@ -253,13 +253,14 @@ std::string case_name(const SignalCase &c)
 // Names the case in test listings.
 std::ostream &operator<<(std::ostream &o, const SignalCase &c) { return o << case_name(c); }
 
-// Two runs of every signal in every phase; thirty of TERM in play (where the
-// library's own handler once failed about one time in twenty), in three tests of
-// ten so that they spread over the test runner's jobs.
+// Two runs of every signal in every phase (QUIT too, which the library would take
+// for itself); thirty of TERM in play (where the library's own handler once failed
+// about one time in twenty), in three tests of ten so that they spread over the
+// test runner's jobs.
 std::vector<SignalCase> signal_cases()
 {
     std::vector<SignalCase> cases;
-    for (int sig : {SIGTERM, SIGINT, SIGHUP})
+    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT})
         for (Phase phase : {Phase::StartUp, Phase::Menu, Phase::Play, Phase::Pause})
             if (sig != SIGTERM || phase != Phase::Play)
                 cases.push_back({sig, phase, 2, 0});
