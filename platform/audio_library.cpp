@@ -2,8 +2,6 @@
 #include "platform/audio_library.h"
 
 #include <allegro.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -14,6 +12,7 @@
 
 #include "platform/sound_decode.h"
 #include "platform/sound_files.h"
+#include "platform/sound_system.h"
 
 namespace {
 
@@ -157,33 +156,12 @@ bool LibraryAudio::decode_next_track(void)
 
 LibraryAudio the_audio;
 
-// install_sound with standard error pointed at /dev/null: the sound system's
-// complaints (no card, no mixer) are not the player's business. True with a card.
-bool install_sound_quietly(void)
-{
-    fflush(stderr);
-    int kept = dup(2);
-    int null = open("/dev/null", O_WRONLY);
-    if (null >= 0) {
-        dup2(null, 2);
-        close(null);
-    }
-    reserve_voices(16, 0);
-    bool ok = install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) == 0;
-    fflush(stderr);
-    if (kept >= 0) {
-        dup2(kept, 2);
-        close(kept);
-    }
-    return ok && digi_driver && digi_driver->id != DIGI_NONE;
-}
-
 }   // namespace
 
 void start_audio(bool muted)
 {
     set_muted(muted);
-    if (!install_sound_quietly())
+    if (!start_sound_system(SOUND_START_BOUND_MS))
         return;
     the_audio.start();
     audio_use(&the_audio);
