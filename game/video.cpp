@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/display_wait.h"
 #include "platform/frame_size.h"
 #include "platform/pads.h"
 #include "platform/timers.h"
@@ -44,10 +45,22 @@ static int open_screen(const Options &options)
     return set_gfx_mode(GFX_AUTODETECT_WINDOWED, width, height, 0, 0);
 }
 
+// One try at starting the library on the display: a display up but the library
+// refused (the server turned it away in between) is worth another try.
+static DisplayTry try_library(void)
+{
+    DisplayTry display = try_display();
+    if (display != DisplayTry::UP)
+        return display;
+    return allegro_init() == 0 ? DisplayTry::UP : DisplayTry::BUSY;
+}
+
 int init_video(const Options &options)
 {
-    // Without a display the library fails to start, and any further call would crash.
-    if (allegro_init() != 0) {
+    // Without a display the library fails to start, and any further call would crash;
+    // a busy display is tried again for a moment first.
+    if (wait_for_display(try_library, sleep_ms_real, DISPLAY_RETRY_BOUND_MS, DISPLAY_RETRY_MS) !=
+        DisplayTry::UP) {
         trace("Erro ao inicializar o video\n");
         return 1;
     }
