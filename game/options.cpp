@@ -22,6 +22,13 @@ static bool read_scale(const char *text, double *scale)
     return true;
 }
 
+// A word from the command line as a message shows it: cut after 80 characters.
+static std::string shown(const char *arg)
+{
+    const size_t MOST = 80;
+    return strlen(arg) <= MOST ? std::string(arg) : std::string(arg, MOST) + "...";
+}
+
 OptionsVerdict parse_options(int argc, char **argv, Options *options, std::string *message)
 {
     for (int i = 1; i < argc; i++) {
@@ -41,11 +48,11 @@ OptionsVerdict parse_options(int argc, char **argv, Options *options, std::strin
                 return OptionsVerdict::BAD;
             }
             if (!read_scale(value, &options->scale)) {
-                *message = std::string("bad scale '") + value + "': give a number from 0.25 to 4, for example 0.75 or 2";
+                *message = "bad scale '" + shown(value) + "': give a number from 0.25 to 4, for example 0.75 or 2";
                 return OptionsVerdict::BAD;
             }
         } else {
-            *message = std::string("unknown option '") + arg + "' (try --help)";
+            *message = "unknown option '" + shown(arg) + "' (try --help)";
             return OptionsVerdict::BAD;
         }
     }

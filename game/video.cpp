@@ -3,6 +3,7 @@
 
 #include <allegro.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -35,6 +36,19 @@ static bool open_full_screen(void)
     return false;
 }
 
+// Says in one line when a window of width x height is larger than the screen, with
+// the scale that would fit it (the window opens all the same).
+static void suggest_scale(int width, int height)
+{
+    int screen_w = 0, screen_h = 0;
+    if (get_desktop_resolution(&screen_w, &screen_h) != 0 || screen_w <= 0 || screen_h <= 0 ||
+        (width <= screen_w && height <= screen_h))
+        return;
+    double fits = std::floor(std::min((double)screen_w / FRAME_W, (double)screen_h / FRAME_H) * 20) / 20;
+    fprintf(stderr, "quebrapau: the %dx%d window is larger than the %dx%d screen; try --scale %g\n", width,
+            height, screen_w, screen_h, std::max(fits, MIN_SCALE));
+}
+
 // Opens the screen the options ask for: full screen, or a window scale times the frame.
 static int open_screen(const Options &options)
 {
@@ -42,7 +56,10 @@ static int open_screen(const Options &options)
         return 0;
     int width = (int)lround(options.scale * FRAME_W);
     int height = (int)lround(options.scale * FRAME_H);
-    return set_gfx_mode(GFX_AUTODETECT_WINDOWED, width, height, 0, 0);
+    int opened = set_gfx_mode(GFX_AUTODETECT_WINDOWED, width, height, 0, 0);
+    if (opened == 0)
+        suggest_scale(width, height);
+    return opened;
 }
 
 // One try at starting the library on the display: a display up but the library
