@@ -103,6 +103,7 @@ void LibraryAudio::stop(void)
 void LibraryAudio::run(void)
 {
     while (running_) {
+        stop_failed_sound();
         play_effects();
         play_music();
         if (!decode_next_track())
@@ -172,4 +173,5 @@ void stop_audio(void)
 {
     audio_use(nullptr);
     the_audio.stop();
+    stop_failed_sound();
 }

@@ -3,7 +3,9 @@
 
 #include <allegro.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -38,8 +40,38 @@ struct Start {
     bool up = false;
 };
 
-// ALSA's complaints, on whichever thread ALSA runs: the first one after start-up
-// is told in one line, every other one is kept off the terminal.
+// Set when ALSA has failed during play: the sound system is to be removed.
+std::atomic<bool> failed{false};
+// Standard error while it points at /dev/null, from ALSA's first failure during play
+// until the sound system is removed (the library's driver has its own say on every
+// failed write); -1 otherwise.
+std::atomic<int> hidden_stderr{-1};
+
+// Points standard error at /dev/null, keeping the real one in hidden_stderr.
+void hide_stderr(void)
+{
+    fflush(stderr);
+    int kept = dup(2), null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (kept >= 0 && null >= 0)
+        dup2(null, 2);
+    if (null >= 0)
+        close(null);
+    hidden_stderr = kept;
+}
+
+// Gives standard error back.
+void show_stderr(void)
+{
+    int kept = hidden_stderr.exchange(-1);
+    if (kept < 0)
+        return;
+    dup2(kept, 2);
+    close(kept);
+}
+
+// ALSA's complaints, on whichever thread ALSA runs: kept off the terminal while the
+// sound system starts; the first one during play is told in one line, the sound
+// system is marked to be removed and nothing more about it reaches the terminal.
 void on_alsa_error(const char *, int, const char *, int, const char *format, ...)
 {
     int playing = PLAYING;
@@ -50,7 +82,9 @@ void on_alsa_error(const char *, int, const char *, int, const char *format, ...
     va_start(args, format);
     vsnprintf(what, sizeof what, format, args);
     va_end(args);
-    fprintf(stderr, "quebrapau: the sound stopped working (ALSA: %s); the game plays on\n", what);
+    fprintf(stderr, "quebrapau: the sound stopped working (ALSA: %s); the game plays on silent\n", what);
+    hide_stderr();
+    failed = true;
 }
 
 // Puts our handler in the place of ALSA's own, which prints to standard error.
@@ -139,4 +173,12 @@ bool start_sound_system(int bound_ms)
     }
     alsa_phase = PLAYING;
     return start->up;
+}
+
+void stop_failed_sound(void)
+{
+    if (!failed.exchange(false))
+        return;
+    remove_sound();
+    show_stderr();
 }

@@ -371,19 +371,19 @@ TEST_P(DamagedSoundE2E, OneLineAndPlayGoesOnAndEscapeEndsWithinASecond)
 INSTANTIATE_TEST_SUITE_P(Table, DamagedSoundE2E, ::testing::ValuesIn(kSoundDamages),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// ---------------------------------------------------------------- a sound system that hangs
+// ---------------------------------------------------------------- a sound system in trouble
 
-// An ALSA configuration that would hold the sound system, made in a test's HOME.
-struct HangingSound {
+// An ALSA configuration that would hold the sound system or make it fail, made in a test's HOME.
+struct SoundTrouble {
     const char *name;
     void (*make)(const fs::path &home);
-    const char *says;   // the one line on standard error
+    const char *says;   // the start of the one line on standard error
 };
 
 // Names a case in failure messages by its name.
-void PrintTo(const HangingSound &h, std::ostream *os) { *os << h.name; }
+void PrintTo(const SoundTrouble &h, std::ostream *os) { *os << h.name; }
 
-const HangingSound kHangingSounds[] = {
+const SoundTrouble kSoundTroubles[] = {
     {"file_sink_a_fifo_nobody_reads",
      [](const fs::path &home) {
          mkfifo((home / "sink").c_str(), 0644);
@@ -391,11 +391,17 @@ const HangingSound kHangingSounds[] = {
                                            << (home / "sink").string() << "\"; format \"raw\" }\n";
      },
      "quebrapau: the sound system did not start within 1000 ms; the game plays on silent"},
+    {"file_sink_dev_full",
+     [](const fs::path &home) {
+         std::ofstream(home / ".asoundrc")
+             << "pcm.!default { type file; slave.pcm \"null\"; file \"/dev/full\"; format \"raw\" }\n";
+     },
+     "quebrapau: the sound stopped working (ALSA: "},
     {"configuration_path_dev_zero", [](const fs::path &) { setenv("ALSA_CONFIG_PATH", "/dev/zero", 1); },
      "quebrapau: the sound system's configuration /dev/zero is not a regular file; the game plays on silent"},
 };
 
-class HangingSoundE2E : public SoundE2E, public ::testing::WithParamInterface<HangingSound> {
+class SoundTroubleE2E : public SoundE2E, public ::testing::WithParamInterface<SoundTrouble> {
 protected:
     void TearDown() override
     {
@@ -406,7 +412,7 @@ protected:
 
 // The menu shows within two seconds all the same, one line says the game is silent,
 // and play and its end go as usual.
-TEST_P(HangingSoundE2E, LeavesTheGameSilentAndTheMenuOnTime)
+TEST_P(SoundTroubleE2E, LeavesTheGameSilentAndTheMenuOnTime)
 {
     GetParam().make(home_);
     const auto start = Clock::now();
@@ -418,10 +424,12 @@ TEST_P(HangingSoundE2E, LeavesTheGameSilentAndTheMenuOnTime)
     hold_key(dpy_, XK_Return);
     ASSERT_TRUE(run->wait_for_output("Joguei " + kWolverine, kStartupMs)) << transcript(*run);
     escape(*run);
-    EXPECT_EQ(sorted_lines(run->stderr_text()), (std::vector<std::string>{GetParam().says}));
+    const auto lines = sorted_lines(run->stderr_text());
+    ASSERT_EQ(lines.size(), 1u) << transcript(*run);
+    EXPECT_EQ(lines[0].rfind(GetParam().says, 0), 0u) << lines[0];
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, HangingSoundE2E, ::testing::ValuesIn(kHangingSounds),
+INSTANTIATE_TEST_SUITE_P(Table, SoundTroubleE2E, ::testing::ValuesIn(kSoundTroubles),
                          [](const auto &info) { return std::string(info.param.name); });
 
 }   // namespace
