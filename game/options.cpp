@@ -22,6 +22,13 @@ static bool read_scale(const char *text, double *scale)
     return true;
 }
 
+// A word from the command line as a message shows it: cut after 80 characters.
+static std::string shown(const char *arg)
+{
+    const size_t MOST = 80;
+    return strlen(arg) <= MOST ? std::string(arg) : std::string(arg, MOST) + "...";
+}
+
 // Replays: --no-record, --replay FILE, --verify FILE. True when arg is one of them
 // (read into options, or *message set when its file is missing).
 static bool read_replay_option(int argc, char **argv, int *i, Options *options, std::string *message)
@@ -50,8 +57,8 @@ static void note_stray_word(const char *word, std::string *message)
 {
     *message += message->empty() ? "ignoring what is not an option:" : "";
     *message += " '";
-    for (const char *c = word; *c; c++)
-        *message += (unsigned char)*c < 32 || *c == 127 ? '?' : *c;
+    for (char c : shown(word))
+        *message += (unsigned char)c < 32 || c == 127 ? '?' : c;
     *message += "'";
 }
 
@@ -75,7 +82,7 @@ OptionsVerdict parse_options(int argc, char **argv, Options *options, std::strin
                 return OptionsVerdict::BAD;
             }
             if (!read_scale(value, &options->scale)) {
-                *message = std::string("bad scale '") + value + "': give a number from 0.25 to 4, for example 0.75 or 2";
+                *message = "bad scale '" + shown(value) + "': give a number from 0.25 to 4, for example 0.75 or 2";
                 return OptionsVerdict::BAD;
             }
         } else if (read_replay_option(argc, argv, &i, options, &fault)) {
@@ -86,7 +93,7 @@ OptionsVerdict parse_options(int argc, char **argv, Options *options, std::strin
         } else if (arg[0] != '-' || arg[1] == '\0') {
             note_stray_word(arg, message);   // a file name a launcher passes, say
         } else {
-            *message = std::string("unknown option '") + arg + "' (try --help)";
+            *message = "unknown option '" + shown(arg) + "' (try --help)";
             return OptionsVerdict::BAD;
         }
     }

@@ -2,9 +2,6 @@
 #include "platform/audio_library.h"
 
 #include <allegro.h>
-#include <fcntl.h>
-#include <logg.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -13,8 +10,9 @@
 #include <string>
 #include <thread>
 
-#include "platform/sound_check.h"
+#include "platform/sound_decode.h"
 #include "platform/sound_files.h"
+#include "platform/sound_system.h"
 
 namespace {
 
@@ -28,31 +26,14 @@ void report(const std::string &path, const char *problem)
     fprintf(stderr, "quebrapau: %s: %s, the game plays on without it\n", path.c_str(), problem);
 }
 
-// An effect's WAV file as a sample, or nullptr (reported) when it cannot be used.
-SAMPLE *load_effect(int e)
+// A sound file (an effect's WAV, a scene's Ogg Vorbis loop) checked and decoded
+// into a sample, or nullptr (reported) when it cannot be used.
+SAMPLE *load_reported(const char *file)
 {
-    std::string path = std::string(SOUND_DIR) + EFFECT_FILES[e];
-    if (const char *problem = wav_problem(path.c_str())) {
-        report(path, problem);
-        return nullptr;
-    }
-    SAMPLE *s = load_sample(path.c_str());
+    std::string path = std::string(SOUND_DIR) + file, problem;
+    SAMPLE *s = load_sound(path.c_str(), &problem);
     if (!s)
-        report(path, "could not be loaded");
-    return s;
-}
-
-// A scene's Ogg Vorbis loop decoded into a sample, or nullptr (reported).
-SAMPLE *load_track(int m)
-{
-    std::string path = std::string(SOUND_DIR) + MUSIC_FILES[m];
-    if (const char *problem = ogg_problem(path.c_str())) {
-        report(path, problem);
-        return nullptr;
-    }
-    SAMPLE *s = logg_load(path.c_str());
-    if (!s)
-        report(path, "damaged (could not be decoded)");
+        report(path, problem.c_str());
     return s;
 }
 
@@ -91,7 +72,7 @@ private:
 void LibraryAudio::start(void)
 {
     for (int e = 0; e < EFFECT_COUNT; e++)
-        effects_[e] = load_effect(e);
+        effects_[e] = load_reported(EFFECT_FILES[e]);
     running_ = true;
     thread_ = std::thread(&LibraryAudio::run, this);
 }
@@ -122,6 +103,7 @@ void LibraryAudio::stop(void)
 void LibraryAudio::run(void)
 {
     while (running_) {
+        stop_failed_sound();
         play_effects();
         play_music();
         if (!decode_next_track())
@@ -168,40 +150,19 @@ bool LibraryAudio::decode_next_track(void)
         next = m;
     if (decoded_[next])
         return false;
-    tracks_[next] = load_track(next);
+    tracks_[next] = load_reported(MUSIC_FILES[next]);
     decoded_[next] = true;
     return true;
 }
 
 LibraryAudio the_audio;
 
-// install_sound with standard error pointed at /dev/null: the sound system's
-// complaints (no card, no mixer) are not the player's business. True with a card.
-bool install_sound_quietly(void)
-{
-    fflush(stderr);
-    int kept = dup(2);
-    int null = open("/dev/null", O_WRONLY);
-    if (null >= 0) {
-        dup2(null, 2);
-        close(null);
-    }
-    reserve_voices(16, 0);
-    bool ok = install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) == 0;
-    fflush(stderr);
-    if (kept >= 0) {
-        dup2(kept, 2);
-        close(kept);
-    }
-    return ok && digi_driver && digi_driver->id != DIGI_NONE;
-}
-
 }   // namespace
 
 void start_audio(bool muted)
 {
     set_muted(muted);
-    if (!install_sound_quietly())
+    if (!start_sound_system(SOUND_START_BOUND_MS))
         return;
     the_audio.start();
     audio_use(&the_audio);
@@ -212,4 +173,5 @@ void stop_audio(void)
 {
     audio_use(nullptr);
     the_audio.stop();
+    stop_failed_sound();
 }

@@ -4,7 +4,6 @@
 // Also the check that names a missing or damaged file before the library reads it.
 #include <allegro.h>
 #include <gtest/gtest.h>
-#include <logg.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,10 +14,12 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/sound_check.h"
+#include "platform/sound_decode.h"
 #include "platform/sound_files.h"
+#include "support/sound_bytes.h"
 
 namespace {
 
@@ -70,10 +71,11 @@ double loudest_moment(const std::vector<double> &v, int rate)
     return std::sqrt(best / window);
 }
 
-// A loaded sample, freed at the end of the scope.
+// A sound file checked and decoded as the game does it, freed at the end of the scope.
 struct Loaded {
+    std::string problem;   // first: load_sound fills it while sample is made
     SAMPLE *sample;
-    explicit Loaded(SAMPLE *s) : sample(s) {}
+    explicit Loaded(const std::string &path) : sample(load_sound(path.c_str(), &problem)) {}
     ~Loaded()
     {
         if (sample)
@@ -91,9 +93,8 @@ TEST(SoundFiles, EveryEffectIsAWholeWavThatStartsAndEndsAtZeroWithoutClipping)
     for (const char *file : EFFECT_FILES) {
         SCOPED_TRACE(file);
         const std::string path = sound_path(file);
-        EXPECT_EQ(wav_problem(path.c_str()), nullptr);
-        Loaded s(load_sample(path.c_str()));
-        ASSERT_NE(s.sample, nullptr);
+        Loaded s(path);
+        ASSERT_NE(s.sample, nullptr) << s.problem;
         std::vector<double> v = samples_of(s.sample);
         ASSERT_GT(v.size(), 100u);
         EXPECT_LT(v.size(), 5u * s.sample->freq) << "an effect is short";
@@ -108,9 +109,8 @@ TEST(SoundFiles, EveryLoopLastsHalfAMinuteToAMinuteAndComesRoundWithoutAClick)
     for (int m = 1; m < MUSIC_COUNT; m++) {
         SCOPED_TRACE(MUSIC_FILES[m]);
         const std::string path = sound_path(MUSIC_FILES[m]);
-        EXPECT_EQ(ogg_problem(path.c_str()), nullptr);
-        Loaded s(logg_load(path.c_str()));
-        ASSERT_NE(s.sample, nullptr);
+        Loaded s(path);
+        ASSERT_NE(s.sample, nullptr) << s.problem;
         std::vector<double> v = samples_of(s.sample);
         double seconds = (double)v.size() / s.sample->freq;
         EXPECT_GE(seconds, 30.0);
@@ -127,11 +127,11 @@ TEST(SoundFiles, EveryLoopLastsHalfAMinuteToAMinuteAndComesRoundWithoutAClick)
 // twice (6 dB) as loud as the loudest moment of any loop.
 TEST(SoundFiles, ABlowIsHeardOverTheMusic)
 {
-    Loaded blow(load_sample(sound_path(EFFECT_FILES[(int)Effect::BLOW]).c_str()));
+    Loaded blow(sound_path(EFFECT_FILES[(int)Effect::BLOW]));
     ASSERT_NE(blow.sample, nullptr);
     double hit = loudest_moment(samples_of(blow.sample), blow.sample->freq) * EFFECT_VOLUME;
     for (int m = 1; m < MUSIC_COUNT; m++) {
-        Loaded s(logg_load(sound_path(MUSIC_FILES[m]).c_str()));
+        Loaded s(sound_path(MUSIC_FILES[m]));
         ASSERT_NE(s.sample, nullptr);
         double music = loudest_moment(samples_of(s.sample), s.sample->freq) * MUSIC_VOLUME;
         EXPECT_GE(hit, 2 * music) << MUSIC_FILES[m];
@@ -182,46 +182,141 @@ std::string float_samples(std::string b)
 }
 // Ends before the last page: every page whole, but the stream's end is missing.
 std::string last_page_dropped(std::string b) { return b.substr(0, b.rfind("OggS")); }
+// Two streams one after the other (a chained file).
+std::string twice(std::string b) { return b + b; }
 
 const Damage DAMAGES[] = {
     {"wav_emptied", "blow.wav", emptied, "not a WAV file"},
     {"wav_is_a_picture", "blow.wav", a_picture, "not a WAV file"},
     {"wav_cut_short", "victory.wav", cut_in_half, "damaged"},
     {"wav_of_floats", "jump.wav", float_samples, "not 8- or 16-bit PCM"},
+    {"wav_at_1_hz", "jump.wav", [](std::string b) { return wav_with_rate(b, 1); }, "has a rate of 1 "},
+    {"wav_at_4_mhz", "jump.wav", [](std::string b) { return wav_with_rate(b, 4000000); }, "has a rate of 4000000 "},
+    {"wav_at_2_31_hz", "jump.wav", [](std::string b) { return wav_with_rate(b, 1u << 31); }, "has a rate of 2147483648 "},
+    {"wav_of_six_channels", "jump.wav", [](std::string b) { return wav_with_channels(b, 6); }, "has 6 channels"},
+    {"wav_lying_stereo", "jump.wav", [](std::string b) { return wav_with_channels(b, 2); }, "damaged (its sizes"},
+    {"wav_data_of_1_byte", "jump.wav", [](std::string b) { return wav_with_data_size(b, 1); }, "damaged (its sound is not whole"},
+    {"wav_data_of_4_gb", "jump.wav", [](std::string b) { return wav_with_data_size(b, 0xffffffffu); }, "damaged (cut short)"},
     {"ogg_emptied", "menu.ogg", emptied, "not an Ogg Vorbis file"},
     {"ogg_is_a_picture", "menu.ogg", a_picture, "not an Ogg Vorbis file"},
     {"ogg_cut_in_a_page", "street.ogg", cut_in_half, "damaged"},
     {"ogg_without_its_last_page", "harbour.ogg", last_page_dropped, "damaged"},
     {"ogg_with_a_flipped_byte", "menu.ogg", one_byte_flipped, "damaged"},
+    {"ogg_chained", "menu.ogg", twice, "holds more than one stream"},
+    {"ogg_of_six_channels", "menu.ogg", [](std::string b) { return ogg_with_channels(b, 6); }, "has 6 channels"},
+    {"ogg_of_no_channels", "menu.ogg", [](std::string b) { return ogg_with_channels(b, 0); }, "has 0 channels"},
+    {"ogg_at_1_hz", "menu.ogg", [](std::string b) { return ogg_with_rate(b, 1); }, "has a rate of 1 "},
+    {"ogg_at_2_31_hz", "menu.ogg", [](std::string b) { return ogg_with_rate(b, 0x7fffffffu); }, "has a rate of 2147483647 "},
+    {"ogg_last_granule_1", "street.ogg", [](std::string b) { return ogg_with_last_granule(b, 1); }, "damaged (its length goes backwards)"},
+    {"ogg_last_granule_minus_5", "street.ogg", [](std::string b) { return ogg_with_last_granule(b, -5); }, "damaged (its length goes backwards)"},
+    {"ogg_last_granule_2_31", "street.ogg", [](std::string b) { return ogg_with_last_granule(b, 1ll << 31); }, "damaged (claims 2147483648 samples"},
+    {"ogg_last_granule_2_40", "harbour.ogg", [](std::string b) { return ogg_with_last_granule(b, 1ll << 40); }, "damaged (claims"},
+    {"ogg_last_granule_2_62", "menu.ogg", [](std::string b) { return ogg_with_last_granule(b, 1ll << 62); }, "damaged (claims"},
 };
 
 // Names a case by what was done to the file.
 void PrintTo(const Damage &d, std::ostream *os) { *os << d.what; }
+
+// A scratch file named like a sound file, removed at the end of the scope.
+struct ScratchSound {
+    std::string path;
+    explicit ScratchSound(const char *like)
+    {
+        char dir[] = "/tmp/quebra-pau-sound-XXXXXX";
+        if (mkdtemp(dir))
+            path = std::string(dir) + "/" + like;
+    }
+    ~ScratchSound()
+    {
+        std::string dir = path.substr(0, path.rfind('/'));
+        std::system(("rm -rf '" + dir + "'").c_str());
+    }
+};
 
 class SoundCheck : public ::testing::TestWithParam<Damage> {};
 
 TEST_P(SoundCheck, NamesWhatIsWrong)
 {
     const Damage &d = GetParam();
-    char path[] = "/tmp/quebra-pau-sound-XXXXXX";
-    int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
-    std::ofstream(path, std::ios::binary) << d.harm(slurp(sound_path(d.from)));
-    bool wav = std::string(d.from).find(".wav") != std::string::npos;
-    const char *problem = wav ? wav_problem(path) : ogg_problem(path);
-    std::remove(path);
-    ASSERT_NE(problem, nullptr);
-    EXPECT_EQ(std::string(problem).rfind(d.says, 0), 0u) << problem;
+    ScratchSound file(d.from);
+    std::ofstream(file.path, std::ios::binary) << d.harm(slurp(sound_path(d.from)));
+    Loaded s(file.path);
+    EXPECT_EQ(s.sample, nullptr);
+    EXPECT_EQ(s.problem.rfind(d.says, 0), 0u) << s.problem;
 }
 
 INSTANTIATE_TEST_SUITE_P(Damages, SoundCheck, ::testing::ValuesIn(DAMAGES),
                          [](const ::testing::TestParamInfo<Damage> &info) { return info.param.what; });
 
-TEST(SoundCheckMissing, AMissingFileIsNamedAsMissing)
+// What stands in a sound file's place: nothing, a directory, a FIFO with no writer,
+// an endless device, a sparse file of 1.5 GB. Each is named at once, unread.
+TEST(SoundCheckPlace, WhatIsNoRegularFileOrTooLargeIsRefusedUnread)
 {
-    EXPECT_STREQ(wav_problem("sounds/no-such-effect.wav"), "missing or unreadable");
-    EXPECT_STREQ(ogg_problem("sounds/no-such-loop.ogg"), "missing or unreadable");
+    struct Place {
+        const char *what;
+        void (*make)(const std::string &path);
+        const char *says;
+    };
+    const Place places[] = {
+        {"missing", [](const std::string &) {}, "cannot be opened: No such file"},
+        {"directory", [](const std::string &p) { mkdir(p.c_str(), 0755); }, "is a directory, not a sound file"},
+        {"fifo", [](const std::string &p) { mkfifo(p.c_str(), 0644); }, "is a FIFO, not a sound file"},
+        {"dev_zero", [](const std::string &p) { (void)!symlink("/dev/zero", p.c_str()); }, "is a device, not a sound file"},
+        {"sparse_1_5_gb",
+         [](const std::string &p) {
+             std::ofstream(p).close();
+             (void)!truncate(p.c_str(), 1500000000);
+         },
+         "is 1500000000 bytes long; at most"},
+    };
+    for (const Place &place : places)
+        for (const char *name : {"swing.wav", "street.ogg"}) {
+            SCOPED_TRACE(std::string(place.what) + " as " + name);
+            ScratchSound file(name);
+            place.make(file.path);
+            Loaded s(file.path);
+            EXPECT_EQ(s.sample, nullptr);
+            EXPECT_EQ(s.problem.rfind(place.says, 0), 0u) << s.problem;
+        }
+}
+
+// A last page that claims less than the stream holds: decoding stops at that length.
+TEST(SoundDecode, ALoopStopsAtTheLengthItsLastPageClaims)
+{
+    std::string b = slurp(sound_path("menu.ogg"));
+    size_t last = b.rfind("OggS"), before = b.rfind("OggS", last - 1);
+    int64_t shorter = 0;
+    for (int i = 7; i >= 0; i--)
+        shorter = shorter << 8 | (unsigned char)b[before + 6 + i];
+    shorter += 1;
+    ScratchSound file("menu.ogg");
+    std::ofstream(file.path, std::ios::binary) << ogg_with_last_granule(b, shorter);
+    Loaded s(file.path);
+    ASSERT_NE(s.sample, nullptr) << s.problem;
+    EXPECT_EQ((int64_t)s.sample->len, shorter);
+}
+
+// A stereo WAV of 16 bits comes through as the library's stereo samples, signed
+// values turned to its unsigned ones, channels in order.
+TEST(SoundDecode, AStereoWavKeepsBothChannels)
+{
+    std::string b = slurp(sound_path("jump.wav")).substr(0, 44);
+    put_le(b, 22, 2, 2);           // channels
+    put_le(b, 28, 32000 * 4, 4);   // bytes a second
+    put_le(b, 32, 4, 2);           // bytes a frame
+    std::string data;
+    for (int16_t v : {0, 1000, -1000, 32767, -32768, 5})
+        data += std::string{(char)(v & 255), (char)((uint16_t)v >> 8)};
+    put_le(b, 40, data.size(), 4);
+    put_le(b, 4, 36 + data.size(), 4);
+    ScratchSound file("stereo.wav");
+    std::ofstream(file.path, std::ios::binary) << b + data;
+    Loaded s(file.path);
+    ASSERT_NE(s.sample, nullptr) << s.problem;
+    EXPECT_TRUE(s.sample->stereo);
+    ASSERT_EQ(s.sample->len, 3u);
+    const unsigned short *v = (const unsigned short *)s.sample->data;
+    EXPECT_EQ(std::vector<unsigned>(v, v + 6), (std::vector<unsigned>{0x8000, 0x8000 + 1000, 0x8000 - 1000, 0xffff, 0, 0x8005}));
 }
 
 }   // namespace

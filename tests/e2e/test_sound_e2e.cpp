@@ -6,25 +6,30 @@
 // damaged sound file is named once and the game plays on.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "game_session.h"
+#include "support/sound_bytes.h"
 
 namespace fs = std::filesystem;
 using namespace e2e;
 
 namespace {
 
-constexpr int kEscapeExitMs = 3000;   // the program ends after Escape
-constexpr size_t kFrameBytes = 4;     // the library plays 16-bit stereo
+constexpr int kEscapeExitMs = 3000;     // the program ends after Escape
+constexpr int kEscapeWithinMs = 1000;   // ... and with a damaged sound file, within a second
+constexpr int kMenuWithin = 2000;       // a sound system that hangs costs the menu at most this
+constexpr size_t kFrameBytes = 4;       // the library plays 16-bit stereo
 constexpr size_t kSecondBytes = 44100 * kFrameBytes;
 
 // The music is never louder than this much of full scale where the library mixes
@@ -130,9 +135,55 @@ protected:
         EXPECT_EQ(*status, 0) << transcript(run);
     }
 
+    // A data folder in this test's HOME: links to the pictures, copies of the sounds.
+    fs::path own_data()
+    {
+        const fs::path data = home_ / "data";
+        fs::create_directories(data / "sounds");
+        for (const auto &entry : fs::directory_iterator(kData))
+            if (entry.path().extension() == ".bmp")
+                fs::create_symlink(entry.path(), data / entry.path().filename());
+        for (const auto &entry : fs::directory_iterator(fs::path(kData) / "sounds"))
+            fs::copy_file(entry.path(), data / "sounds" / entry.path().filename());
+        return data;
+    }
+
+    // Waits for the window, presses Enter until play starts (the menu may not be up
+    // yet), strikes and plays on a little; false (with a failure) if play never starts
+    // or the game is gone.
+    bool play_and_strike(GameRun &run)
+    {
+        w_ = find_window(dpy_, kTitle, kStartupMs);
+        if (!w_ || !focus_window(dpy_, w_)) {
+            ADD_FAILURE() << "no window" << transcript(run);
+            return false;
+        }
+        bool playing = false;
+        for (int tap = 0; tap < 5 && !playing; ++tap) {
+            hold_key(dpy_, XK_Return);
+            playing = run.wait_for_output("Joguei " + kWolverine, kStartupMs / 5);
+        }
+        hold_key(dpy_, XK_KP_Insert, 250);
+        sleep_ms(1500);
+        if (!playing || !run.running())
+            ADD_FAILURE() << (playing ? "the game ended" : "play did not start") << transcript(run);
+        return playing && run.running();
+    }
+
     fs::path home_;
     std::string old_home_;
 };
+
+// The lines of a text, sorted.
+std::vector<std::string> sorted_lines(const std::string &text)
+{
+    std::istringstream in(text);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
 
 TEST_F(SoundE2E, TheMenuMusicPlaysAndABlowIsHeardOverTheStageMusic)
 {
@@ -213,38 +264,172 @@ TEST_F(SoundE2E, WithoutASoundConfigurationTheTerminalShowsOnlyTheTrace)
 TEST_F(SoundE2E, AMissingAndADamagedSoundFileAreNamedOnceAndTheGamePlaysOn)
 {
     hear_into_file();
-    const fs::path data = home_ / "data";
-    fs::create_directories(data / "sounds");
-    for (const auto &entry : fs::directory_iterator(kData))
-        if (entry.path().extension() == ".bmp")
-            fs::create_symlink(entry.path(), data / entry.path().filename());
-    for (const auto &entry : fs::directory_iterator(fs::path(kData) / "sounds"))
-        if (entry.path().filename() != "blow.wav")
-            fs::copy_file(entry.path(), data / "sounds" / entry.path().filename());
+    const fs::path data = own_data();
+    fs::remove(data / "sounds" / "blow.wav");
     fs::resize_file(data / "sounds" / "street.ogg", fs::file_size(data / "sounds" / "street.ogg") / 2);
 
     auto run = launch(data.string());
-    w_ = find_window(dpy_, kTitle, kStartupMs);
-    ASSERT_TRUE(w_ && focus_window(dpy_, w_)) << transcript(*run);
-    bool playing = false;   // Enter until play starts: the menu may not be up yet
-    for (int tap = 0; tap < 5 && !playing; ++tap) {
-        hold_key(dpy_, XK_Return);
-        playing = run->wait_for_output("Joguei " + kWolverine, kStartupMs / 5);
-    }
-    ASSERT_TRUE(playing) << transcript(*run);
-    hold_key(dpy_, XK_KP_Insert, 250);
-    sleep_ms(1500);
-    ASSERT_TRUE(run->running()) << transcript(*run);
+    ASSERT_TRUE(play_and_strike(*run));
     escape(*run);
-    std::istringstream err(run->stderr_text());
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(err, line);)
-        lines.push_back(line);
-    std::sort(lines.begin(), lines.end());
-    EXPECT_EQ(lines, (std::vector<std::string>{
-                         "quebrapau: sounds/blow.wav: missing or unreadable, the game plays on without it",
-                         "quebrapau: sounds/street.ogg: damaged (a page is cut or fails its checksum), "
-                         "the game plays on without it"}));
+    EXPECT_EQ(sorted_lines(run->stderr_text()),
+              (std::vector<std::string>{
+                  "quebrapau: sounds/blow.wav: cannot be opened: No such file or directory, the game plays on "
+                  "without it",
+                  "quebrapau: sounds/street.ogg: damaged (a page is cut or fails its checksum), "
+                  "the game plays on without it"}));
 }
+
+// ---------------------------------------------------------------- damaged sound files
+
+// What takes a sound file's place, done to the file in a copy of the data.
+struct SoundDamage {
+    const char *name;
+    const char *file;
+    void (*make)(const fs::path &file);
+    const char *says;   // the reason given, after the file's name
+};
+
+// Names a case in failure messages by its name.
+void PrintTo(const SoundDamage &d, std::ostream *os) { *os << d.name; }
+
+// The file's bytes passed through `harm`.
+template <typename Harm>
+void rewrite(const fs::path &p, Harm harm)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << harm(b);
+}
+
+void made_a_directory(const fs::path &p) { fs::remove(p), fs::create_directory(p); }
+void made_a_fifo(const fs::path &p) { fs::remove(p), mkfifo(p.c_str(), 0644); }
+void made_dev_zero(const fs::path &p) { fs::remove(p), fs::create_symlink("/dev/zero", p); }
+void made_sparse_1_5_gb(const fs::path &p) { fs::resize_file(p, 1500000000); }
+void of_six_channels(const fs::path &p)
+{
+    rewrite(p, [](const std::string &b) { return ogg_with_channels(b, 6); });
+}
+void with_last_granule_2_62(const fs::path &p)
+{
+    rewrite(p, [](const std::string &b) { return ogg_with_last_granule(b, 1ll << 62); });
+}
+void at_4_mhz(const fs::path &p)
+{
+    rewrite(p, [](const std::string &b) { return wav_with_rate(b, 4000000); });
+}
+void at_1_hz(const fs::path &p)
+{
+    rewrite(p, [](const std::string &b) { return ogg_with_rate(b, 1); });
+}
+
+const SoundDamage kSoundDamages[] = {
+    {"effect_is_a_directory", "swing.wav", made_a_directory, "is a directory, not a sound file"},
+    {"music_is_a_directory", "menu.ogg", made_a_directory, "is a directory, not a sound file"},
+    {"effect_is_a_fifo", "swing.wav", made_a_fifo, "is a FIFO, not a sound file"},
+    {"music_is_a_fifo", "street.ogg", made_a_fifo, "is a FIFO, not a sound file"},
+    {"effect_is_dev_zero", "swing.wav", made_dev_zero, "is a device, not a sound file"},
+    {"music_is_dev_zero", "street.ogg", made_dev_zero, "is a device, not a sound file"},
+    {"effect_sparse_1_5_gb", "swing.wav", made_sparse_1_5_gb, "is 1500000000 bytes long"},
+    {"music_of_six_channels", "menu.ogg", of_six_channels, "has 6 channels"},
+    {"music_claims_2_62_samples", "street.ogg", with_last_granule_2_62, "damaged (claims"},
+    {"effect_at_4_mhz", "swing.wav", at_4_mhz, "has a rate of 4000000 Hz"},
+    {"music_at_1_hz", "harbour.ogg", at_1_hz, "has a rate of 1 Hz"},
+};
+
+class DamagedSoundE2E : public SoundE2E, public ::testing::WithParamInterface<SoundDamage> {};
+
+// One line names the file and what is wrong, play goes on, and Escape ends the
+// program with 0 within a second.
+TEST_P(DamagedSoundE2E, OneLineAndPlayGoesOnAndEscapeEndsWithinASecond)
+{
+    const SoundDamage &d = GetParam();
+    hear_into_file();
+    const fs::path data = own_data();
+    d.make(data / "sounds" / d.file);
+
+    auto run = launch(data.string());
+    ASSERT_TRUE(play_and_strike(*run));
+    const std::string said = std::string("quebrapau: sounds/") + d.file + ": " + d.says;
+    const auto start = Clock::now();
+    while (run->stderr_text().find('\n') == std::string::npos && ms_since(start) < kReactMs)
+        sleep_ms(100);   // the loops are decoded one by one while the game plays
+    ASSERT_TRUE(run->running()) << transcript(*run);
+    hold_key(dpy_, XK_Escape, 300);
+    auto status = run->wait_exit(kEscapeWithinMs);
+    if (!status) {
+        status = run->wait_exit(kEscapeExitMs);   // to tell a slow end from a hang
+        FAIL() << "still running " << kEscapeWithinMs << " ms after Escape (then "
+               << (status ? "ended" : "hung") << ")" << transcript(*run);
+    }
+    EXPECT_EQ(*status, 0) << transcript(*run);
+    const auto lines = sorted_lines(run->stderr_text());
+    ASSERT_EQ(lines.size(), 1u) << transcript(*run);
+    EXPECT_EQ(lines[0].rfind(said, 0), 0u) << lines[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DamagedSoundE2E, ::testing::ValuesIn(kSoundDamages),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- a sound system in trouble
+
+// An ALSA configuration that would hold the sound system or make it fail, made in a test's HOME.
+struct SoundTrouble {
+    const char *name;
+    void (*make)(const fs::path &home);
+    const char *says;   // the start of the one line on standard error
+};
+
+// Names a case in failure messages by its name.
+void PrintTo(const SoundTrouble &h, std::ostream *os) { *os << h.name; }
+
+const SoundTrouble kSoundTroubles[] = {
+    {"file_sink_a_fifo_nobody_reads",
+     [](const fs::path &home) {
+         mkfifo((home / "sink").c_str(), 0644);
+         std::ofstream(home / ".asoundrc") << "pcm.!default { type file; slave.pcm \"null\"; file \""
+                                           << (home / "sink").string() << "\"; format \"raw\" }\n";
+     },
+     "quebrapau: the sound system did not start within 1000 ms; the game plays on silent"},
+    {"file_sink_dev_full",
+     [](const fs::path &home) {
+         std::ofstream(home / ".asoundrc")
+             << "pcm.!default { type file; slave.pcm \"null\"; file \"/dev/full\"; format \"raw\" }\n";
+     },
+     "quebrapau: the sound stopped working (ALSA: "},
+    {"configuration_path_dev_zero", [](const fs::path &) { setenv("ALSA_CONFIG_PATH", "/dev/zero", 1); },
+     "quebrapau: the sound system's configuration /dev/zero is not a regular file; the game plays on silent"},
+};
+
+class SoundTroubleE2E : public SoundE2E, public ::testing::WithParamInterface<SoundTrouble> {
+protected:
+    void TearDown() override
+    {
+        unsetenv("ALSA_CONFIG_PATH");
+        SoundE2E::TearDown();
+    }
+};
+
+// The menu shows within two seconds all the same, one line says the game is silent,
+// and play and its end go as usual.
+TEST_P(SoundTroubleE2E, LeavesTheGameSilentAndTheMenuOnTime)
+{
+    GetParam().make(home_);
+    const auto start = Clock::now();
+    auto run = open_menu();
+    ASSERT_TRUE(run);
+    const int took = ms_since(start);
+    EXPECT_LE(took, kMenuWithin) << "the menu came after " << took << " ms" << transcript(*run);
+    std::printf("[ info ] the menu showed %d ms after the start\n", took);
+    hold_key(dpy_, XK_Return);
+    ASSERT_TRUE(run->wait_for_output("Joguei " + kWolverine, kStartupMs)) << transcript(*run);
+    escape(*run);
+    const auto lines = sorted_lines(run->stderr_text());
+    ASSERT_EQ(lines.size(), 1u) << transcript(*run);
+    EXPECT_EQ(lines[0].rfind(GetParam().says, 0), 0u) << lines[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SoundTroubleE2E, ::testing::ValuesIn(kSoundTroubles),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 }   // namespace
