@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/sound_check.h"
 #include "platform/sound_files.h"
@@ -19,6 +20,9 @@
 namespace {
 
 const int CENTRE = 128;
+// How long the music takes to come up, go down or duck (ms): long enough not to
+// click, short enough to follow the game.
+const int RAMP_MS = 150;
 // How often the audio thread looks for new notes when it has nothing to decode.
 const std::chrono::milliseconds POLL(5);
 
@@ -40,6 +44,20 @@ SAMPLE *load_effect(int e)
     if (!s)
         report(path, "could not be loaded");
     return s;
+}
+
+// Starts a loop on a voice of its own, silent (it is brought up by a ramp);
+// -1 when no voice is free.
+int start_loop(SAMPLE *track)
+{
+    int voice = allocate_voice(track);
+    if (voice < 0)
+        return -1;
+    voice_set_playmode(voice, PLAYMODE_LOOP);
+    voice_set_volume(voice, 0);
+    voice_set_pan(voice, CENTRE);
+    voice_start(voice);
+    return voice;
 }
 
 // A scene's Ogg Vorbis loop decoded into a sample, or nullptr (reported).
@@ -73,6 +91,8 @@ private:
     void run(void);
     void play_effects(void);
     void play_music(void);
+    void fade_out_music(void);
+    void free_silent_voices(void);
     bool decode_next_track(void);
     int music_volume(void) const { return muted_ ? 0 : ducked_ ? DUCKED_VOLUME
                                                                : MUSIC_VOLUME; }
@@ -84,7 +104,9 @@ private:
     SAMPLE *tracks_[MUSIC_COUNT] = {};
     bool decoded_[MUSIC_COUNT] = {true};   // silence needs no file
     int playing_ = (int)Music::NONE;
-    int volume_ = -1;   // of the playing track; -1 while it has not started
+    int voice_ = -1;            // the voice of the playing track; -1 while it has none
+    int volume_ = -1;           // where its volume is going
+    std::vector<int> fading_;   // voices of tracks on their way out, freed once silent
     std::thread thread_;
 };
 
@@ -101,6 +123,10 @@ void LibraryAudio::stop(void)
     if (!running_.exchange(false))
         return;
     thread_.join();
+    fade_out_music();
+    for (int voice : fading_)
+        deallocate_voice(voice);
+    fading_.clear();
     for (SAMPLE *&s : effects_) {
         if (s) {
             stop_sample(s);
@@ -139,25 +165,49 @@ void LibraryAudio::play_effects(void)
 }
 
 // Brings the playing loop in line with the scene wanted and its volume (muted,
-// ducked or full); a loop not decoded yet starts as soon as it is.
+// ducked or full), always by a ramp: a new loop comes up from silence, the old
+// one goes down to it and only then stops. A loop not decoded yet starts as
+// soon as it is.
 void LibraryAudio::play_music(void)
 {
     int wanted = wanted_;
     if (wanted != playing_) {
-        if (tracks_[playing_])
-            stop_sample(tracks_[playing_]);
+        fade_out_music();
         playing_ = wanted;
-        volume_ = -1;
     }
+    free_silent_voices();
     SAMPLE *track = tracks_[playing_];
     int volume = music_volume();
     if (!track || volume == volume_)
         return;
-    if (volume_ < 0)
-        play_sample(track, volume, CENTRE, 1000, 1);
-    else
-        adjust_sample(track, volume, CENTRE, 1000, 1);
+    if (voice_ < 0)
+        voice_ = start_loop(track);
+    if (voice_ >= 0)
+        voice_ramp_volume(voice_, RAMP_MS, volume);
     volume_ = volume;
+}
+
+// Sends the playing loop down to silence.
+void LibraryAudio::fade_out_music(void)
+{
+    if (voice_ >= 0) {
+        voice_ramp_volume(voice_, RAMP_MS, 0);
+        fading_.push_back(voice_);
+    }
+    voice_ = -1;
+    volume_ = -1;
+}
+
+// Stops and frees every fading voice that has reached silence.
+void LibraryAudio::free_silent_voices(void)
+{
+    for (size_t i = 0; i < fading_.size();)
+        if (voice_get_volume(fading_[i]) == 0) {
+            deallocate_voice(fading_[i]);
+            fading_.erase(fading_.begin() + (long)i);
+        } else {
+            i++;
+        }
 }
 
 // Decodes one loop not tried yet, the wanted one first; false when none is left.
@@ -187,6 +237,7 @@ bool install_sound_quietly(void)
         close(null);
     }
     reserve_voices(16, 0);
+    set_volume_per_voice(VOLUME_PER_VOICE);
     bool ok = install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) == 0;
     fflush(stderr);
     if (kept >= 0) {
