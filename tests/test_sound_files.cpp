@@ -206,6 +206,65 @@ TEST(SoundFiles, TheLoopsMatchEachOtherAndSitAtTheMusicLevelOfTheMix)
     }
 }
 
+// An effect struck some milliseconds after the first of a group.
+struct Strike {
+    Effect effect;
+    int after_ms;
+};
+
+// The most samples over full scale (either channel) when the effects are struck
+// at any quarter second of any loop, mixed as the library mixes them: added up
+// at the game's volumes, each effect on both speakers.
+size_t worst_clipping(const std::vector<Strike> &strikes)
+{
+    std::vector<std::vector<float>> effects;   // each from the group's first instant
+    size_t longest = 0;
+    for (const Strike &s : strikes) {
+        Loaded l(load_sample(sound_path(EFFECT_FILES[(int)s.effect]).c_str()));
+        std::vector<float> v((size_t)s.after_ms * 32, 0.0f);   // 32 kHz, as the composer writes
+        if (l.sample)
+            for (float x : l.sound())
+                v.push_back(x);
+        longest = std::max(longest, v.size());
+        effects.push_back(v);
+    }
+    const double music_gain = MUSIC_VOLUME / 255.0, effect_gain = EFFECT_VOLUME / 255.0;
+    size_t worst = 0;
+    for (int m = 1; m < MUSIC_COUNT; m++) {
+        Loaded s(logg_load(sound_path(MUSIC_FILES[m]).c_str()));
+        if (!s.sample)
+            return SIZE_MAX;
+        const std::vector<float> music = s.sound();
+        const size_t frames = music.size() / 2;
+        for (size_t start = 0; start < frames; start += s.sample->freq / 4) {
+            size_t over = 0;
+            for (size_t i = 0; i < longest; i++)
+                for (int c = 0; c < 2; c++) {
+                    double sum = music[(start + i) % frames * 2 + c] * music_gain;
+                    for (const std::vector<float> &e : effects)
+                        sum += i < e.size() ? e[i] * effect_gain : 0.0;
+                    over += std::fabs(sum) > 1.0;
+                }
+            worst = std::max(worst, over);
+        }
+    }
+    return worst;
+}
+
+// The mix's headroom. The two loudest effects of a fight come together over the
+// music without clipping: a blow and the knock-out it deals (the knock-out 50 ms
+// later, at the knock-back's first step), or one fighter's swing as another's
+// blow lands. Four at once (a swing, a blow and its knock-out, a landing) clip
+// on a few samples at most (32 of the 48,000 of the worst moment when last measured).
+TEST(SoundFiles, TheMusicAndTheFightTogetherKeepTheirHeadroom)
+{
+    EXPECT_EQ(worst_clipping({{Effect::BLOW, 0}, {Effect::KNOCK_OUT, 50}}), 0u);
+    EXPECT_EQ(worst_clipping({{Effect::SWING, 0}, {Effect::BLOW, 0}}), 0u);
+    size_t four = worst_clipping({{Effect::SWING, 0}, {Effect::BLOW, 0}, {Effect::KNOCK_OUT, 50}, {Effect::LANDING, 0}});
+    EXPECT_LE(four, 40u);
+    RecordProperty("four_effects_clipped_samples", (int)four);
+}
+
 #ifdef COMPOSE_BIN
 TEST(ComposeTool, RendersTheSameSoundFilesByteForByte)
 {

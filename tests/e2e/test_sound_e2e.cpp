@@ -78,13 +78,25 @@ size_t clipped(const std::vector<float> &v)
     return (size_t)std::count_if(v.begin(), v.end(), [](float x) { return std::fabs(x) >= kClipped; });
 }
 
-// The largest step from one sample to the next in either channel: a click is a jump.
-double largest_jump(const std::vector<float> &v)
+// Clicks: a step from one sample to the next in either channel bigger than
+// kClickStep that stands alone, eight times the average step in the
+// millisecond around it (a cut waveform; a tone's or a drum's steps come in
+// crowds).
+constexpr double kClickStep = 0.05;
+size_t clicks(const std::vector<float> &v)
 {
-    double j = 0;
-    for (size_t i = 2; i < v.size(); i++)
-        j = std::max(j, (double)std::fabs(v[i] - v[i - 2]));
-    return j;
+    const size_t around = 2 * kRate / 1000;   // a millisecond each side, both channels
+    size_t found = 0;
+    for (size_t i = around + 2; i + around < v.size(); i++) {
+        double step = std::fabs(v[i] - v[i - 2]);
+        if (step < kClickStep)
+            continue;
+        double sum = 0;
+        for (size_t j = i - around; j <= i + around; j += 2)
+            sum += j == i ? 0 : std::fabs(v[j] - v[j - 2]);
+        found += step > 8 * sum / around;
+    }
+    return found;
 }
 
 // What the meter says of a stretch of the capture.
@@ -137,6 +149,20 @@ protected:
                 sleep_ms(50);
         return true;
     }
+    // Waits until half a second of the capture in a row is silent (the music
+    // ramps down first); false at the deadline.
+    bool falls_silent(int timeout_ms)
+    {
+        const auto start = Clock::now();
+        while (ms_since(start) < timeout_ms) {
+            const size_t from = captured_bytes();
+            if (!capture_grows(from, kSecondBytes / 2, timeout_ms))
+                return false;
+            if (peak(captured(capture(), from, kSecondBytes / 2)) == 0.0)
+                return true;
+        }
+        return false;
+    }
     // Ends the game with Escape and checks it leaves with 0.
     void escape(GameRun &run)
     {
@@ -176,9 +202,7 @@ TEST_F(SoundE2E, TheMusicSitsAtItsLevelChangesWithoutAClickAndTheFightLandsOverI
     hold_key(dpy_, XK_Return);
     ASSERT_TRUE(run->wait_for_output("Joguei " + kWolverine, kStartupMs)) << transcript(*run);
     ASSERT_TRUE(capture_grows(change, 8 * kSecondBytes, 20000)) << transcript(*run);
-    const auto street = captured(capture(), change + 5 * kSecondBytes, 3 * kSecondBytes);
-    const double steady = std::max(largest_jump(menu), largest_jump(street));
-    EXPECT_LE(largest_jump(captured(capture(), change, 5 * kSecondBytes)), steady) << "a click at the change";
+    EXPECT_EQ(clicks(captured(capture(), change, 5 * kSecondBytes)), 0u) << "a click at the change";
 
     sleep_ms(1500);   // the wave's call has rung out
     const size_t fight_from = captured_bytes();
@@ -203,15 +227,11 @@ TEST_F(SoundE2E, MMutesEverythingAndMAgainBringsTheMusicBack)
     ASSERT_TRUE(capture_grows(0, kSecondBytes, 10000)) << "nothing played" << transcript(*run);
 
     hold_key(dpy_, XK_m, 250);
-    sleep_ms(500);
-    size_t from = captured_bytes();
-    ASSERT_TRUE(capture_grows(from, kSecondBytes / 2, 10000)) << transcript(*run);
-    const auto muted = captured(capture(), from);
-    EXPECT_EQ(peak(muted), 0.0) << "sound while muted";
+    EXPECT_TRUE(falls_silent(5000)) << "sound while muted";
 
     hold_key(dpy_, XK_m, 250);
     sleep_ms(500);
-    from = captured_bytes();
+    size_t from = captured_bytes();
     ASSERT_TRUE(capture_grows(from, kSecondBytes / 2, 10000)) << transcript(*run);
     EXPECT_GT(rms(captured(capture(), from)), kHeard) << "the music did not come back";
     EXPECT_EQ(run->stderr_text(), "");

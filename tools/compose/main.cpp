@@ -28,15 +28,17 @@ namespace {
 
 // Integrated loudness of every loop (LUFS); the game plays it at MUSIC_VOLUME.
 const double LOOP_LOUDNESS = -20.0;
-// No sample of a file beyond this share of full scale: room for the decoder's
-// small overshoots.
-const double CEILING = 0.89;
+// No sample of a loop beyond this share of full scale: room for the decoder's
+// small overshoots. An effect peaks lower still: the mixer adds it to the music
+// and to other effects, and clips the sum.
+const double LOOP_CEILING = 0.89, EFFECT_CEILING = 0.6;
 // Ramps at both ends of an effect, so it starts and ends at zero.
 const double EFFECT_FADE = 0.003;
 
-// Scales the channels until measure() says target (LUFS); a peak past CEILING
+// Scales the channels until measure() says target (LUFS); a peak past ceiling
 // is rounded off (a soft limit, then measured and levelled again), never clipped.
-void level(const std::vector<compose::Wave *> &channels, double target, const std::function<double(void)> &measure)
+void level(const std::vector<compose::Wave *> &channels, double target, double ceiling,
+           const std::function<double(void)> &measure)
 {
     for (int pass = 0; pass < 4; pass++) {
         double gain = std::pow(10.0, (target - measure()) / 20.0);
@@ -45,11 +47,11 @@ void level(const std::vector<compose::Wave *> &channels, double target, const st
             compose::scale(*c, gain);
             loudest = std::max(loudest, compose::peak_of(*c));
         }
-        if (loudest <= CEILING)
+        if (loudest <= ceiling)
             return;
         for (compose::Wave *c : channels)
             for (float &s : *c)
-                s = (float)(CEILING * std::tanh(s / CEILING));
+                s = (float)(ceiling * std::tanh(s / ceiling));
     }
 }
 
@@ -61,10 +63,10 @@ bool write_effects(const std::string &dir)
     for (size_t e = 0; ok && e < effects.size(); e++) {
         compose::Wave &w = effects[e].wave;
         compose::trim_silence(w);
-        compose::remove_dc(w);
         compose::fade_ends(w, EFFECT_FADE, EFFECT_FADE);
-        level({&w}, effects[e].loudness,
+        level({&w}, effects[e].loudness, EFFECT_CEILING,
               [&] { return compose::measure_loudness(w, 1, compose::RATE).momentary_max; });
+        compose::remove_dc(w);
         compose::fade_ends(w, EFFECT_FADE, EFFECT_FADE);
         ok = compose::write_wav(dir + "/" + EFFECT_FILES[e], w);
     }
@@ -92,7 +94,7 @@ bool write_music(const std::string &dir, const std::string &pictures)
         compose::Stereo w = compose::render_stereo(t, 100 + (uint32_t)m);
         compose::remove_dc(w.left);
         compose::remove_dc(w.right);
-        level({&w.left, &w.right}, LOOP_LOUDNESS,
+        level({&w.left, &w.right}, LOOP_LOUDNESS, LOOP_CEILING,
               [&] { return compose::measure_loudness(compose::interleave(w), 2, compose::RATE).integrated; });
         ok = t.file == MUSIC_FILES[m + 1] && compose::write_ogg(dir + "/" + t.file, w, (int)m + 1);
         double seconds = (double)w.left.size() / compose::RATE;

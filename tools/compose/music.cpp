@@ -82,8 +82,8 @@ Track street_theme(void)
         "B5:4! A5:2 G5:2 D5:4 B4:4 | C#5:2 E5:2 A5:4 G5:2 F#5:2 E5:4 | "
         "F#5:3 E5:1 C#5:2 A4:2 C#5:4 F#5:4 | D5:2 F#5:2 B5:8! A5:2 F#5:2 | "
         "G5:2 B5:2 D6:4! B5:2 G5:2 D5:4 | E5:2 A5:2 C#6:4 B5:2 A5:2 E5:4 | "
-        "G5:3 F#5:1 E5:2 D5:2 B4:4 G5:4 | A5:4 E5:2 C#5:2 A4:4 r:4 | ";
-    const std::string tune_a2 = riff + "E5:2 F#5:2 G5:2 A5:2 B5:2 A5:2 G5:2 E5:2 | F#5:4 E5:2 C#5:2 A4:4 r:4 | ";
+        "G5:3 F#5:1 E5:2 D5:2 B4:4 G5:4 | A5:4 E5:2 C#5:2 A4:4 E5:4 | ";
+    const std::string tune_a2 = riff + "E5:2 F#5:2 G5:2 A5:2 B5:2 A5:2 G5:2 E5:2 | F#5:4 E5:2 C#5:2 A4:4 C#5:4 | ";
     Part melody{"melody", &BRASS, 1.3, tune_a + tune_b + tune_a2 + tune_b + tune_a2, -0.15};
     melody.echo_delay = 60.0 / 132 * 0.75;
     melody.echo_feedback = 0.25;
@@ -134,11 +134,11 @@ Track harbour_theme(void)
     t.loop = true;
     const std::string tune_a =
         "r:4 G4:4 C5:3 D5:1 Eb5:4 | D5:6 C5:2 G4:8 | r:4 Ab4:4 C5:3 Eb5:1 G5:4 | F5:6 Eb5:2 D5:4 Bb4:4 | "
-        "r:4 G4:4 C5:3 D5:1 Eb5:4 | G5:6 F5:2 Eb5:4 D5:4 | C5:6 Eb5:2 Ab5:4 G5:4 | B4:8 D5:4 r:4 | ";
+        "r:4 G4:4 C5:3 D5:1 Eb5:4 | G5:6 F5:2 Eb5:4 D5:4 | C5:6 Eb5:2 Ab5:4 G5:4 | B4:8 D5:6 G4:2 | ";
     const std::string tune_b =
         "r:2 F4:2 Ab4:2 C5:2 F5:6! Eb5:2 | Db5:4 C5:4 Ab4:8 | r:2 G4:2 C5:2 Eb5:2 G5:6! F5:2 | "
         "Eb5:4 D5:4 C5:8 | Ab5:6 G5:2 F5:4 Eb5:4 | D5:6 Eb5:2 F5:4 Bb4:4 | B4:4 C5:2 D5:2 F5:4 Eb5:2 D5:2 | "
-        "B4:8 G4:4 r:4 | ";
+        "B4:8 G4:4 D5:4 | ";
     Part whistle{"melody", &WHISTLE, 1.0, tune_a + tune_b + tune_a, -0.25};
     whistle.echo_delay = 60.0 / 88 * 0.75;   // a dotted eighth
     whistle.echo_feedback = 0.35;

@@ -216,6 +216,11 @@ void remove_dc(Wave &w)
         last_in = s;
         s = (float)last_out;
     }
+    double sum = 0;   // and what a short sound still leans to one side
+    for (float v : w)
+        sum += v;
+    for (float &v : w)
+        v -= w.empty() ? 0.0f : (float)(sum / w.size());
 }
 
 void saturate(Wave &w, double drive)

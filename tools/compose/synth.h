@@ -77,8 +77,8 @@ Wave echo_of(const Wave &w, double delay, double feedback);
 // Adds w times gain into out at pan (-1 left, 0 centre, 1 right), at equal power.
 void add_panned(Stereo &out, const Wave &w, double gain, double pan);
 
-// Takes any constant offset out (a gentle high-pass well under hearing), so a
-// file rests on zero.
+// Takes any constant offset out (a gentle high-pass well under hearing, then
+// the average that is left), so a file rests on zero.
 void remove_dc(Wave &w);
 
 // Soft clipping (tanh) with drive times the gain at the loudest point: makes a
