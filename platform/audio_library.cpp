@@ -182,8 +182,9 @@ void LibraryAudio::play_music(void)
         return;
     if (voice_ < 0)
         voice_ = start_loop(track);
-    if (voice_ >= 0)
-        voice_ramp_volume(voice_, RAMP_MS, volume);
+    if (voice_ < 0)
+        return;   // every voice is busy: tried again on the next look
+    voice_ramp_volume(voice_, RAMP_MS, volume);
     volume_ = volume;
 }
 
