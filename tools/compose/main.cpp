@@ -79,7 +79,8 @@ void print_parts(const compose::Track &t, uint32_t seed)
 {
     std::vector<double> levels = compose::part_loudness(t, seed);
     for (size_t i = 0; i < levels.size(); i++) {
-        std::string name = i < t.parts.size() ? t.parts[i].name : "drum " + std::to_string(i - t.parts.size());
+        static const char *const DRUMS[] = {"kick", "snare", "hat", "open hat", "clap", "tom"};   // as Drum
+        std::string name = i < t.parts.size() ? t.parts[i].name : DRUMS[(int)t.drums[i - t.parts.size()].drum];
         std::printf("    %-10s %6.1f LUFS\n", name.c_str(), levels[i]);
     }
 }
