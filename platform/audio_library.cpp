@@ -22,7 +22,7 @@ namespace {
 const int CENTRE = 128;
 // How long the music takes to come up, go down or duck (ms): long enough not to
 // click, short enough to follow the game.
-const int RAMP_MS = 150;
+const int RAMP_MS = 200;
 // How often the audio thread looks for new notes when it has nothing to decode.
 const std::chrono::milliseconds POLL(5);
 
@@ -104,9 +104,13 @@ private:
     SAMPLE *tracks_[MUSIC_COUNT] = {};
     bool decoded_[MUSIC_COUNT] = {true};   // silence needs no file
     int playing_ = (int)Music::NONE;
-    int voice_ = -1;            // the voice of the playing track; -1 while it has none
-    int volume_ = -1;           // where its volume is going
-    std::vector<int> fading_;   // voices of tracks on their way out, freed once silent
+    int voice_ = -1;    // the voice of the playing track; -1 while it has none
+    int volume_ = -1;   // where its volume is going
+    struct Fading {
+        int voice;
+        std::chrono::steady_clock::time_point since;
+    };
+    std::vector<Fading> fading_;   // voices of tracks on their way out, freed once silent
     std::thread thread_;
 };
 
@@ -124,8 +128,8 @@ void LibraryAudio::stop(void)
         return;
     thread_.join();
     fade_out_music();
-    for (int voice : fading_)
-        deallocate_voice(voice);
+    for (const Fading &f : fading_)
+        deallocate_voice(f.voice);
     fading_.clear();
     for (SAMPLE *&s : effects_) {
         if (s) {
@@ -193,18 +197,21 @@ void LibraryAudio::fade_out_music(void)
 {
     if (voice_ >= 0) {
         voice_ramp_volume(voice_, RAMP_MS, 0);
-        fading_.push_back(voice_);
+        fading_.push_back({voice_, std::chrono::steady_clock::now()});
     }
     voice_ = -1;
     volume_ = -1;
 }
 
-// Stops and frees every fading voice that has reached silence.
+// Stops and frees every fading voice that has reached silence: its volume
+// reads 0 and its ramp has had twice its time (the mixer runs ahead of what is
+// heard, never behind).
 void LibraryAudio::free_silent_voices(void)
 {
+    const auto ramped = std::chrono::steady_clock::now() - std::chrono::milliseconds(2 * RAMP_MS);
     for (size_t i = 0; i < fading_.size();)
-        if (voice_get_volume(fading_[i]) == 0) {
-            deallocate_voice(fading_[i]);
+        if (voice_get_volume(fading_[i].voice) == 0 && fading_[i].since < ramped) {
+            deallocate_voice(fading_[i].voice);
             fading_.erase(fading_.begin() + (long)i);
         } else {
             i++;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -79,22 +80,23 @@ size_t clipped(const std::vector<float> &v)
 }
 
 // Clicks: a step from one sample to the next in either channel bigger than
-// kClickStep that stands alone, eight times the average step in the
-// millisecond around it (a cut waveform; a tone's or a drum's steps come in
-// crowds).
+// kClickStep that stands alone: three times the steps just before and after it
+// (a waveform cut in one sample; a tone's edge takes a few), and eight times
+// the average step in the millisecond around it (a drum's steps come in crowds).
 constexpr double kClickStep = 0.05;
-size_t clicks(const std::vector<float> &v)
+std::vector<double> clicks(const std::vector<float> &v)
 {
     const size_t around = 2 * kRate / 1000;   // a millisecond each side, both channels
-    size_t found = 0;
+    auto step = [&](size_t i) { return std::fabs(v[i] - v[i - 2]); };
+    std::vector<double> found;   // seconds into v
     for (size_t i = around + 2; i + around < v.size(); i++) {
-        double step = std::fabs(v[i] - v[i - 2]);
-        if (step < kClickStep)
+        if (step(i) < kClickStep || step(i) < 3 * std::max(step(i - 2), step(i + 2)))
             continue;
         double sum = 0;
         for (size_t j = i - around; j <= i + around; j += 2)
-            sum += j == i ? 0 : std::fabs(v[j] - v[j - 2]);
-        found += step > 8 * sum / around;
+            sum += j == i ? 0 : step(j);
+        if (step(i) > 8 * sum / around)
+            found.push_back((double)i / 2 / kRate);
     }
     return found;
 }
@@ -202,7 +204,8 @@ TEST_F(SoundE2E, TheMusicSitsAtItsLevelChangesWithoutAClickAndTheFightLandsOverI
     hold_key(dpy_, XK_Return);
     ASSERT_TRUE(run->wait_for_output("Joguei " + kWolverine, kStartupMs)) << transcript(*run);
     ASSERT_TRUE(capture_grows(change, 8 * kSecondBytes, 20000)) << transcript(*run);
-    EXPECT_EQ(clicks(captured(capture(), change, 5 * kSecondBytes)), 0u) << "a click at the change";
+    const std::vector<double> at = clicks(captured(capture(), change, 5 * kSecondBytes));
+    EXPECT_TRUE(at.empty()) << at.size() << " clicks at the change, the first " << at.front() << " s in";
 
     sleep_ms(1500);   // the wave's call has rung out
     const size_t fight_from = captured_bytes();
