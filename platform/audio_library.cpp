@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/sound_decode.h"
 #include "platform/sound_files.h"
@@ -17,6 +18,9 @@
 namespace {
 
 const int CENTRE = 128;
+// How long the music takes to come up, go down or duck (ms): long enough not to
+// click, short enough to follow the game.
+const int RAMP_MS = 200;
 // How often the audio thread looks for new notes when it has nothing to decode.
 const std::chrono::milliseconds POLL(5);
 
@@ -37,6 +41,21 @@ SAMPLE *load_reported(const char *file)
     return s;
 }
 
+// Starts a loop on a voice of its own, silent (it is brought up by a ramp);
+// -1 when no voice is free.
+int start_loop(SAMPLE *track)
+{
+    int voice = allocate_voice(track);
+    if (voice < 0)
+        return -1;
+    voice_set_playmode(voice, PLAYMODE_LOOP);
+    voice_set_volume(voice, 0);
+    voice_set_pan(voice, CENTRE);
+    voice_start(voice);
+    return voice;
+}
+
+
 // The sink: the game's calls leave notes in atomics; the thread carries them out.
 class LibraryAudio : public AudioSink {
 public:
@@ -54,6 +73,8 @@ private:
     void run(void);
     void play_effects(void);
     void play_music(void);
+    void fade_out_music(void);
+    void free_silent_voices(void);
     bool decode_next_track(void);
     int music_volume(void) const { return muted_ ? 0 : ducked_ ? DUCKED_VOLUME
                                                                : MUSIC_VOLUME; }
@@ -65,7 +86,13 @@ private:
     SAMPLE *tracks_[MUSIC_COUNT] = {};
     bool decoded_[MUSIC_COUNT] = {true};   // silence needs no file
     int playing_ = (int)Music::NONE;
-    int volume_ = -1;   // of the playing track; -1 while it has not started
+    int voice_ = -1;    // the voice of the playing track; -1 while it has none
+    int volume_ = -1;   // where its volume is going
+    struct Fading {
+        int voice;
+        std::chrono::steady_clock::time_point since;
+    };
+    std::vector<Fading> fading_;   // voices of tracks on their way out, freed once silent
     std::thread thread_;
 };
 
@@ -82,6 +109,10 @@ void LibraryAudio::stop(void)
     if (!running_.exchange(false))
         return;
     thread_.join();
+    fade_out_music();
+    for (const Fading &f : fading_)
+        deallocate_voice(f.voice);
+    fading_.clear();
     for (SAMPLE *&s : effects_) {
         if (s) {
             stop_sample(s);
@@ -121,25 +152,53 @@ void LibraryAudio::play_effects(void)
 }
 
 // Brings the playing loop in line with the scene wanted and its volume (muted,
-// ducked or full); a loop not decoded yet starts as soon as it is.
+// ducked or full), always by a ramp: a new loop comes up from silence, the old
+// one goes down to it and only then stops. A loop not decoded yet starts as
+// soon as it is.
 void LibraryAudio::play_music(void)
 {
     int wanted = wanted_;
     if (wanted != playing_) {
-        if (tracks_[playing_])
-            stop_sample(tracks_[playing_]);
+        fade_out_music();
         playing_ = wanted;
-        volume_ = -1;
     }
+    free_silent_voices();
     SAMPLE *track = tracks_[playing_];
     int volume = music_volume();
     if (!track || volume == volume_)
         return;
-    if (volume_ < 0)
-        play_sample(track, volume, CENTRE, 1000, 1);
-    else
-        adjust_sample(track, volume, CENTRE, 1000, 1);
+    if (voice_ < 0)
+        voice_ = start_loop(track);
+    if (voice_ < 0)
+        return;   // every voice is busy: tried again on the next look
+    voice_ramp_volume(voice_, RAMP_MS, volume);
     volume_ = volume;
+}
+
+// Sends the playing loop down to silence.
+void LibraryAudio::fade_out_music(void)
+{
+    if (voice_ >= 0) {
+        voice_ramp_volume(voice_, RAMP_MS, 0);
+        fading_.push_back({voice_, std::chrono::steady_clock::now()});
+    }
+    voice_ = -1;
+    volume_ = -1;
+}
+
+// Stops and frees every fading voice that has reached silence: its volume
+// reads 0 and its ramp has had twice its time (the mixer runs ahead of what is
+// heard, never behind).
+void LibraryAudio::free_silent_voices(void)
+{
+    const auto ramped = std::chrono::steady_clock::now() - std::chrono::milliseconds(2 * RAMP_MS);
+    for (size_t i = 0; i < fading_.size();)
+        if (voice_get_volume(fading_[i].voice) == 0 && fading_[i].since < ramped) {
+            deallocate_voice(fading_[i].voice);
+            fading_.erase(fading_.begin() + (long)i);
+        } else {
+            i++;
+        }
 }
 
 // Decodes one loop not tried yet, the wanted one first; false when none is left.

@@ -1,8 +1,9 @@
 // The sound a player hears. The library's digital sound plays the effects (WAV
-// samples) and the music (Ogg Vorbis loops, decoded by platform/sound_decode and
-// looped by the library's mixer, so a loop has no gap). One thread of its own
-// starts and stops every voice: the game's calls only leave a note for it, so
-// no timer callback ever waits for audio.
+// samples) and the music (stereo Ogg Vorbis loops, decoded by platform/sound_decode
+// and looped by the library's mixer, so a loop has no gap). The music comes up,
+// goes down and ducks by volume ramps, and a loop stops only once silent. One
+// thread of its own starts and stops every voice: the game's calls only leave a
+// note for it, so no timer callback ever waits for audio.
 #ifndef PLATFORM_AUDIO_LIBRARY_H
 #define PLATFORM_AUDIO_LIBRARY_H
 

@@ -1,6 +1,8 @@
 // Starting the library's sound system; see sound_system.h.
 #include "platform/sound_system.h"
 
+#include "platform/sound_files.h"
+
 #include <allegro.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -140,6 +142,7 @@ std::string unreadable_configuration(void)
 void install(Start *start)
 {
     reserve_voices(16, 0);
+    set_volume_per_voice(VOLUME_PER_VOICE);   // the mix: see sound_files.h
     bool up = install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) == 0 && digi_driver &&
               digi_driver->id != DIGI_NONE;
     std::lock_guard<std::mutex> guard(start->lock);

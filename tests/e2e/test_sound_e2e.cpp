@@ -1,15 +1,17 @@
 // End-to-end tests of sound through the real library. ALSA writes what the game
 // plays into a file when a test HOME's .asoundrc says so (the file plugin on the
-// null device), so the tests hear the game on a machine with no sound card: the
-// menu music before a blow, the blow over the music, M muting everything. With no
-// configuration at all the terminal shows nothing but the trace; a missing or
-// damaged sound file is named once and the game plays on.
+// null device), so the tests hear the game's real mix on a machine with no sound
+// card, and measure it with the loudness meter: the music at its level, the
+// fight over it without clipping, no click at a change of scene, M muting
+// everything. With no configuration at all the terminal shows nothing but the
+// trace; a missing or damaged sound file is named once and the game plays on.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +22,7 @@
 
 #include "game_session.h"
 #include "support/sound_bytes.h"
+#include "tools/compose/loudness.h"
 
 namespace fs = std::filesystem;
 using namespace e2e;
@@ -32,43 +35,79 @@ constexpr int kMenuWithin = 2000;       // a sound system that hangs costs the m
 constexpr size_t kFrameBytes = 4;       // the library plays 16-bit stereo
 constexpr size_t kSecondBytes = 44100 * kFrameBytes;
 
-// The music is never louder than this much of full scale where the library mixes
-// it (its loudest sample at the game's music volume, halved for a centred voice);
-// an effect is.
-constexpr double kMusicCeiling = 0.20;
-// Quieter than this is no music at all (the loops' level is near 0.02 here).
-constexpr double kHeard = 0.004;
+constexpr int kRate = 44100;   // the library mixes at 44.1 kHz
 
-// The captured sound from byte offset `from` on: the library's ALSA driver plays
-// unsigned 16-bit samples (0x8000 is silence), turned here into -1..1.
-std::vector<double> captured(const fs::path &file, size_t from)
+// Where the music sits in the mix (LUFS, integrated), and how far off it may be.
+constexpr double kMusicLevel = -23, kMusicSpread = 2;
+// How far above the music the fight lands (LU, its loudest 400 ms).
+constexpr double kFightLowest = 4, kFightHighest = 8;
+// Quieter than this is no music at all (root mean square).
+constexpr double kHeard = 0.004;
+// Full scale: the mixer clips a sum at the largest 16-bit value.
+constexpr double kClipped = 32767 / 32768.0;
+
+// The captured sound from byte offset `from` on (at most `bytes` of it): the
+// library's ALSA driver plays unsigned 16-bit stereo samples (0x8000 is
+// silence), turned here into -1..1, left and right interleaved.
+std::vector<float> captured(const fs::path &file, size_t from, size_t bytes = SIZE_MAX)
 {
     std::ifstream in(file, std::ios::binary);
-    std::vector<double> v;
-    in.seekg((std::streamoff)from);
+    std::vector<float> v;
+    in.seekg((std::streamoff)(from & ~(kFrameBytes - 1)));
     unsigned char b[2];
-    while (in.read((char *)b, 2))
-        v.push_back(((b[0] | b[1] << 8) - 32768) / 32768.0);
+    for (size_t n = 0; n < bytes && in.read((char *)b, 2); n += 2)
+        v.push_back(((b[0] | b[1] << 8) - 32768) / 32768.0f);
     return v;
 }
 
-// Root mean square: the loudness of the stretch.
-double rms(const std::vector<double> &v)
+// Root mean square: whether anything plays.
+double rms(const std::vector<float> &v)
 {
     double sum = 0;
-    for (double x : v)
+    for (float x : v)
         sum += x * x;
     return v.empty() ? 0 : std::sqrt(sum / v.size());
 }
 
 // The loudest sample, as a share of full scale.
-double peak(const std::vector<double> &v)
+double peak(const std::vector<float> &v)
 {
     double p = 0;
-    for (double x : v)
-        p = std::max(p, std::fabs(x));
+    for (float x : v)
+        p = std::max(p, (double)std::fabs(x));
     return p;
 }
+
+// The samples at full scale: where the mixer clipped.
+size_t clipped(const std::vector<float> &v)
+{
+    return (size_t)std::count_if(v.begin(), v.end(), [](float x) { return std::fabs(x) >= kClipped; });
+}
+
+// Clicks: a step from one sample to the next in either channel bigger than
+// kClickStep that stands alone: three times the steps just before and after it
+// (a waveform cut in one sample; a tone's edge takes a few), and eight times
+// the average step in the millisecond around it (a drum's steps come in crowds).
+constexpr double kClickStep = 0.05;
+std::vector<double> clicks(const std::vector<float> &v)
+{
+    const size_t around = 2 * kRate / 1000;   // a millisecond each side, both channels
+    auto step = [&](size_t i) { return std::fabs(v[i] - v[i - 2]); };
+    std::vector<double> found;   // seconds into v
+    for (size_t i = around + 2; i + around < v.size(); i++) {
+        if (step(i) < kClickStep || step(i) < 3 * std::max(step(i - 2), step(i + 2)))
+            continue;
+        double sum = 0;
+        for (size_t j = i - around; j <= i + around; j += 2)
+            sum += j == i ? 0 : step(j);
+        if (step(i) > 8 * sum / around)
+            found.push_back((double)i / 2 / kRate);
+    }
+    return found;
+}
+
+// What the meter says of a stretch of the capture.
+compose::Loudness loudness(const std::vector<float> &v) { return compose::measure_loudness(v, 2, kRate); }
 
 // A game with its own HOME: empty, or with an ALSA configuration that plays into a file.
 class SoundE2E : public GameSession {
@@ -116,6 +155,20 @@ protected:
             else
                 sleep_ms(50);
         return true;
+    }
+    // Waits until half a second of the capture in a row is silent (the music
+    // ramps down first); false at the deadline.
+    bool falls_silent(int timeout_ms)
+    {
+        const auto start = Clock::now();
+        while (ms_since(start) < timeout_ms) {
+            const size_t from = captured_bytes();
+            if (!capture_grows(from, kSecondBytes / 2, timeout_ms))
+                return false;
+            if (peak(captured(capture(), from, kSecondBytes / 2)) == 0.0)
+                return true;
+        }
+        return false;
     }
     // Ends the game with Escape and checks it leaves with 0.
     void escape(GameRun &run)
@@ -185,25 +238,38 @@ std::vector<std::string> sorted_lines(const std::string &text)
     return lines;
 }
 
-TEST_F(SoundE2E, TheMenuMusicPlaysAndABlowIsHeardOverTheStageMusic)
+// The menu's music at its level; the change to the street's ramps without a
+// click; then the fight (swings, and blows once the enemies are in reach) lands
+// over the street's music and never clips.
+TEST_F(SoundE2E, TheMusicSitsAtItsLevelChangesWithoutAClickAndTheFightLandsOverIt)
 {
     hear_into_file();
     auto run = open_menu();
     ASSERT_TRUE(run);
-    ASSERT_TRUE(capture_grows(0, 2 * kSecondBytes, 10000)) << "nothing played" << transcript(*run);
-    const auto menu = captured(capture(), kSecondBytes / 2);   // past the first decoding
-    EXPECT_GT(rms(menu), kHeard) << "no menu music";
-    EXPECT_LT(peak(menu), kMusicCeiling) << "louder than the music alone";
+    ASSERT_TRUE(capture_grows(0, 8 * kSecondBytes, 20000)) << "nothing played" << transcript(*run);
+    const auto menu = captured(capture(), kSecondBytes, 6 * kSecondBytes);   // up from its ramp
+    const double music = loudness(menu).integrated;
+    EXPECT_NEAR(music, kMusicLevel, kMusicSpread) << "the menu's music in the mix";
 
+    const size_t change = captured_bytes();
     hold_key(dpy_, XK_Return);
     ASSERT_TRUE(run->wait_for_output("Joguei " + kWolverine, kStartupMs)) << transcript(*run);
+    ASSERT_TRUE(capture_grows(change, 8 * kSecondBytes, 20000)) << transcript(*run);
+    const std::vector<double> at = clicks(captured(capture(), change, 5 * kSecondBytes));
+    EXPECT_TRUE(at.empty()) << at.size() << " clicks at the change, the first " << at.front() << " s in";
+
     sleep_ms(1500);   // the wave's call has rung out
-    const size_t before_blow = captured_bytes();
-    hold_key(dpy_, XK_KP_Insert, 250);   // player one strikes
-    ASSERT_TRUE(capture_grows(before_blow, kSecondBytes, 10000)) << transcript(*run);
-    const auto after = captured(capture(), before_blow);
-    EXPECT_GT(rms(after), kHeard) << "silence after the blow";
-    EXPECT_GT(peak(after), kMusicCeiling) << "the blow is not heard over the music";
+    const size_t fight_from = captured_bytes();
+    for (int strike = 0; strike < 24; strike++)   // swings until the enemies come into reach
+        hold_key(dpy_, XK_KP_Insert, 150);
+    const auto fight = captured(capture(), fight_from);
+    const compose::Loudness f = loudness(fight);
+    EXPECT_GE(f.momentary_max - music, kFightLowest) << "the fight is not heard over the music";
+    EXPECT_LE(f.momentary_max - music, kFightHighest) << "the fight jumps out of the music";
+    EXPECT_EQ(clipped(fight), 0u) << "of " << fight.size() << " samples; loudest " << peak(fight);
+    RecordProperty("music_lufs", std::to_string(music));
+    RecordProperty("fight_over_music_lu", std::to_string(f.momentary_max - music));
+    RecordProperty("fight_peak", std::to_string(peak(fight)));
     escape(*run);
 }
 
@@ -215,15 +281,11 @@ TEST_F(SoundE2E, MMutesEverythingAndMAgainBringsTheMusicBack)
     ASSERT_TRUE(capture_grows(0, kSecondBytes, 10000)) << "nothing played" << transcript(*run);
 
     hold_key(dpy_, XK_m, 250);
-    sleep_ms(500);
-    size_t from = captured_bytes();
-    ASSERT_TRUE(capture_grows(from, kSecondBytes / 2, 10000)) << transcript(*run);
-    const auto muted = captured(capture(), from);
-    EXPECT_EQ(peak(muted), 0.0) << "sound while muted";
+    EXPECT_TRUE(falls_silent(5000)) << "sound while muted";
 
     hold_key(dpy_, XK_m, 250);
     sleep_ms(500);
-    from = captured_bytes();
+    size_t from = captured_bytes();
     ASSERT_TRUE(capture_grows(from, kSecondBytes / 2, 10000)) << transcript(*run);
     EXPECT_GT(rms(captured(capture(), from)), kHeard) << "the music did not come back";
     EXPECT_EQ(run->stderr_text(), "");
