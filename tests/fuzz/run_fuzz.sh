@@ -1,18 +1,26 @@
 #!/usr/bin/env bash
-# Runs the picture fuzz target on a seed corpus of our own pictures and damaged
-# copies, for FUZZ_SECONDS (default 20) seconds; fails on any crash, leak or hang.
-# Usage: run_fuzz.sh FUZZ_BUILD_DIR DATA_DIR   (./test runs it; FUZZ_SECONDS=600 ./test -R Fuzz runs longer)
+# Runs a fuzz target for FUZZ_SECONDS (default 20) seconds; fails on any crash, leak
+# or hang. The picture target's seeds are our own pictures and damaged copies, made
+# from DATA_DIR; the replay target's are the recorded games in SEED_DIR.
+# Usage: run_fuzz.sh FUZZ_BUILD_DIR fuzz_picture DATA_DIR
+#        run_fuzz.sh FUZZ_BUILD_DIR fuzz_replay SEED_DIR
+# (./test runs both; FUZZ_SECONDS=600 ./test -L fuzz runs longer)
 set -euo pipefail
 build=$1
-data=$2
+target=$2
+source=$3
 seconds=${FUZZ_SECONDS:-20}
 work=$(mktemp -d /tmp/quebrapau-fuzz-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/seeds" "$work/corpus"
-"$build/make_seeds" "$data" "$work/seeds"
+if [ "$target" = fuzz_picture ]; then
+    "$build/make_seeds" "$source" "$work/seeds"
+else
+    cp "$source"/* "$work/seeds"/
+fi
 cd "$work"
 set +e
-"$build/fuzz_picture" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+"$build/$target" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 corpus seeds >log 2>&1
 status=$?
 set -e
