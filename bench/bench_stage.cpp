@@ -11,8 +11,9 @@ namespace {
 
 Boneco *players[2] = {nullptr, nullptr};
 
-// Takes down the stage built last: its enemies, its players, its timers.
-void take_down(void)
+}   // namespace
+
+void take_down_stage(void)
 {
     Estagio *stage = current_stage;
     if (!stage)
@@ -28,13 +29,12 @@ void take_down(void)
     delete stage->background;
     delete stage;
     current_stage = nullptr;
+    players[0] = players[1] = nullptr;
 }
-
-}   // namespace
 
 void build_stage(int characters)
 {
-    take_down();
+    take_down_stage();
     decode_all_pictures();
     current_stage = new Estagio(70, 2);
     players[0] = new Boneco(PLAYER_ONE_SHEET, 1, 100, 420, 70);

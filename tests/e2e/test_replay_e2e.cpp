@@ -56,6 +56,13 @@ std::vector<KeyPlan::Event> round_of_fight(int round)
     return keys;
 }
 
+// A round of a player who does not fight back: a few steps right, a few left, a wait.
+std::vector<KeyPlan::Event> round_of_wandering(int round)
+{
+    unsigned long way = round % 3 ? XK_Right : XK_Left;
+    return {{0, way, true}, {400, way, false}, {2500, 0, false}};
+}
+
 TEST_F(ReplayE2E, AGameWithRealKeysIsRecordedVerifiedAndReplayedToTheSameTrace)
 {
     auto live = open_menu(kData, Output{Output::Pipe});
@@ -110,5 +117,69 @@ TEST_F(ReplayE2E, AGameWithRealKeysIsRecordedVerifiedAndReplayedToTheSameTrace)
         << "the replay's trace parts from the live game's at byte "
         << std::mismatch(replayed.begin(), replayed.end(), played.begin()).first - replayed.begin();
 }
+
+// ---------------------------------------------------------------- the corpus
+
+// A game of the corpus in tests/replays, played with real keys.
+struct CorpusGame {
+    const char *name;
+    Players players;
+    bool strikes;        // false: the player only walks to and fro among the enemies
+    bool clear_a_wave;   // fight until a wave is cleared first
+    int fight_ms;        // then fight this long (or until the game ends)
+    int caps_taps;       // then skip this many stages
+    bool escape;         // then press Escape; otherwise wait for the game's own end
+};
+
+void PrintTo(const CorpusGame &g, std::ostream *os) { *os << g.name; }
+
+class RecordCorpus : public ReplayE2E, public ::testing::WithParamInterface<CorpusGame> {};
+
+// Not a test: plays the corpus's games again (after a change of the game's version or
+// of its rules) into the directory $QUEBRAPAU_CORPUS_DIR:
+//   QUEBRAPAU_CORPUS_DIR=$PWD/tests/replays build/test/tests/e2e/e2e_tests
+//       --gtest_also_run_disabled_tests --gtest_filter='*RecordCorpus*'
+TEST_P(RecordCorpus, DISABLED_PlaysAndKeepsTheGame)
+{
+    const CorpusGame &g = GetParam();
+    const char *corpus = getenv("QUEBRAPAU_CORPUS_DIR");
+    ASSERT_TRUE(corpus) << "QUEBRAPAU_CORPUS_DIR names the corpus directory";
+    auto run = start_game(g.players);
+    ASSERT_TRUE(run);
+    KeyPlan keys(dpy_);
+    auto fight = [&](int ms, const char *until) {
+        const auto start = Clock::now();
+        int round = 0;
+        while (run->running() && ms_since(start) < ms &&
+               (!until || run->stdout_text().find(until) == std::string::npos)) {
+            keys.run_due();
+            if (keys.idle())
+                keys.plan(g.strikes ? round_of_fight(++round) : round_of_wandering(++round));
+            sleep_ms(20);
+        }
+        keys.release_all();
+    };
+    if (g.clear_a_wave)
+        fight(kFightMs, "INIMIGOS VIVOS : 0");
+    fight(g.fight_ms, nullptr);
+    for (int tap = 0; tap < g.caps_taps && run->running(); tap++) {
+        hold_key(dpy_, XK_Caps_Lock, 150);
+        sleep_ms(1500);
+    }
+    if (g.escape && run->running())
+        hold_key(dpy_, XK_Escape, 200);
+    ASSERT_EQ(run->wait_exit(kFightMs), 0) << transcript(*run);
+    const std::string file = the_replay();
+    ASSERT_NE(file, "");
+    fs::copy_file(file, fs::path(corpus) / (std::string(g.name) + ".replay"), fs::copy_options::overwrite_existing);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Games, RecordCorpus,
+    ::testing::Values(CorpusGame{"one_player_game_over", Players::One, false, false, 180000, 0, false},
+                      CorpusGame{"one_player_second_stage", Players::One, true, true, 8000, 1, true},
+                      CorpusGame{"two_players_victory", Players::Two, true, true, 4000, 2, false},
+                      CorpusGame{"two_players_fight", Players::Two, true, false, 30000, 0, true}),
+    [](const ::testing::TestParamInfo<CorpusGame> &info) { return std::string(info.param.name); });
 
 }   // namespace
