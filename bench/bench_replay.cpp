@@ -47,21 +47,6 @@ public:
     }
 };
 
-// The game a benchmark plays ends here: its enemies, its stage and its timers.
-void end_game(void)
-{
-    sched_reset();
-    Estagio *stage = current_stage;
-    for (int i = 0; i < stage->count; i++)
-        if (stage->objects[i]->kind == 0)
-            delete stage->objects[i];
-    stage->count = 0;
-    destroy_bitmap(stage->buffer);
-    delete stage->background;
-    delete stage;
-    current_stage = nullptr;
-}
-
 // Plays five minutes of the fighters, recorded into dir; returns the file.
 std::string record_five_minutes(const std::string &dir)
 {
@@ -76,8 +61,9 @@ std::string record_five_minutes(const std::string &dir)
             sched_advance(1000);
         sched_stop();
         end_session();
+        free_current_stage();   // while the players live
     }
-    end_game();
+    sched_reset();
     trace_take();
     return recording_path();
 }
@@ -100,7 +86,7 @@ void BM_VerifyFiveMinuteTwoPlayerGame(benchmark::State &state)
         state.PauseTiming();
         if (!session_parting().empty())
             state.SkipWithError(session_parting().c_str());
-        end_game();
+        sched_reset();
         state.ResumeTiming();
     }
     trace_to_buffer();

@@ -15,21 +15,11 @@ Boneco *players[2] = {nullptr, nullptr};
 
 void take_down_stage(void)
 {
-    Estagio *stage = current_stage;
-    if (!stage)
-        return;
-    for (int i = 0; i < stage->count; i++)
-        if (stage->objects[i]->kind == 0)
-            delete stage->objects[i];
-    stage->count = 0;
+    free_current_stage();   // while its players live
     delete players[0];
     delete players[1];
-    sched_reset();
-    destroy_bitmap(stage->buffer);
-    delete stage->background;
-    delete stage;
-    current_stage = nullptr;
     players[0] = players[1] = nullptr;
+    sched_reset();
 }
 
 void build_stage(int characters)

@@ -56,6 +56,7 @@ void check_replay(const Replay &replay)
         sched_advance(1000);
     sched_stop();
     end_session();
+    free_current_stage();   // while the players live
 }
 
 int verify_replay(const char *path)

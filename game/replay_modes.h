@@ -10,8 +10,8 @@
 bool load_replay(const char *path, Replay *replay);
 
 // Plays the replay's game in virtual time, drawing nothing, until it reaches its
-// recorded end or parts from its recording (session_over, session_parting). The
-// library must be started; verify_replay and the benchmark call it.
+// recorded end or parts from its recording (session_over, session_parting), then
+// frees its stage. The library must be started; verify_replay and the benchmark call it.
 void check_replay(const Replay &replay);
 
 // --verify: plays the replay at path as fast as the machine allows and prints one
