@@ -1,6 +1,7 @@
 // Quebra-Pau: start-up, the menu, one game, and the end of the program.
 #include <allegro.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -11,7 +12,9 @@
 #include "game/menu.h"
 #include "game/options.h"
 #include "game/picture_check.h"
+#include "game/setup_keys.h"
 #include "game/video.h"
+#include "input/controls_file.h"
 #include "platform/audio_library.h"
 #include "platform/process.h"
 #include "platform/timers.h"
@@ -45,6 +48,16 @@ static int read_command_line(int argc, char **argv, Options *options)
     return -1;
 }
 
+// --controls: prints the keys in force and where they come from, without a window.
+static int show_controls(void)
+{
+    install_allegro(SYSTEM_NONE, &errno, atexit);   // the library's configuration routines need it
+    load_controls();
+    fputs(controls_report().c_str(), stdout);
+    allegro_exit();
+    return 0;
+}
+
 // Stops the sound, then the library: the sound's own thread calls the library.
 static void shut_down(void)
 {
@@ -59,6 +72,8 @@ int main(int argc, char **argv)
     int status = read_command_line(argc, argv, &options);
     if (status >= 0)
         return status;
+    if (options.show_controls)
+        return show_controls();
     if (DATA_FROM_PROGRAM && !enter_data_dir(DATA_FROM_PROGRAM))
         return EXIT_BAD_PICTURE;
     trace_to_stdout();
@@ -69,7 +84,10 @@ int main(int argc, char **argv)
     if (init_video(options) != 0)
         exit(EXIT_NO_VIDEO);
     process_watch(on_close_request, EXIT_DISPLAY_LOST);
+    load_controls();
     start_audio(options.mute);
+    if (options.setup_keys)
+        run_setup_keys();
     int choice = run_menu();
     if (choice == CHOICE_LEAVE) {
         shut_down();

@@ -34,6 +34,10 @@ OptionsVerdict parse_options(int argc, char **argv, Options *options, std::strin
             options->fullscreen = true;
         } else if (strcmp(arg, "--mute") == 0) {
             options->mute = true;
+        } else if (strcmp(arg, "--controls") == 0) {
+            options->show_controls = true;
+        } else if (strcmp(arg, "--setup-keys") == 0) {
+            options->setup_keys = true;
         } else if (strcmp(arg, "--scale") == 0 || strncmp(arg, "--scale=", 8) == 0) {
             const char *value = arg[7] == '=' ? arg + 8 : (i + 1 < argc ? argv[++i] : nullptr);
             if (!value) {
@@ -60,6 +64,8 @@ const char *usage_text(void)
            "  --fullscreen  play full screen at 1024x768 (falls back to a window)\n"
            "  --scale S     open a window S times 1024x768, S from 0.25 to 4 (e.g. 0.75, 2)\n"
            "  --mute        start with the sound off (M toggles it)\n"
+           "  --controls    show the players' keys in force and the file they come from, and exit\n"
+           "  --setup-keys  open the set-up of the players' keys before the menu\n"
            "  --help        show this help and exit\n"
            "  --version     show the version and exit\n";
 }

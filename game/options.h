@@ -1,4 +1,5 @@
-// The command line: quebrapau [--fullscreen] [--scale S] [--mute] [--help] [--version].
+// The command line: quebrapau [--fullscreen] [--scale S] [--mute] [--controls] [--setup-keys]
+// [--help] [--version].
 // With no option the game is exactly the 1024x768 window with sound on.
 #ifndef GAME_OPTIONS_H
 #define GAME_OPTIONS_H
@@ -9,6 +10,9 @@ struct Options {
     bool fullscreen = false;   // ask for a full-screen mode, fall back to the window
     double scale = 1.0;        // the window is this many times 1024x768
     bool mute = false;         // start with every sound off (M toggles it in play)
+    // The players' keys: print those in force and leave, or open their set-up screen first.
+    bool show_controls = false;
+    bool setup_keys = false;
 };
 
 // What main does after reading the command line.
