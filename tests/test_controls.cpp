@@ -353,7 +353,7 @@ protected:
         long at = 900;
         for (int k : setup_keys)
             keys = keys + held(k, at, 60), at += 200;
-        keys = keys + held(KEY_DOWN, at + 200, 50) + held(KEY_ENTER, at + 400, 200);
+        keys = keys + held(KEY_DOWN, at + 200, 80) + held(KEY_ENTER, at + 400, 200);   // 80 ms: one pass sees it
         play_keys(keys);
         return run_menu();
     }
