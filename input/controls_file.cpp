@@ -90,8 +90,10 @@ struct Reader {
     ControlsReading result;
     std::string name;
     std::vector<FileLine> lines;
-    int key_line[PLAYERS][ACTIONS] = {};       // 0: the default
-    int pad_line[PLAYERS][PAD_ACTIONS] = {};   // 0: the default
+    int key_line[PLAYERS][ACTIONS] = {};   // the file's line of each entry (0: not found)
+    int pad_line[PLAYERS][PAD_ACTIONS] = {};
+    bool key_set[PLAYERS][ACTIONS] = {};   // the file chose it (else the default stands)
+    bool pad_set[PLAYERS][PAD_ACTIONS] = {};
 };
 
 // Records one problem: "name:line: what" (the line left out when 0).
@@ -129,6 +131,7 @@ static void read_key(Reader *r, int player, int action, const char *value, int l
     } else {
         r->result.controls.keys[player][action] = k;
         r->key_line[player][action] = line;
+        r->key_set[player][action] = true;
     }
 }
 
@@ -161,6 +164,7 @@ static void read_pad(Reader *r, int player, int pad_action, const char *value, i
     }
     r->result.controls.pad_buttons[player][pad_action] = mask;
     r->pad_line[player][pad_action] = line;
+    r->pad_set[player][pad_action] = true;
 }
 
 // Reads one entry of a player's section, telling an unknown or repeated one.
@@ -243,7 +247,7 @@ static void settle_shared_keys(Reader *r)
             for (int i = 0; i < j && !again; i++) {
                 if (key_at(c, i) != key_at(c, j))
                     continue;
-                int undo = r->key_line[j / ACTIONS][j % ACTIONS] ? j : i;
+                int undo = r->key_set[j / ACTIONS][j % ACTIONS] ? j : i;
                 int other = undo == j ? i : j;
                 int p = undo / ACTIONS, a = undo % ACTIONS;
                 problem(r, r->key_line[p][a],
@@ -251,7 +255,7 @@ static void settle_shared_keys(Reader *r)
                             " is already " + entry_name(other / ACTIONS, ACTION_NAMES[other % ACTIONS]) +
                             "'s key; the default " + key_name(default_controls().keys[p][a]) + " stands");
                 key_at(c, undo) = default_controls().keys[p][a];
-                r->key_line[p][a] = 0;
+                r->key_set[p][a] = false;
                 again = true;
             }
     }
@@ -267,17 +271,37 @@ static void settle_shared_buttons(Reader *r, int p)
             for (int i = 0; i < j && !again; i++) {
                 if (!(pad[i] & pad[j]))
                     continue;
-                int undo = r->pad_line[p][j] ? j : i, other = undo == j ? i : j;
+                int undo = r->pad_set[p][j] ? j : i, other = undo == j ? i : j;
                 problem(r, r->pad_line[p][undo],
                         "button " + pad_buttons_text(pad[i] & pad[j]) + " for " +
                             entry_name(p, PAD_ACTION_NAMES[undo]) + " is already " +
                             entry_name(p, PAD_ACTION_NAMES[other]) + "'s; the default " +
                             pad_buttons_text(default_controls().pad_buttons[p][undo]) + " stands");
                 pad[undo] = default_controls().pad_buttons[p][undo];
-                r->pad_line[p][undo] = 0;
+                r->pad_set[p][undo] = false;
                 again = true;
             }
     }
+}
+
+// How many bytes the character at p takes in UTF-8 (n bytes left), or 0 when
+// they are no character: a control byte, or a broken or overlong sequence. The
+// library's reader loops for ever on some broken sequences, so none reaches it.
+static size_t text_char_length(const unsigned char *p, size_t n)
+{
+    if (p[0] < 0x80)
+        return p[0] >= 0x20 || p[0] == '\t' || p[0] == '\n' || p[0] == '\r' ? 1 : 0;
+    size_t length = p[0] >= 0xC2 && p[0] <= 0xDF ? 2 : p[0] >= 0xE0 && p[0] <= 0xEF ? 3
+                                                   : p[0] >= 0xF0 && p[0] <= 0xF4   ? 4
+                                                                                    : 0;
+    if (length == 0 || length > n)
+        return 0;
+    for (size_t i = 1; i < length; i++)
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+    if ((p[0] == 0xE0 && p[1] < 0xA0) || (p[0] == 0xF0 && p[1] < 0x90) || (p[0] == 0xF4 && p[1] > 0x8F))
+        return 0;   // overlong, or beyond the last character
+    return length;
 }
 
 // What is wrong with the text as a whole, or "" when the library may read it.
@@ -286,11 +310,11 @@ static std::string whole_text_problem(const char *data, size_t size)
     if (size > CONTROLS_FILE_MAX_BYTES)
         return "is larger than " + std::to_string(CONTROLS_FILE_MAX_BYTES) + " bytes";
     bool blank = true;
-    for (size_t i = 0; i < size; i++) {
-        unsigned char c = (unsigned char)data[i];
-        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+    for (size_t i = 0, n; i < size; i += n) {
+        n = text_char_length((const unsigned char *)data + i, size - i);
+        if (n == 0)
             return "is not a text file";
-        blank = blank && (c == ' ' || c == '\t' || c == '\n' || c == '\r');
+        blank = blank && (data[i] == ' ' || data[i] == '\t' || data[i] == '\n' || data[i] == '\r');
     }
     return blank ? "is empty" : "";
 }

@@ -104,6 +104,7 @@ const FileCase FILE_CASES[] = {
                            "ELF\x02\x01\x01\0\0\0",
                            10),
      ": is not a text file; the default keys stand", default_controls()},
+    {"broken_utf8", "[player1]\njump = L\xff\x99\n", ": is not a text file; the default keys stand", default_controls()},
     {"empty", "", ": is empty; the default keys stand", default_controls()},
     {"enormous", std::string(CONTROLS_FILE_MAX_BYTES + 10, '#'), ": is larger than 65536 bytes; the default keys stand", default_controls()},
 };
