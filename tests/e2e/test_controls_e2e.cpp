@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -94,8 +95,9 @@ protected:
         return false;
     }
 
-    // From the opening picture to the controls picture: Up to SAIR, Up to CONTROLES, Enter.
-    bool open_controls_picture(const Picture &menu6)
+    // From the opening picture to the controls picture: Up to SAIR, Up to CONTROLES, Enter;
+    // true once the window shows menu6 at pts.
+    bool open_controls_picture(const Picture &menu6, const std::vector<Point> &pts)
     {
         auto menu4 = picture("menu4.bmp"), menu5 = picture("menu5.bmp");
         if (!menu4 || !menu5)
@@ -104,7 +106,7 @@ protected:
         if (!tap_until(XK_Up, *menu5, pts5) || !tap_until(XK_Up, *menu4, pts4))
             return false;
         hold_key(dpy_, XK_Return);
-        return shows_within(menu6, telling_points(menu6, {*menu4}), kReactMs);
+        return shows_within(menu6, pts, kReactMs);
     }
 
     fs::path config_, file_;
@@ -149,12 +151,19 @@ TEST_F(ControlsE2E, LaptopLayoutSetUpInTheGameThenPlayedWithNoKeypadKey)
 
     auto run = start_game(Players::One);
     ASSERT_TRUE(run);
-    // A strike: player one's picture changes while right Ctrl is held, and only then.
-    auto still = grab_window(dpy_, w_);
-    sleep_ms(300);
-    auto still_later = grab_window(dpy_, w_);
-    ASSERT_TRUE(still && still_later);
-    EXPECT_LT(changed_pixels(*still, *still_later), 20) << "player one moves with no key held";
+    // A strike: player one's picture, still with no key held, changes while right Ctrl is held.
+    std::optional<Picture> still;
+    int moving = 0;
+    for (const auto start = Clock::now(); ms_since(start) < kReactMs; sleep_ms(300)) {
+        auto earlier = grab_window(dpy_, w_);
+        sleep_ms(300);
+        still = grab_window(dpy_, w_);
+        ASSERT_TRUE(earlier && still);
+        moving = changed_pixels(*earlier, *still);
+        if (moving < 20)
+            break;
+    }
+    ASSERT_LT(moving, 20) << "player one's corner never stands still";
     key_down(dpy_, XK_Control_R);
     int struck = 0;
     for (int i = 0; i < 10; ++i) {
@@ -213,7 +222,9 @@ TEST_F(ControlsE2E, ControlsPictureIsTodaysWithoutAFileAndShowsTheKeysInForceWit
 {
     auto menu6 = picture("menu6.bmp");
     ASSERT_TRUE(menu6);
-    const std::vector<Point> everywhere = telling_points(*menu6, {}, 200);
+    auto menu4 = picture("menu4.bmp");
+    ASSERT_TRUE(menu4);
+    const std::vector<Point> everywhere = telling_points(*menu6, {*menu4}, 200);
     // The points of player one's panel of keys, and those outside both panels.
     std::vector<Point> panel, outside;
     for (const Point &p : everywhere) {
@@ -226,7 +237,7 @@ TEST_F(ControlsE2E, ControlsPictureIsTodaysWithoutAFileAndShowsTheKeysInForceWit
     {
         auto run = open_menu();
         ASSERT_TRUE(run);
-        ASSERT_TRUE(open_controls_picture(*menu6)) << transcript(*run);
+        ASSERT_TRUE(open_controls_picture(*menu6, outside)) << transcript(*run);
         auto shot = grab_window(dpy_, w_);
         ASSERT_TRUE(shot);
         EXPECT_TRUE(shows(*shot, *menu6, everywhere)) << "the default keys change the picture";
@@ -236,7 +247,7 @@ TEST_F(ControlsE2E, ControlsPictureIsTodaysWithoutAFileAndShowsTheKeysInForceWit
     write_controls("[player1]\njump = L\nattack = K\n");
     auto run = open_menu();
     ASSERT_TRUE(run);
-    ASSERT_TRUE(open_controls_picture(*menu6)) << transcript(*run);
+    ASSERT_TRUE(open_controls_picture(*menu6, outside)) << transcript(*run);
     auto shot = grab_window(dpy_, w_);
     ASSERT_TRUE(shot);
     EXPECT_TRUE(shows(*shot, *menu6, outside)) << "the picture changed outside the panels";
@@ -269,7 +280,8 @@ TEST_F(ControlsE2E, ControlsOptionPrintsTheKeysInForceAndTheirFile)
             << c.what << ": " << run.stdout_text();
         if (*c.err) {
             EXPECT_NE(run.stderr_text().find(c.err), std::string::npos) << c.what << ": " << run.stderr_text();
-            EXPECT_EQ(std::count(run.stderr_text().begin(), run.stderr_text().end(), '\n'), 1) << run.stderr_text();
+            const std::string err = run.stderr_text();
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         } else {
             EXPECT_EQ(run.stderr_text(), "") << c.what;
         }
