@@ -109,6 +109,21 @@ protected:
         return shows_within(menu6, pts, kReactMs);
     }
 
+    // Starts the game, brings up the controls picture (seen at pts) and grabs it, then
+    // closes the game; std::nullopt, with a failure, when the picture never shows.
+    std::optional<Picture> grab_controls_picture(const Picture &menu6, const std::vector<Point> &pts)
+    {
+        auto run = open_menu();
+        if (!run || !open_controls_picture(menu6, pts)) {
+            ADD_FAILURE() << "no controls picture" << (run ? transcript(*run) : "");
+            return std::nullopt;
+        }
+        auto shot = grab_window(dpy_, w_);
+        request_close(dpy_, w_);
+        EXPECT_EQ(run->wait_exit(kReactMs), 0) << transcript(*run);
+        return shot;
+    }
+
     fs::path config_, file_;
     const std::vector<Point> corners_ = {{2, 2}, {1021, 2}, {2, 765}, {1021, 765}};
 };
@@ -234,29 +249,18 @@ TEST_F(ControlsE2E, ControlsPictureIsTodaysWithoutAFileAndShowsTheKeysInForceWit
         else if (!lists || (p.x > 492 && p.x < 532) || p.x > 984 || p.x < 40)
             outside.push_back(p);
     }
-    {
-        auto run = open_menu();
-        ASSERT_TRUE(run);
-        ASSERT_TRUE(open_controls_picture(*menu6, outside)) << transcript(*run);
-        auto shot = grab_window(dpy_, w_);
-        ASSERT_TRUE(shot);
-        EXPECT_TRUE(shows(*shot, *menu6, everywhere)) << "the default keys change the picture";
-        request_close(dpy_, w_);
-        EXPECT_EQ(run->wait_exit(kReactMs), 0);
-    }
+    ASSERT_GE(panel.size(), 5u);
+    auto plain = grab_controls_picture(*menu6, outside);
+    ASSERT_TRUE(plain);
+    EXPECT_TRUE(shows(*plain, *menu6, everywhere)) << "the default keys change the picture";
     write_controls("[player1]\njump = L\nattack = K\n");
-    auto run = open_menu();
-    ASSERT_TRUE(run);
-    ASSERT_TRUE(open_controls_picture(*menu6, outside)) << transcript(*run);
-    auto shot = grab_window(dpy_, w_);
+    auto shot = grab_controls_picture(*menu6, outside);
     ASSERT_TRUE(shot);
     EXPECT_TRUE(shows(*shot, *menu6, outside)) << "the picture changed outside the panels";
     int differ = 0;
     for (const Point &p : panel)
         differ += !near(shot->at(p.x, p.y), menu6->at(p.x, p.y), kColourTolerance);
     EXPECT_GT(differ, int(panel.size()) / 4) << "player one's keys are not drawn over the picture";
-    request_close(dpy_, w_);
-    EXPECT_EQ(run->wait_exit(kReactMs), 0);
 }
 
 TEST_F(ControlsE2E, ControlsOptionPrintsTheKeysInForceAndTheirFile)
