@@ -112,6 +112,15 @@ static int index_in(const char *const *table, int n, const char *name)
     return -1;
 }
 
+// A value of the file as a message quotes it: in quotes, cut short when long.
+static std::string quoted(const char *value)
+{
+    std::string text = value;
+    if (text.size() > 40)
+        text = text.substr(0, 40) + "...";
+    return "'" + text + "'";
+}
+
 // A player's name in a message: "player1 jump".
 static std::string entry_name(int player, const char *entry)
 {
@@ -125,7 +134,7 @@ static void read_key(Reader *r, int player, int action, const char *value, int l
     std::string stands = std::string("; the default ") + key_name(default_controls().keys[player][action]) + " stands";
     int k = key_by_name(value);
     if (k < 0) {
-        problem(r, line, "unknown key '" + std::string(value) + "' for " + what + stands);
+        problem(r, line, "unknown key " + quoted(value) + " for " + what + stands);
     } else if (reserved_key(k)) {
         problem(r, line, std::string(reserved_key(k)) + " is the game's own key, not " + what + "'s" + stands);
     } else {
@@ -159,7 +168,11 @@ static void read_pad(Reader *r, int player, int pad_action, const char *value, i
 {
     unsigned mask = pad_mask(value);
     if (!mask) {
-        problem(r, line, "bad pad buttons '" + std::string(value) + "' for " + entry_name(player, PAD_ACTION_NAMES[pad_action]) + " (give button numbers from 0 to 11 but 7, Start, e.g. \"2 4 5\"); the default " + pad_buttons_text(default_controls().pad_buttons[player][pad_action]) + " stands");
+        std::string stands = pad_buttons_text(default_controls().pad_buttons[player][pad_action]);
+        problem(r, line,
+                "bad pad buttons " + quoted(value) + " for " + entry_name(player, PAD_ACTION_NAMES[pad_action]) +
+                    " (give button numbers from 0 to 11 but 7, Start, e.g. \"2 4 5\"); the default " + stands +
+                    " stands");
         return;
     }
     r->result.controls.pad_buttons[player][pad_action] = mask;
@@ -174,11 +187,11 @@ static void read_entry(Reader *r, int player, const char *section, const char *e
     int action = index_in(ACTION_NAMES, ACTIONS, entry);
     int pad_action = index_in(PAD_ACTION_NAMES, PAD_ACTIONS, entry);
     if (action < 0 && pad_action < 0) {
-        problem(r, line, "unknown entry '" + std::string(entry) + "' in [" + SECTIONS[player] + "]; it is ignored");
+        problem(r, line, "unknown entry " + quoted(entry) + " in [" + SECTIONS[player] + "]; it is ignored");
         return;
     }
     if (nth > 0) {
-        problem(r, line, "a second '" + std::string(entry) + "' in [" + SECTIONS[player] + "]; the first stands");
+        problem(r, line, "a second " + quoted(entry) + " in [" + SECTIONS[player] + "]; the first stands");
         return;
     }
     const char *value = get_config_string(section, entry, "");
@@ -212,7 +225,7 @@ static void read_section(Reader *r, const char *bracketed)
     std::string section = unbracketed(bracketed);
     int player = index_in(SECTIONS, PLAYERS, section.c_str());
     if (player < 0) {
-        problem(r, line_of(r->lines, section.c_str(), ""), "unknown section [" + section + "]; it is ignored");
+        problem(r, line_of(r->lines, section.c_str(), ""), "unknown section " + quoted(section.c_str()) + "; it is ignored");
         return;
     }
     const char **entries = nullptr;
@@ -229,7 +242,7 @@ static void read_loose_entries(Reader *r)
     int n = list_config_entries(nullptr, &entries);
     for (int i = 0; i < n; i++)
         problem(r, line_of(r->lines, "", entries[i], earlier_same(entries, i)),
-                "'" + std::string(entries[i]) + "' is outside [player1] and [player2]; it is ignored");
+                quoted(entries[i]) + " is outside [player1] and [player2]; it is ignored");
     free_config_entries(&entries);
 }
 

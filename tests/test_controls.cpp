@@ -89,12 +89,13 @@ const FileCase FILE_CASES[] = {
          return c;
      }()},
     {"unknown_key", "[player1]\njump = FOO\nattack = K\n", ":2: unknown key 'FOO' for player1 jump; the default 2_PAD stands", with_keys({{0, ACTION_ATTACK, KEY_K}})},
+    {"long_value", "[player1]\njump = " + std::string(500, 'J') + "\n", ":2: unknown key '" + std::string(40, 'J') + "...' for player1 jump; the default 2_PAD stands", default_controls()},
     {"key_given_twice", "[player2]\nup = Q\n", ":2: Q for player2 up is already player2 run's key; the default R stands", default_controls()},
     {"key_of_the_other_player", "[player1]\n\njump = W\n", ":3: W for player1 jump is already player2 jump's key; the default 2_PAD stands", default_controls()},
     {"game_key", "[player2]\nattack = PAUSE\n", ":2: PAUSE is the game's own key, not player2 attack's; the default E stands", default_controls()},
     {"unknown_entry", "[player1]\nkick = K\n", ":2: unknown entry 'kick' in [player1]; it is ignored", default_controls()},
     {"entry_twice", "[player1]\njump = K\nJUMP = L\n", ":3: a second 'JUMP' in [player1]; the first stands", with_keys({{0, ACTION_JUMP, KEY_K}})},
-    {"unknown_section", "[player1]\nrun = J\n[jogador2]\nup = U\n", ":3: unknown section [jogador2]; it is ignored", with_keys({{0, ACTION_RUN, KEY_J}})},
+    {"unknown_section", "[player1]\nrun = J\n[jogador2]\nup = U\n", ":3: unknown section 'jogador2'; it is ignored", with_keys({{0, ACTION_RUN, KEY_J}})},
     {"missing_section", "jump = K\nattack = L\n", ": has no [player1] or [player2] section; the default keys stand", default_controls()},
     {"pad_start", "[player1]\npad_run = 7\n", ":2: bad pad buttons '7' for player1 pad_run (give button numbers from 0 to 11 but 7, Start, e.g. \"2 4 5\"); "
                                               "the default 2 4 5 stands",
