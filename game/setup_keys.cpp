@@ -149,6 +149,7 @@ void run_setup_keys(void)
     char was[KEY_MAX];
     for (int k = 0; k < KEY_MAX; k++)
         was[k] = key[k] != 0;   // keys already down when it opens are not presses
+    std::string drawn;
     for (bool done = false; !done && !close_requested;) {
         for (int i = 0; named_key(i) >= 0 && !done; i++) {
             int k = named_key(i);
@@ -159,8 +160,12 @@ void run_setup_keys(void)
             SetupVerdict verdict = setup_press(&state, k);
             done = verdict == SetupVerdict::LEAVE || (verdict == SetupVerdict::SAVE && save(&state));
         }
-        draw_setup(buffer, state, colours);
-        present(buffer);
+        std::string now = held_now() + "|" + std::to_string(state.step) + "|" + state.note;
+        if (now != drawn) {   // drawn again only when something on it changed
+            draw_setup(buffer, state, colours);
+            present(buffer);
+            drawn = now;
+        }
         sched_rest(SETUP_PASS_MS);
     }
     // Enter that saved must not also pick the menu's first entry.
