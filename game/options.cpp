@@ -75,6 +75,10 @@ OptionsVerdict parse_options(int argc, char **argv, Options *options, std::strin
             options->fullscreen = true;
         } else if (strcmp(arg, "--mute") == 0) {
             options->mute = true;
+        } else if (strcmp(arg, "--controls") == 0) {
+            options->show_controls = true;
+        } else if (strcmp(arg, "--setup-keys") == 0) {
+            options->setup_keys = true;
         } else if (strcmp(arg, "--scale") == 0 || strncmp(arg, "--scale=", 8) == 0) {
             const char *value = arg[7] == '=' ? arg + 8 : (i + 1 < argc ? argv[++i] : nullptr);
             if (!value) {
@@ -115,6 +119,8 @@ const char *usage_text(void)
            "  --no-record   do not record this game in the replay directory\n"
            "  --replay FILE watch a recorded game (Escape leaves, Pause pauses, Tab: 1x 2x 4x)\n"
            "  --verify FILE check a recorded game, with no window; status 0 same, 1 differs\n"
+           "  --controls    show the players' keys in force and the file they come from, and exit\n"
+           "  --setup-keys  open the set-up of the players' keys before the menu\n"
            "  --help        show this help and exit\n"
            "  --version     show the version and exit\n";
 }

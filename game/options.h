@@ -1,5 +1,5 @@
 // The command line: quebrapau [--fullscreen] [--scale S] [--mute] [--no-record]
-// [--replay FILE | --verify FILE] [--help] [--version].
+// [--replay FILE | --verify FILE] [--controls] [--setup-keys] [--help] [--version].
 // With no option the game is exactly the 1024x768 window with sound on.
 #ifndef GAME_OPTIONS_H
 #define GAME_OPTIONS_H
@@ -15,6 +15,10 @@ struct Options {
     bool record = true;   // write every game to the replay directory
     std::string replay;   // watch this replay file in the window
     std::string verify;   // check this replay file, with no window and no sound
+
+    // The players' keys: print those in force and leave, or open their set-up screen first.
+    bool show_controls = false;
+    bool setup_keys = false;
 };
 
 // What main does after reading the command line.
