@@ -43,16 +43,20 @@ protected:
     fs::path home_;
 };
 
-// A round of the fight: both players strike, player one walks, runs and jumps.
+// A round of the fight: both players strike for most of it (so that the enemies who
+// come to them fall, however the waves are dealt), then player one walks and runs
+// and player two steps aside.
 std::vector<KeyPlan::Event> round_of_fight(int round)
 {
     unsigned long way = round % 2 ? XK_Left : XK_Right;
     std::vector<KeyPlan::Event> keys = {
-        {0, XK_KP_Insert, true}, {150, XK_KP_Insert, false}, {160, XK_e, true}, {310, XK_e, false}, {400, way, true}, {520, XK_KP_End, true}, {700, XK_KP_End, false}, {800, way, false}, {900, XK_KP_Insert, true}, {1050, XK_KP_Insert, false}, {1100, XK_g, true}, {1300, XK_g, false}, {1400, 0, false}};
+        {0, XK_KP_Insert, true}, {0, XK_e, true}, {900, XK_KP_Insert, false}, {900, XK_e, false},
+        {950, way, true}, {1050, XK_KP_End, true}, {1250, XK_KP_End, false}, {1350, way, false},
+        {1400, XK_g, true}, {1550, XK_g, false}, {1600, 0, false}};
     if (round == 1)
-        keys.insert(keys.end() - 1, {{1400, XK_KP_Down, true}, {1550, XK_KP_Down, false}, {2400, 0, false}});
+        keys.insert(keys.end() - 1, {{1600, XK_KP_Down, true}, {1750, XK_KP_Down, false}, {2600, 0, false}});
     if (round == 3)   // Pause, and Pause again a second later
-        keys.insert(keys.end() - 1, {{1400, XK_Pause, true}, {1500, XK_Pause, false}, {2500, XK_Pause, true}, {2600, XK_Pause, false}, {2700, 0, false}});
+        keys.insert(keys.end() - 1, {{1600, XK_Pause, true}, {1700, XK_Pause, false}, {2700, XK_Pause, true}, {2800, XK_Pause, false}, {2900, 0, false}});
     return keys;
 }
 
