@@ -1,14 +1,25 @@
-// The command line: quebrapau [--fullscreen] [--scale S] [--mute] [--help] [--version].
+// The command line: quebrapau [--fullscreen] [--scale S] [--mute] [--host [PORT] | --join HOST[:PORT]]
+// [--help] [--version].
 // With no option the game is exactly the 1024x768 window with sound on.
 #ifndef GAME_OPTIONS_H
 #define GAME_OPTIONS_H
 
+#include <cstdint>
 #include <string>
+
+// Playing on one machine, hosting a game of two machines, or joining one.
+enum class NetRole { NONE,
+                     HOST,
+                     JOIN };
 
 struct Options {
     bool fullscreen = false;   // ask for a full-screen mode, fall back to the window
     double scale = 1.0;        // the window is this many times 1024x768
     bool mute = false;         // start with every sound off (M toggles it in play)
+
+    NetRole net = NetRole::NONE;   // --host or --join
+    std::string join_host;         // --join: the host's name or address
+    uint16_t port = 0;             // --host, --join: the port (0 until read: the default)
 };
 
 // What main does after reading the command line.

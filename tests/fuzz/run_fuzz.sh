@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
-# Runs the picture fuzz target on a seed corpus of our own pictures and damaged
-# copies, for FUZZ_SECONDS (default 20) seconds; fails on any crash, leak or hang.
-# Usage: run_fuzz.sh FUZZ_BUILD_DIR DATA_DIR   (./test runs it; FUZZ_SECONDS=600 ./test -R Fuzz runs longer)
+# Runs a fuzz target on a seed corpus of our own, made by its seed maker, for
+# FUZZ_SECONDS (default 20) seconds; fails on any crash, leak or hang.
+# Usage: run_fuzz.sh FUZZ_BUILD_DIR TARGET MAX_LEN SEED_MAKER [SEED_MAKER_ARGUMENT...]
+# (./test runs it; FUZZ_SECONDS=600 ./test -L fuzz runs longer)
 set -euo pipefail
 build=$1
-data=$2
+target=$2
+max_len=$3
+maker=$4
+shift 4
 seconds=${FUZZ_SECONDS:-20}
 work=$(mktemp -d /tmp/quebrapau-fuzz-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/seeds" "$work/corpus"
-"$build/make_seeds" "$data" "$work/seeds"
+"$build/$maker" "$@" "$work/seeds"
 cd "$work"
 set +e
-"$build/fuzz_picture" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+"$build/$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 corpus seeds >log 2>&1
 status=$?
 set -e
