@@ -9,6 +9,7 @@
 #include "game/exit_status.h"
 #include "game/game.h"
 #include "game/menu.h"
+#include "game/net_session.h"
 #include "game/options.h"
 #include "game/picture_check.h"
 #include "game/video.h"
@@ -45,6 +46,26 @@ static int read_command_line(int argc, char **argv, Options *options)
     return -1;
 }
 
+// The game to play: the menu's choice or, on the machine that joined, the host's.
+// A game of two machines is always one of two players, on the host's seed.
+static int choose_game(NetPlay *net, NetRole role, int *status)
+{
+    uint32_t seed = 0;
+    if (role == NetRole::JOIN) {
+        if (!wait_for_host_start(net, &seed, status))
+            return CHOICE_LEAVE;
+        srand(seed);
+        return CHOICE_TWO_PLAYERS;
+    }
+    int choice = run_menu();
+    if (!net || choice == CHOICE_LEAVE)
+        return choice;
+    seed = (uint32_t)time(nullptr);
+    srand(seed);
+    net->send_start(seed);
+    return CHOICE_TWO_PLAYERS;
+}
+
 // Stops the sound, then the library: the sound's own thread calls the library.
 static void shut_down(void)
 {
@@ -70,17 +91,31 @@ int main(int argc, char **argv)
         exit(EXIT_NO_VIDEO);
     process_watch(on_close_request, EXIT_DISPLAY_LOST);
     start_audio(options.mute);
-    int choice = run_menu();
-    if (choice == CHOICE_LEAVE) {
+    std::unique_ptr<NetPlay> net;
+    if (options.net != NetRole::NONE && !(net = reach_other_game(options, &status))) {
         shut_down();
-        exit(0);
+        exit(status);
+    }
+    status = 0;
+    int choice = choose_game(net.get(), options.net, &status);
+    if (choice == CHOICE_LEAVE) {
+        net.reset();   // says goodbye to the other game
+        shut_down();
+        exit(status);
     }
     decode_all_pictures();
     Game game(choice);
-    wait_for_quit(game.stage);
+    if (net)
+        status = wait_for_net_quit(game.stage, net.get());
+    else
+        wait_for_quit(game.stage);
     sched_stop();
     clear_keybuf();
+    if (net) {
+        tell_net_garbage(net.get());
+        net.reset();
+    }
     shut_down();
-    return 0;   // the players are destroyed here, player two first
+    return status;   // the players are destroyed here, player two first
 }
 END_OF_MAIN()

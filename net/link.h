@@ -60,6 +60,8 @@ public:
     // Says QUIT and waits up to timeout_ms for the other game to take it.
     void close(int timeout_ms);
 
+    // True on the host.
+    bool hosting(void) const { return hosting_; }
     // The port this game listens on (a host given port 0 gets a free one).
     uint16_t port(void) const;
     // Datagrams dropped because they did not read as a message in their place.

@@ -2,6 +2,7 @@
 #include "net/lockstep.h"
 
 #include <algorithm>
+#include <iterator>
 
 // Checksums kept for comparison, in stage ticks: far more than the two games can
 // be apart (a game runs at most delay steps ahead of the other).
@@ -30,10 +31,13 @@ InputBatch Lockstep::outgoing(void) const
     size_t unacked = local_.size() - acked_;
     batch.count = (uint8_t)std::min(unacked, (size_t)MAX_RECORDS);
     std::copy_n(local_.begin() + acked_, batch.count, batch.records);
-    if (!local_sums_.empty()) {
+    auto sum = local_sums_.empty() ? local_sums_.end() : std::prev(local_sums_.end());
+    if (desync_tick_ >= 0 && local_sums_.count((uint32_t)desync_tick_))
+        sum = local_sums_.find((uint32_t)desync_tick_);   // so the other game sees it too
+    if (sum != local_sums_.end()) {
         batch.has_checksum = true;
-        batch.tick = local_sums_.rbegin()->first;
-        batch.checksum = local_sums_.rbegin()->second;
+        batch.tick = sum->first;
+        batch.checksum = sum->second;
     }
     return batch;
 }

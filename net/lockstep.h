@@ -38,7 +38,8 @@ public:
     uint16_t remote(uint32_t step) const { return remote_[step]; }
 
     // The batch to send now: the records not yet acknowledged (at most
-    // MAX_RECORDS, oldest first) and the newest checksum of this game.
+    // MAX_RECORDS, oldest first) and the newest checksum of this game (after a
+    // desync, the checksum of the tick where the games parted).
     InputBatch outgoing(void) const;
 
     // Takes the other game's batch. False when it cannot come from a game in

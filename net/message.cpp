@@ -95,7 +95,7 @@ static bool read_inputs(Reader &r, InputBatch *b)
     uint32_t count = 0, flag = 0, record = 0;
     if (!r.take(4, &b->ack) || !r.take(4, &b->first) || !r.take(1, &count))
         return false;
-    if (b->ack > MAX_STEP || count < 1 || count > (uint32_t)MAX_RECORDS || b->first > MAX_STEP - count)
+    if (b->ack > MAX_STEP || count > (uint32_t)MAX_RECORDS || b->first > MAX_STEP - count)
         return false;
     b->count = (uint8_t)count;
     for (uint32_t i = 0; i < count; i++) {

@@ -4,7 +4,8 @@
 //   HELLO    type, magic (4), version (16, NUL-padded printable text)
 //   REFUSE   type, reason (1), the refuser's version (16)
 //   START    type, seed (4)
-//   INPUTS   type, ack (4), first step (4), count (1), count records (2 each),
+//   INPUTS   type, ack (4), first step (4), count (1, up to MAX_RECORDS),
+//            count records (2 each),
 //            has checksum (1), stage tick (4), checksum (4)
 //   QUIT     type
 // A record is one player's held actions and the game's own keys at one input step

@@ -1,6 +1,5 @@
 // The link between two games over enet on 127.0.0.1, in real time: the greeting,
-// the refusals on both sides, messages through a faulty relay, and a lost peer
-// seen within two seconds.
+// the refusals on both sides, and a lost peer seen within two seconds.
 #include <enet/enet.h>
 #include <gtest/gtest.h>
 
@@ -11,50 +10,12 @@
 #include <string>
 
 #include "net/link.h"
-#include "net/lockstep.h"
+#include "support/net_links.h"
 #include "support/udp_relay.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-const std::string VERSION = "1.0.0";
-
-// Milliseconds since t.
-long ms_since(Clock::time_point t)
-{
-    return (long)std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
-}
-
-// Polls every link given until done() holds or deadline_ms pass; true if it held.
-bool poll_until(std::initializer_list<NetLink *> links, const std::function<bool()> &done, long deadline_ms)
-{
-    Clock::time_point start = Clock::now();
-    while (!done()) {
-        if (ms_since(start) > deadline_ms)
-            return false;
-        for (NetLink *link : links)
-            link->poll(2);
-    }
-    return true;
-}
-
-// A host on a free port of 127.0.0.1.
-std::unique_ptr<NetLink> make_host(void)
-{
-    std::string error;
-    std::unique_ptr<NetLink> host = NetLink::host(0, VERSION, &error);
-    EXPECT_TRUE(host) << error;
-    return host;
-}
-
-// A game of the given version joining port on 127.0.0.1.
-std::unique_ptr<NetLink> make_joiner(uint16_t port, const std::string &version = VERSION)
-{
-    std::string error;
-    std::unique_ptr<NetLink> joiner = NetLink::join("127.0.0.1", port, version, &error);
-    EXPECT_TRUE(joiner) << error;
-    return joiner;
-}
+using namespace netlinks;
 
 // Everything the host told its player so far, one line each.
 std::string notices(NetLink *link)
@@ -68,12 +29,8 @@ std::string notices(NetLink *link)
 TEST(NetLink, HostAndJoinerGreetAndTalk)
 {
     auto host = make_host();
-    auto joiner = make_joiner(host->port());
-    ASSERT_TRUE(poll_until(
-        {host.get(), joiner.get()}, [&] {
-            return host->state() == LinkState::READY && joiner->state() == LinkState::READY;
-        },
-        3000));
+    std::unique_ptr<NetLink> joiner;
+    greet_pair(&host, &joiner, host->port());
     host->send(start_message(777));
     Message m;
     ASSERT_TRUE(poll_until(
@@ -196,61 +153,12 @@ TEST(NetLink, NobodyAnsweringIsTold)
     EXPECT_EQ(joiner->reason(), "no game answered at 127.0.0.1:" + std::to_string(port));
 }
 
-// Two lockstep games over a real link through the relay: every record crosses.
-void play_through(const relay::Faults &faults)
-{
-    auto host = make_host();
-    relay::UdpRelay wire(host->port(), faults);
-    auto joiner = make_joiner(wire.port());
-    ASSERT_TRUE(poll_until(
-        {host.get(), joiner.get()}, [&] {
-            return host->state() == LinkState::READY && joiner->state() == LinkState::READY;
-        },
-        5000));
-    NetLink *links[2] = {host.get(), joiner.get()};
-    Lockstep steps[2];
-    std::string traces[2];
-    Clock::time_point start = Clock::now();
-    for (int round = 0; ms_since(start) < 15000 && (steps[0].local_steps() < 160 || steps[1].local_steps() < 160); round++) {
-        for (int side = 0; side < 2; side++) {
-            links[side]->poll(0);
-            Message m;
-            while (links[side]->next(&m))
-                if (m.type == MessageType::INPUTS)
-                    steps[side].receive(m.inputs);
-            uint32_t step = steps[side].local_steps() - INPUT_DELAY_STEPS;
-            if (steps[side].ready(step) && step < 150) {
-                uint16_t one = side == 0 ? steps[side].local(step) : steps[side].remote(step);
-                uint16_t two = side == 0 ? steps[side].remote(step) : steps[side].local(step);
-                traces[side] += std::to_string(one) + "," + std::to_string(two) + " ";
-                steps[side].push_local((uint16_t)((step * (side + 3)) & 0x3ff));
-            }
-            Message out;
-            out.type = MessageType::INPUTS;
-            out.inputs = steps[side].outgoing();
-            links[side]->send(out);
-        }
-        links[0]->poll(10);
-    }
-    EXPECT_EQ(std::count(traces[0].begin(), traces[0].end(), ' '), 150);
-    EXPECT_EQ(traces[0], traces[1]);
-    EXPECT_EQ(host->garbage() + joiner->garbage(), 0);
-}
-
-TEST(NetLink, LockstepCrossesARelayWithConstantDelay) { play_through({50, 0, 0, 0}); }
-
-TEST(NetLink, LockstepCrossesARelayWithJitterLossAndDoubles) { play_through({50, 20, 0.05, 0.05}); }
-
 TEST(NetLink, ALostPeerIsSeenOnBothSidesWithinTwoSeconds)
 {
     auto host = make_host();
     relay::UdpRelay wire(host->port(), {10, 0, 0, 0});
-    auto joiner = make_joiner(wire.port());
-    ASSERT_TRUE(poll_until(
-        {host.get(), joiner.get()}, [&] {
-            return host->state() == LinkState::READY && joiner->state() == LinkState::READY;
-        },
-        5000));
+    std::unique_ptr<NetLink> joiner;
+    greet_pair(&host, &joiner, wire.port());
     wire.cut();
     Clock::time_point cut = Clock::now();
     long host_saw = -1, joiner_saw = -1;

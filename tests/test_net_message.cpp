@@ -94,7 +94,6 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"RefuseReasonUnknown", [] { auto b = write_message(refuse_message(RefuseReason::FULL, "1")); b[1] = 4; return b; }},
         Damage{"InputsCut", [] { auto b = inputs_bytes(); b.pop_back(); return b; }},
         Damage{"InputsLonger", [] { auto b = inputs_bytes(); b.push_back(0); return b; }},
-        Damage{"InputsCountZero", [] { auto b = inputs_bytes(); b[COUNT_AT] = 0; return b; }},
         Damage{"InputsCountMoreThanSent", [] { auto b = inputs_bytes(); b[COUNT_AT] = 4; return b; }},
         Damage{"InputsCountOverMax", [] { auto b = inputs_bytes(); b[COUNT_AT] = MAX_RECORDS + 1; return b; }},
         Damage{"InputsRecordHighBits", [] { auto b = inputs_bytes(); b[RECORDS_AT + 1] = 0x04; return b; }},
