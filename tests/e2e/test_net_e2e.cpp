@@ -1,0 +1,184 @@
+// End-to-end tests of a game of two machines: two real games on 127.0.0.1, each
+// under its own X server. A host waits with its waiting screen, a game joins,
+// the host's menu starts the game on both, and an end on either machine (Escape,
+// a SIGKILL, a cut link through the tests' relay) ends both with one line and a status.
+#include <X11/keysym.h>
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+#include "game_session.h"
+#include "support/udp_relay.h"
+
+using namespace e2e;
+
+namespace {
+
+constexpr int kLostMs = 2000;     // a lost player is told within this
+constexpr int kSlackMs = 500;     // the machine is shared: a margin for a late poll
+constexpr int kEscapeMs = 1500;   // a game ends after Escape (or the other's end)
+constexpr int kPeerGone = 4, kNoPeer = 6;
+
+// A UDP port free on 127.0.0.1 now.
+int free_udp_port(void)
+{
+    int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof a;
+    bind(fd, (sockaddr *)&a, sizeof a);
+    getsockname(fd, (sockaddr *)&a, &length);
+    close(fd);
+    return ntohs(a.sin_port);
+}
+
+// The host on this test's X server (GameSession's), the joiner on a second one.
+class NetE2E : public GameSession {
+protected:
+    void SetUp() override
+    {
+        GameSession::SetUp();
+        joiner_x_ = std::make_unique<VirtualDisplay>();
+        port_ = free_udp_port();
+    }
+
+    // Starts the host and waits for its window, focused.
+    std::unique_ptr<GameRun> start_host(void)
+    {
+        auto run = launch(kData, {"--mute", "--host", std::to_string(port_)});
+        w_ = find_window(dpy_, kTitle, kStartupMs);
+        if (!w_ || !focus_window(dpy_, w_))
+            ADD_FAILURE() << "no host window" << transcript(*run);
+        return run;
+    }
+
+    // Starts a game joining through port (the host's, or a relay's) and waits for its window.
+    std::unique_ptr<GameRun> start_joiner(int port)
+    {
+        auto run = std::make_unique<GameRun>(kGame, kData, joiner_x_->name(),
+                                             std::vector<std::string>{"--mute", "--join", "127.0.0.1:" + std::to_string(port)});
+        joiner_w_ = find_window(joiner_x_->display(), kTitle, kStartupMs);
+        if (!joiner_w_ || !focus_window(joiner_x_->display(), joiner_w_))
+            ADD_FAILURE() << "no joiner window" << transcript(*run);
+        return run;
+    }
+
+    // The host's window shows the opening menu picture (the two games greeted).
+    bool host_menu_within(int timeout_ms)
+    {
+        auto menu = picture("menu1.bmp");
+        if (!menu)
+            return false;
+        Picture waiting{menu->width, menu->height, std::vector<Rgb>(menu->pixels.size(), Rgb{16, 16, 40})};
+        return shows_within(*menu, telling_points(*menu, {waiting}), timeout_ms);
+    }
+
+    // Host and joiner through port, greeted, the game started from the host's menu
+    // and drawn on both; nullptr pair (with a failure) otherwise.
+    bool start_both(int port, std::unique_ptr<GameRun> *host, std::unique_ptr<GameRun> *joiner)
+    {
+        *host = start_host();
+        *joiner = start_joiner(port);
+        if (!host_menu_within(kStartupMs)) {
+            ADD_FAILURE() << "the host never showed its menu" << transcript(**host) << transcript(**joiner);
+            return false;
+        }
+        focus_window(dpy_, w_);
+        hold_key(dpy_, XK_Return);
+        bool both = (*host)->wait_for_output("Joguei " + kSabretooth, kStartupMs) &&
+                    (*joiner)->wait_for_output("Joguei " + kSabretooth, kStartupMs);
+        if (!both)
+            ADD_FAILURE() << "the game did not start on both" << transcript(**host) << transcript(**joiner);
+        return both;
+    }
+
+    std::unique_ptr<VirtualDisplay> joiner_x_;
+    Window joiner_w_ = 0;
+    int port_ = 0;
+};
+
+TEST_F(NetE2E, JoiningWhereNoGameAnswersEndsWithOneLineAndItsStatus)
+{
+    auto joiner = start_joiner(port_);
+    auto status = joiner->wait_exit(15000);
+    ASSERT_TRUE(status) << transcript(*joiner);
+    EXPECT_EQ(*status, kNoPeer);
+    EXPECT_NE(joiner->stderr_text().find("quebrapau: no game answered at 127.0.0.1:" + std::to_string(port_) + "\n"),
+              std::string::npos)
+        << joiner->stderr_text();
+}
+
+TEST_F(NetE2E, EscapeOnTheWaitingScreenEndsTheHostWithZero)
+{
+    auto host = start_host();
+    ASSERT_TRUE(w_);
+    sleep_ms(500);
+    auto shot = grab_window(dpy_, w_);
+    ASSERT_TRUE(shot);
+    EXPECT_TRUE(near(shot->at(5, 5), Rgb{16, 16, 40}, kColourTolerance)) << "no waiting screen";
+    hold_key(dpy_, XK_Escape);
+    auto status = host->wait_exit(kEscapeMs + kStartupMs / 10);
+    ASSERT_TRUE(status) << transcript(*host);
+    EXPECT_EQ(*status, 0);
+}
+
+TEST_F(NetE2E, EscapeOnTheHostEndsBothGames)
+{
+    std::unique_ptr<GameRun> host, joiner;
+    ASSERT_TRUE(start_both(port_, &host, &joiner));
+    focus_window(dpy_, w_);
+    Clock::time_point pressed = Clock::now();
+    hold_key(dpy_, XK_Escape);
+    auto host_status = host->wait_exit(kEscapeMs);
+    auto joiner_status = joiner->wait_exit(kLostMs + kSlackMs);
+    int joiner_ms = ms_since(pressed);
+    ASSERT_TRUE(host_status && joiner_status) << transcript(*host) << transcript(*joiner);
+    EXPECT_EQ(*host_status, 0);
+    EXPECT_EQ(*joiner_status, kPeerGone);
+    EXPECT_NE(joiner->stderr_text().find("quebrapau: the other player ended the game\n"), std::string::npos)
+        << joiner->stderr_text();
+    EXPECT_LE(joiner_ms, kEscapeMs);
+}
+
+TEST_F(NetE2E, AJoinerKilledMidFightIsToldOnTheHostWithinTwoSeconds)
+{
+    std::unique_ptr<GameRun> host, joiner;
+    ASSERT_TRUE(start_both(port_, &host, &joiner));
+    kill(joiner->pid(), SIGKILL);
+    Clock::time_point killed = Clock::now();
+    auto status = host->wait_exit(kLostMs + kSlackMs);
+    int host_ms = ms_since(killed);
+    ASSERT_TRUE(status) << transcript(*host);
+    EXPECT_EQ(*status, kPeerGone);
+    EXPECT_NE(host->stderr_text().find("quebrapau: lost the other player: nothing heard for 1.5 s\n"), std::string::npos)
+        << host->stderr_text();
+    EXPECT_LE(host_ms, kLostMs + kSlackMs);
+    RecordProperty("host_told_ms", host_ms);
+}
+
+TEST_F(NetE2E, ACutLinkIsToldOnBothWithinTwoSeconds)
+{
+    relay::UdpRelay wire((uint16_t)port_, {10, 0, 0, 0});
+    std::unique_ptr<GameRun> host, joiner;
+    ASSERT_TRUE(start_both(wire.port(), &host, &joiner));
+    wire.cut();
+    Clock::time_point cut = Clock::now();
+    auto host_status = host->wait_exit(kLostMs + kSlackMs);
+    auto joiner_status = joiner->wait_exit(kSlackMs);
+    int both_ms = ms_since(cut);
+    ASSERT_TRUE(host_status && joiner_status) << transcript(*host) << transcript(*joiner);
+    EXPECT_EQ(*host_status, kPeerGone);
+    EXPECT_EQ(*joiner_status, kPeerGone);
+    EXPECT_NE(host->stderr_text().find("lost the other player"), std::string::npos) << host->stderr_text();
+    EXPECT_NE(joiner->stderr_text().find("lost the other player"), std::string::npos) << joiner->stderr_text();
+    EXPECT_LE(both_ms, kLostMs + kSlackMs);
+}
+
+}   // namespace
