@@ -27,7 +27,7 @@ const int VERSION_BYTES = 16;
 // Most records one INPUTS message carries.
 const int MAX_RECORDS = 64;
 // The bits of a record that may be set.
-const int RECORD_BITS = 10;
+const int RECORD_BITS = 11;
 // Steps and stage ticks stay below this (far beyond any game: 2^31 steps of 10 ms).
 const uint32_t MAX_STEP = 0x7fffffffu;
 

@@ -141,7 +141,7 @@ TEST_P(LockstepLinkTest, BothGamesRunTheSameStepsWithTheSameRecords)
     match.play(3000, 120000);
     ASSERT_EQ(match.host.step, 3000u) << "the host was held at step " << match.host.step;
     ASSERT_EQ(match.joiner.step, 3000u) << "the joiner was held at step " << match.joiner.step;
-    // The joiner's presses really reached the host (random 10-bit records).
+    // The joiner's presses really reached the host (random records of every bit).
     EXPECT_GT(match.host.seen_two.size(), 500u);
     EXPECT_EQ(match.host.trace, match.joiner.trace);
     EXPECT_EQ(match.host.state, match.joiner.state);

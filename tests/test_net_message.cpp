@@ -19,7 +19,7 @@ Message inputs_message(void)
     m.inputs.first = 65536;
     m.inputs.count = 3;
     m.inputs.records[0] = 0;
-    m.inputs.records[1] = 0x3ff;
+    m.inputs.records[1] = 0x7ff;
     m.inputs.records[2] = 0x155;
     m.inputs.has_checksum = true;
     m.inputs.tick = 6553;
@@ -49,7 +49,7 @@ TEST(NetMessage, EveryKindReadsBackAsWritten)
     EXPECT_EQ(in.ack, 70000u);
     EXPECT_EQ(in.first, 65536u);
     ASSERT_EQ(in.count, 3);
-    EXPECT_EQ(in.records[1], 0x3ff);
+    EXPECT_EQ(in.records[1], 0x7ff);
     EXPECT_EQ(in.records[2], 0x155);
     EXPECT_TRUE(in.has_checksum);
     EXPECT_EQ(in.tick, 6553u);
@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"InputsLonger", [] { auto b = inputs_bytes(); b.push_back(0); return b; }},
         Damage{"InputsCountMoreThanSent", [] { auto b = inputs_bytes(); b[COUNT_AT] = 4; return b; }},
         Damage{"InputsCountOverMax", [] { auto b = inputs_bytes(); b[COUNT_AT] = MAX_RECORDS + 1; return b; }},
-        Damage{"InputsRecordHighBits", [] { auto b = inputs_bytes(); b[RECORDS_AT + 1] = 0x04; return b; }},
+        Damage{"InputsRecordHighBits", [] { auto b = inputs_bytes(); b[RECORDS_AT + 1] = 0x08; return b; }},
         Damage{"InputsFirstPastTheEnd", [] { auto b = inputs_bytes(); b[8] = 0x7f, b[7] = b[6] = b[5] = 0xff; return b; }},
         Damage{"InputsAckPastTheEnd", [] { auto b = inputs_bytes(); b[4] = 0x80; return b; }},
         Damage{"InputsChecksumFlagTwo", [] { auto b = inputs_bytes(); b[FLAG_AT] = 2; return b; }},
