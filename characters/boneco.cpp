@@ -1,7 +1,6 @@
 // Construction of a character: its banner, its frames, its place in the stage, its timers.
 #include "characters/boneco.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "characters/control.h"
@@ -10,6 +9,7 @@
 #include "platform/timers.h"
 #include "platform/trace.h"
 #include "stage/estagio.h"
+#include "stage/game_random.h"
 
 static void write_banner(int kind)
 {
@@ -24,9 +24,9 @@ static void write_banner(int kind)
 // Pursuit range: at least 400, below 1024.
 static int draw_sight(void)
 {
-    int sight = rand() % 1024;
+    int sight = game_random() % 1024;
     while (sight < 400)
-        sight = rand() % 1024;
+        sight = game_random() % 1024;
     return sight;
 }
 
@@ -75,7 +75,7 @@ Boneco::Boneco(const char *file, int kind, int x, int y, int jump_velocity, int 
     } else {
         // Enemies wait beyond the right edge, on a random row of the floor band.
         this->x = ENEMY_ENTRY_X;
-        this->y = FRAME_H - rand() % 300;
+        this->y = FRAME_H - game_random() % 300;
         trace("inicializei inimigo no estagio\n");
     }
 

@@ -122,8 +122,10 @@ void clamp_position(Boneco *b)
     // always has it within sight.
     if (b->kind == KIND_ENEMY && b->x > ENEMY_ENTRY_X)
         b->x = ENEMY_ENTRY_X;
-    // An enemy walking in from beyond the right edge is left alone until it is on screen.
-    if (b->x > FRAME_W || b->y > FRAME_H)
+    // An enemy walking in from beyond the right edge is left alone until it is on
+    // screen; a player pushed there (a knock-back shared with such an enemy) comes back.
+    bool walking_in = b->kind == KIND_ENEMY && b->x > FRAME_W;
+    if (walking_in || b->y > FRAME_H)
         return;
     if (b->x < 0)
         b->x = 0;

@@ -4,6 +4,7 @@
 #define CHARACTERS_PAD_CONTROL_H
 
 #include "characters/control.h"
+#include "platform/pads.h"
 
 // Buttons of the layout, as the Linux joystick driver numbers a common pad's.
 const int PAD_ATTACK = 0;   // bottom face button
@@ -12,6 +13,7 @@ const int PAD_RUN_LEFT_FACE = 2;
 const int PAD_RUN_LEFT_SHOULDER = 4;
 const int PAD_RUN_RIGHT_SHOULDER = 5;
 const int PAD_START = 7;   // pauses and releases as Pause does
+static_assert(PAD_START < PAD_LAYOUT_BUTTONS, "a device counted as a pad has every button of the layout");
 
 // How far a stick must lean (of 128) to hold a direction: half way.
 const int PAD_DEAD_ZONE = 64;

@@ -9,6 +9,11 @@ const int EXIT_DISPLAY_LOST = 3;   // the window or the X server went away durin
 const int EXIT_PEER_GONE = 4;      // a game of two machines: the other player left or was lost
 const int EXIT_DESYNC = 5;         // a game of two machines: the two games parted (their states differ)
 const int EXIT_NO_PEER = 6;        // --host or --join: no game joined (refused, nobody answered, port taken)
+
+// A replay, watched (--replay) or checked (--verify).
+const int EXIT_REPLAY_DIFFERS = 1;   // the game parts from its recording
+const int EXIT_BAD_REPLAY = 2;       // the replay file is missing or damaged
+
 // A signal (TERM, INT, HUP) ends the game with 128 + its number, as a shell expects.
 
 #endif

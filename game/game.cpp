@@ -2,6 +2,7 @@
 #include "game/game.h"
 
 #include "characters/sheets.h"
+#include "game/session.h"
 #include "game/video.h"
 #include "platform/audio.h"
 #include "platform/timers.h"
@@ -27,6 +28,8 @@ Game::Game(int choice)
 
 void wait_for_quit(const Estagio *stage)
 {
-    while (!stage->quit && !close_requested)
+    while (!stage->quit && !close_requested) {
         sched_rest(500);
+        flush_session();
+    }
 }

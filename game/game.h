@@ -18,7 +18,8 @@ struct Game {
     explicit Game(int choice);
 };
 
-// Sleeps in 500 ms steps until the stage's quit flag is set or the window is closed.
+// Sleeps in 500 ms steps until the stage's quit flag is set or the window is closed,
+// writing out the game's recording at each step.
 void wait_for_quit(const Estagio *stage);
 
 #endif

@@ -1,6 +1,8 @@
 // Quebra-Pau: start-up, the menu, one game, and the end of the program.
 #include <allegro.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -12,11 +14,16 @@
 #include "game/net_session.h"
 #include "game/options.h"
 #include "game/picture_check.h"
+#include "game/replay_modes.h"
+#include "game/session.h"
 #include "game/video.h"
+#include "input/net_source.h"
+#include "input/replay_source.h"
 #include "platform/audio_library.h"
 #include "platform/process.h"
 #include "platform/timers.h"
 #include "platform/trace.h"
+#include "platform/window_watch.h"
 
 // Where the installed game's data lies from the program's own directory. The game that
 // ./play and the tests build has none: it reads the working directory.
@@ -41,36 +48,71 @@ static int read_command_line(int argc, char **argv, Options *options)
         fprintf(stderr, "quebrapau: %s\n", message.c_str());
         return EXIT_BAD_OPTION;
     case OptionsVerdict::PLAY:
+        if (!message.empty())
+            fprintf(stderr, "quebrapau: %s\n", message.c_str());   // words ignored
         break;
     }
     return -1;
 }
 
-// The game to play: the menu's choice or, on the machine that joined, the host's.
-// A game of two machines is always one of two players, on the host's seed.
-static int choose_game(NetPlay *net, NetRole role, int *status)
+// Stops the sound, then the library: the sound's own thread calls the library.
+// The library closes the window: that is no loss.
+static void shut_down(void)
 {
-    uint32_t seed = 0;
+    stop_watching_window();
+    stop_audio();
+    allegro_exit();
+}
+
+// A new seed for each game played live.
+static unsigned new_seed(void)
+{
+    return (unsigned)time(nullptr) ^ ((unsigned)getpid() << 16);
+}
+
+// Plays one game from source to its end: its steps hooked to the session, then main
+// waits. A game of two machines (net) also ends when the other does, or when the two
+// part. Returns 0, or the status of how it went wrong.
+static int play(int choice, const SessionSetup &setup, bool watching, NetPlay *net)
+{
+    sched_hold();   // the game's logical time begins here, on the driver's grid
+    begin_session(setup);
+    if (watching)
+        watch_with_viewer_keys();
+    Game game(choice);
+    sched_release();
+    int status = 0;
+    if (net)
+        status = wait_for_net_quit(game.stage, net);
+    else
+        wait_for_quit(game.stage);
+    sched_stop();
+    clear_keybuf();
+    shut_down();
+    end_session();
+    if (!session_parting().empty()) {
+        fprintf(stderr, "quebrapau: this replay parts from its recording: %s\n", session_parting().c_str());
+        return EXIT_REPLAY_DIFFERS;
+    }
+    return status;   // the players are destroyed here, player two first
+}
+
+// The game to play and its seed: the menu's choice or, on the machine that joined,
+// the host's. A game of two machines is always one of two players, on the host's seed.
+static int choose_game(NetPlay *net, NetRole role, unsigned *seed, int *status)
+{
     if (role == NetRole::JOIN) {
-        if (!wait_for_host_start(net, &seed, status))
+        uint32_t host_seed = 0;
+        if (!wait_for_host_start(net, &host_seed, status))
             return CHOICE_LEAVE;
-        srand(seed);
+        *seed = host_seed;
         return CHOICE_TWO_PLAYERS;
     }
     int choice = run_menu();
     if (!net || choice == CHOICE_LEAVE)
         return choice;
-    seed = (uint32_t)time(nullptr);
-    srand(seed);
-    net->send_start(seed);
+    net->send_start(*seed);
     return CHOICE_TWO_PLAYERS;
-}
-
-// Stops the sound, then the library: the sound's own thread calls the library.
-static void shut_down(void)
-{
-    stop_audio();
-    allegro_exit();
 }
 
 int main(int argc, char **argv)
@@ -82,40 +124,50 @@ int main(int argc, char **argv)
         return status;
     if (DATA_FROM_PROGRAM && !enter_data_dir(DATA_FROM_PROGRAM))
         return EXIT_BAD_PICTURE;
+    if (!options.verify.empty())
+        return verify_replay(options.verify.c_str());
+    Replay replay;
+    bool watching = !options.replay.empty();
+    if (watching && !load_replay(options.replay.c_str(), &replay))
+        return EXIT_BAD_REPLAY;
     trace_to_stdout();
-    srand((unsigned)time(nullptr));   // a new run, new waves
     // A damaged picture is told at once, before a window opens.
     if (!check_pictures())
         exit(EXIT_BAD_PICTURE);
     if (init_video(options) != 0)
         exit(EXIT_NO_VIDEO);
     process_watch(on_close_request, EXIT_DISPLAY_LOST);
+    watch_window();
     start_audio(options.mute);
+    LiveInput live;
+    ReplaySource recorded(replay);
+    if (watching) {
+        decode_all_pictures();
+        int choice = replay.players == 1 ? CHOICE_ONE_PLAYER : CHOICE_TWO_PLAYERS;
+        return play(choice, {&recorded, replay.seed, replay.players, false, &replay}, true, nullptr);
+    }
     std::unique_ptr<NetPlay> net;
     if (options.net != NetRole::NONE && !(net = reach_other_game(options, &status))) {
         shut_down();
         exit(status);
     }
+    unsigned seed = new_seed();
     status = 0;
-    int choice = choose_game(net.get(), options.net, &status);
+    int choice = choose_game(net.get(), options.net, &seed, &status);
     if (choice == CHOICE_LEAVE) {
         net.reset();   // says goodbye to the other game
         shut_down();
         exit(status);
     }
     decode_all_pictures();
-    Game game(choice);
-    if (net)
-        status = wait_for_net_quit(game.stage, net.get());
-    else
-        wait_for_quit(game.stage);
-    sched_stop();
-    clear_keybuf();
+    int players = choice == CHOICE_ONE_PLAYER ? 1 : 2;
+    NetSource other_machine(net.get(), options.net == NetRole::HOST);
+    InputSource *source = net ? (InputSource *)&other_machine : &live;
+    status = play(choice, {source, seed, players, options.record, nullptr}, false, net.get());
     if (net) {
         tell_net_garbage(net.get());
-        net.reset();
+        net.reset();   // says goodbye to a game still there
     }
-    shut_down();
-    return status;   // the players are destroyed here, player two first
+    return status;
 }
 END_OF_MAIN()

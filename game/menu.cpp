@@ -73,26 +73,37 @@ static void sound_for_picture(int shown, int picture)
         play_effect(picture == 6 ? Effect::MENU_CHOICE : Effect::MENU_MOVE);
 }
 
+// The start of a pass: reads the keys and draws the picture they choose, if any,
+// with its sound.
+static void choose_and_draw(BITMAP *buffer, int *selection, int *shown)
+{
+    int picture = picture_for_pass(selection);
+    if (!picture)
+        return;
+    sound_for_picture(*shown, picture);
+    *shown = picture;
+    draw_sprite(buffer, menu_picture(picture), 0, 0);
+}
+
+// The pass's work: a picture decoded (see menu.h).
+bool (*menu_pass_work)(void) = decode_next_picture;
+
 int run_menu(void)
 {
     BITMAP *buffer = create_bitmap(FRAME_W, FRAME_H);
     clear_bitmap(buffer);
-    // The opening picture at once, rather than after the first pass's pause.
-    draw_sprite(buffer, menu_picture(1), 0, 0);
-    present(buffer);
-
     play_music(Music::MENU);
     int selection = 1, shown = 1;
-    for (;;) {
-        int picture = picture_for_pass(&selection);
-        if (picture) {
-            sound_for_picture(shown, picture);
-            shown = picture;
-            draw_sprite(buffer, menu_picture(picture), 0, 0);
-        }
+    for (bool first = true;; first = false) {
+        long pass_start = sched_now();
+        choose_and_draw(buffer, &selection, &shown);
+        if (first)
+            present(buffer);   // the first picture at once, rather than after the pass's rest
         poll_mute_key();
-        decode_next_picture();   // the game's pictures, one a pass, while the player chooses
-        sched_rest(80);
+        menu_pass_work();
+        // The rest is what is left of the pass, so that the keys are read every MENU_PASS_MS.
+        long elapsed = sched_now() - pass_start;
+        sched_rest(elapsed < MENU_PASS_MS ? (int)(MENU_PASS_MS - elapsed) : 0);
         present(buffer);
         if (menu_held().enter && selection != 4) {
             play_effect(Effect::MENU_CHOICE);

@@ -7,6 +7,13 @@ const int CHOICE_TWO_PLAYERS = 1;
 const int CHOICE_ONE_PLAYER = 2;
 const int CHOICE_LEAVE = 5;
 
+// A pass of the menu: the keys are read at its start, and it lasts this long.
+const int MENU_PASS_MS = 80;
+
+// What the menu does in each pass between reading the keys and its rest:
+// decode_next_picture (a test puts a stand-in of known cost here).
+extern bool (*menu_pass_work)(void);
+
 // Shows the menu pictures until an entry is chosen; returns 1, 2, 3 or 5. Called by main.
 int run_menu(void);
 

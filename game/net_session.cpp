@@ -8,6 +8,7 @@
 
 #include "game/exit_status.h"
 #include "game/net_screen.h"
+#include "game/session.h"
 #include "game/video.h"
 #include "input/keyboard.h"
 #include "platform/frame_size.h"
@@ -113,6 +114,7 @@ int wait_for_net_quit(Estagio *stage, NetPlay *net)
             return status;
         }
         sched_rest(WAIT_MS);
+        flush_session();
     }
     return 0;
 }

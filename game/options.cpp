@@ -74,17 +74,53 @@ static int read_net_option(int argc, char **argv, int *i, Options *options, std:
     return 1;
 }
 
+// Replays: --no-record, --replay FILE, --verify FILE. True when arg is one of them
+// (read into options, or *message set when its file is missing).
+static bool read_replay_option(int argc, char **argv, int *i, Options *options, std::string *message)
+{
+    const char *arg = argv[*i];
+    if (strcmp(arg, "--no-record") == 0) {
+        options->record = false;
+        return true;
+    }
+    std::string *file = strcmp(arg, "--replay") == 0   ? &options->replay
+                        : strcmp(arg, "--verify") == 0 ? &options->verify
+                                                       : nullptr;
+    if (!file)
+        return false;
+    if (*i + 1 >= argc || argv[*i + 1][0] == '\0')
+        *message = std::string("option ") + arg + " needs a replay file, for example " + arg +
+                   " ~/.local/share/quebrapau/replays/2026-12-17_10-45-12.replay";
+    else
+        *file = argv[++*i];
+    return true;
+}
+
+// Notes a word that is no option in message, which then names every such word
+// on one line (a control character in a word shows as '?').
+static void note_stray_word(const char *word, std::string *message)
+{
+    *message += message->empty() ? "ignoring what is not an option:" : "";
+    *message += " '";
+    for (const char *c = word; *c; c++)
+        *message += (unsigned char)*c < 32 || *c == 127 ? '?' : *c;
+    *message += "'";
+}
+
 OptionsVerdict parse_options(int argc, char **argv, Options *options, std::string *message)
 {
+    std::string fault;   // what is wrong with an option's value
     for (int i = 1; i < argc; i++) {
         const char *arg = argv[i];
         if (strcmp(arg, "--help") == 0 || strcmp(arg, "-h") == 0)
             return OptionsVerdict::HELP;
         if (strcmp(arg, "--version") == 0)
             return OptionsVerdict::VERSION;
-        int net = read_net_option(argc, argv, &i, options, message);
-        if (net < 0)
+        int net = read_net_option(argc, argv, &i, options, &fault);
+        if (net < 0) {
+            *message = fault;
             return OptionsVerdict::BAD;
+        }
         if (net > 0)
             continue;
         if (strcmp(arg, "--fullscreen") == 0) {
@@ -101,10 +137,25 @@ OptionsVerdict parse_options(int argc, char **argv, Options *options, std::strin
                 *message = std::string("bad scale '") + value + "': give a number from 0.25 to 4, for example 0.75 or 2";
                 return OptionsVerdict::BAD;
             }
+        } else if (read_replay_option(argc, argv, &i, options, &fault)) {
+            if (!fault.empty()) {
+                *message = fault;
+                return OptionsVerdict::BAD;
+            }
+        } else if (arg[0] != '-' || arg[1] == '\0') {
+            note_stray_word(arg, message);   // a file name a launcher passes, say
         } else {
             *message = std::string("unknown option '") + arg + "' (try --help)";
             return OptionsVerdict::BAD;
         }
+    }
+    if (!options->replay.empty() && !options->verify.empty()) {
+        *message = "give --replay or --verify, not both";
+        return OptionsVerdict::BAD;
+    }
+    if (options->net != NetRole::NONE && (!options->replay.empty() || !options->verify.empty())) {
+        *message = "a game of two machines is played live: give --host or --join without --replay or --verify";
+        return OptionsVerdict::BAD;
     }
     return OptionsVerdict::PLAY;
 }
@@ -117,6 +168,9 @@ const char *usage_text(void)
            "  --fullscreen  play full screen at 1024x768 (falls back to a window)\n"
            "  --scale S     open a window S times 1024x768, S from 0.25 to 4 (e.g. 0.75, 2)\n"
            "  --mute        start with the sound off (M toggles it)\n"
+           "  --no-record   do not record this game in the replay directory\n"
+           "  --replay FILE watch a recorded game (Escape leaves, Pause pauses, Tab: 1x 2x 4x)\n"
+           "  --verify FILE check a recorded game, with no window; status 0 same, 1 differs\n"
            "  --host [PORT] wait for a player on another machine (port 24642 by default)\n"
            "  --join HOST[:PORT]  play with the game hosted on HOST\n"
            "  --help        show this help and exit\n"

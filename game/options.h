@@ -1,5 +1,5 @@
-// The command line: quebrapau [--fullscreen] [--scale S] [--mute] [--host [PORT] | --join HOST[:PORT]]
-// [--help] [--version].
+// The command line: quebrapau [--fullscreen] [--scale S] [--mute] [--no-record]
+// [--replay FILE | --verify FILE] [--host [PORT] | --join HOST[:PORT]] [--help] [--version].
 // With no option the game is exactly the 1024x768 window with sound on.
 #ifndef GAME_OPTIONS_H
 #define GAME_OPTIONS_H
@@ -17,6 +17,11 @@ struct Options {
     double scale = 1.0;        // the window is this many times 1024x768
     bool mute = false;         // start with every sound off (M toggles it in play)
 
+    // Replays.
+    bool record = true;   // write every game to the replay directory
+    std::string replay;   // watch this replay file in the window
+    std::string verify;   // check this replay file, with no window and no sound
+
     NetRole net = NetRole::NONE;   // --host or --join
     std::string join_host;         // --join: the host's name or address
     uint16_t port = 0;             // --host, --join: the port (0 until read: the default)
@@ -33,6 +38,8 @@ const double MIN_SCALE = 0.25;
 const double MAX_SCALE = 4.0;
 
 // Reads argv into options. On BAD, message says what is wrong (one line, no newline).
+// Words that are not options (no leading '-') are ignored: on PLAY, message names
+// them (one line, no newline), or is left empty when there are none.
 OptionsVerdict parse_options(int argc, char **argv, Options *options, std::string *message);
 
 // The text printed by --help.

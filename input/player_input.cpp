@@ -1,8 +1,22 @@
-// A player's actions from its keys and its pad; see player_input.h.
+// A player's actions, one frame a step; see player_input.h.
 #include "input/player_input.h"
 
 #include "characters/pad_control.h"
 #include "input/keyboard.h"
+
+namespace {
+
+InputSource *source = nullptr;   // set for a game; written on the main thread before its first step
+long origin = 0;
+InputFrame step = {};   // the frame of the step under way
+
+// The frame the game reads now.
+InputFrame current(void)
+{
+    return source ? step : live_input_frame();
+}
+
+}   // namespace
 
 HeldActions either(const HeldActions &a, const HeldActions &b)
 {
@@ -10,7 +24,36 @@ HeldActions either(const HeldActions &a, const HeldActions &b)
             a.run || b.run, a.jump || b.jump, a.attack || b.attack};
 }
 
-HeldActions player_held_actions(int player)
+HeldActions device_held_actions(int player)
 {
     return either(keyboard_held_actions(player), pad_held_actions(player));
+}
+
+HeldActions player_held_actions(int player) { return current().players[player]; }
+
+bool pause_held(void) { return current().pause; }
+
+bool caps_lock_held(void) { return current().caps_lock; }
+
+bool escape_held(void) { return current().escape; }
+
+bool start_held(int pad) { return current().pad_start[pad]; }
+
+void use_input_source(InputSource *new_source, long new_origin)
+{
+    source = new_source;
+    origin = new_origin;
+    step = empty_frame();
+}
+
+bool player_input_ready(long t)
+{
+    return !source || source->ready(t - origin);
+}
+
+const InputFrame &player_input_step(long t)
+{
+    if (source)
+        step = source->frame(t - origin);
+    return step;
 }

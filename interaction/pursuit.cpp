@@ -4,7 +4,6 @@
 #include <allegro.h>
 
 #include <cmath>
-#include <cstdlib>
 
 #include "characters/boneco.h"
 #include "interaction/collision.h"
@@ -14,6 +13,7 @@
 #include "platform/timers.h"
 #include "stage/callback_state.h"
 #include "stage/estagio.h"
+#include "stage/game_random.h"
 
 int distance(int a, int b)
 {
@@ -22,10 +22,14 @@ int distance(int a, int b)
     return (int)sqrt(pow(dx, 2.0) + pow(dy, 2.0));
 }
 
-// No player is left: show the game-over picture and end the game. A one-player
-// game shows it at once; a two-player game holds the last frame first.
+// No player is left: show the game-over picture and end the game, once (every
+// enemy's later ticks find no player either). A one-player game shows it at once;
+// a two-player game holds the last frame first.
 static void game_over(Estagio *stage)
 {
+    if (game_over_shown)
+        return;
+    game_over_shown = true;
     stage->background->image = picture("gameover.bmp");
     play_jingle(Effect::GAME_OVER);
     if (stage->players == 1) {
@@ -101,7 +105,7 @@ static void close_in(Boneco *e, const Boneco *target)
         chase_wait_start = now;
     } else if ((double)now - (double)chase_wait_start > 0.2) {
         e->ai_right = e->ai_left = 0;
-        e->ai_attack = rand() % 2;
+        e->ai_attack = game_random() % 2;
         chase_waiting = 0;
     }
 }
@@ -112,8 +116,7 @@ void chase_tick(void *enemy)
     Estagio *stage = current_stage;
     int d = choose_target(e, stage);
     if (d < 0) {
-        if (!stage->quit)
-            game_over(stage);   // once: later ticks find the game over
+        game_over(stage);
         release_keys(e);
         return;
     }

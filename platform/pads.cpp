@@ -3,11 +3,17 @@
 
 #include <allegro.h>
 
-static bool pads_installed = false;
+static int pad_devices[MAX_PADS];   // pad n is the library's joystick pad_devices[n]
+static int pads_found = 0;
 
 void start_pads(void)
 {
-    pads_installed = install_joystick(JOY_TYPE_AUTODETECT) == 0;
+    pads_found = 0;
+    if (install_joystick(JOY_TYPE_AUTODETECT) != 0)
+        return;
+    for (int i = 0; i < num_joysticks && pads_found < MAX_PADS; i++)
+        if (joy[i].num_buttons >= PAD_LAYOUT_BUTTONS)
+            pad_devices[pads_found++] = i;
 }
 
 // The pad's d-pad: on a pad with sticks the driver lists the hat's two axes last,
@@ -24,10 +30,10 @@ static const JOYSTICK_STICK_INFO *dpad_of(const JOYSTICK_INFO &pad)
 static PadState library_pad(int n)
 {
     PadState state = {};
-    if (!pads_installed || n >= num_joysticks)
+    if (n < 0 || n >= pads_found)
         return state;
     poll_joystick();
-    const JOYSTICK_INFO &pad = joy[n];
+    const JOYSTICK_INFO &pad = joy[pad_devices[n]];
     state.present = true;
     if (pad.num_sticks > 0 && pad.stick[0].num_axis >= 2) {
         state.stick_x = pad.stick[0].axis[0].pos;

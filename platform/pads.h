@@ -7,6 +7,10 @@
 const int MAX_PADS = 2;
 // Buttons read from each pad, numbered as the Linux joystick driver numbers them.
 const int PAD_BUTTONS = 12;
+// A joystick device counts as a pad only with at least this many buttons: the
+// layout reads buttons 0 to 7 (Start). A laptop's accelerometer, which the system
+// also lists as a joystick, has none, and is left alone.
+const int PAD_LAYOUT_BUTTONS = 8;
 // The far end of a stick's axis; the middle is 0, left and up are negative.
 const int PAD_AXIS_MAX = 128;
 
@@ -18,8 +22,9 @@ struct PadState {
     bool buttons[PAD_BUTTONS];
 };
 
-// Installs the library's joystick driver. Called once by init_video; without a
-// pad it fails quietly and every pad reads as absent.
+// Installs the library's joystick driver and picks the devices that are pads, in
+// the driver's order. Called once by init_video; without a pad it fails quietly
+// and every pad reads as absent.
 void start_pads(void);
 
 // Pad n as it is now (0 or 1); called by the players' control and by the menu.

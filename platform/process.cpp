@@ -104,19 +104,10 @@ void note_exiting(void)
     exiting = true;
 }
 
-// Says what was lost, gives the trace a moment, and ends without the library's
-// shut-down (it would wait for the display for ever).
-[[noreturn]] void display_lost(const char *what)
-{
-    fprintf(stderr, "quebrapau: %s; the game ends\n", what);
-    trace_finish(LOST_DISPLAY_TRACE_MS);
-    _exit(lost_display_status);
-}
-
 // Xlib's handler for a broken connection: the X server is gone.
 int on_connection_lost(Display *)
 {
-    display_lost("lost the connection to the display");
+    process_display_lost("lost the connection to the display");
 }
 
 // Xlib's handler for a refused request: the game's window was destroyed under it.
@@ -125,10 +116,23 @@ int on_request_refused(Display *, XErrorEvent *error)
     char what[96];
     snprintf(what, sizeof what, "lost the game window (X error %d on request %d)",
              (int)error->error_code, (int)error->request_code);
-    display_lost(what);
+    process_display_lost(what);
 }
 
 }   // namespace
+
+void process_display_lost(const char *what)
+{
+    // The window watch and Xlib's handlers (on the library's threads) may meet one
+    // loss at once: the first says it, the others wait for the end.
+    static std::atomic<bool> told{false};
+    if (told.exchange(true))
+        for (;;)
+            pause();
+    fprintf(stderr, "quebrapau: %s; the game ends\n", what);
+    trace_finish(LOST_DISPLAY_TRACE_MS);
+    _exit(lost_display_status);
+}
 
 void process_start(void)
 {

@@ -16,7 +16,7 @@ struct Timer {
     timer_param_proc with_param;
     void *param;
     long period;   // milliseconds
-    long due;      // clock reading of the next call
+    long due;      // logical time of the next call
     long order;    // installation order, breaks ties in due time
 };
 
@@ -27,17 +27,26 @@ int hold_depth = 0;
 bool stopped = false;
 
 bool real_time = false;
-long virtual_now = 0;
+std::atomic<long> clock_ms{0};           // the driver's logical clock: "now" outside a callback
+long callback_now = 0;                   // inside a callback: its due time plus the rests it took
 thread_local bool in_callback = false;   // a rest inside a callback holds the others up
 void (*after_each_callback)(void) = nullptr;
+StepHooks hooks = {};
 std::chrono::steady_clock::time_point real_epoch;
 
 // Real time: a gap longer than this between two runs of the driver (the process was
 // stopped, the machine slept) is skipped instead of replayed. A rest on the timer
 // thread (0.9 s at most) is no gap: the driver runs on when the callback returns.
 const long SKIPPED_GAP_MS = 2000;
-std::atomic<long> skipped_ms{0};      // gaps skipped so far
-std::atomic<long> last_drive_ms{0};   // the driver's last monotonic reading
+
+// Real-time pacing, kept by the driver: logical time `base_clock` stood at the
+// monotonic reading `real_base`, and runs `speed` times as fast from there.
+std::mutex pace_lock;
+long real_base = 0;
+long base_clock = 0;
+long last_drive = 0;
+int speed = 1;
+bool paced = false;   // false until the driver's first reading
 
 // Main thread, real time: a rest waits here, and returns at once after sched_end_rests.
 std::mutex rest_lock;
@@ -51,29 +60,16 @@ long monotonic_ms()
     return (long)std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
 }
 
-long now_ms()
-{
-    if (!real_time)
-        return virtual_now;
-    return monotonic_ms() - skipped_ms;
-}
-
-// The driver's clock reading: a long gap since its last reading is taken out.
-long now_after_gaps(void)
-{
-    long now = monotonic_ms();
-    long gap = now - last_drive_ms;
-    if (gap > SKIPPED_GAP_MS)
-        skipped_ms += gap;
-    last_drive_ms = now;
-    return now - skipped_ms;
-}
-
 // Sleeps on the main thread in real time; sched_end_rests cuts it short.
 void rest_on_main_thread(int ms)
 {
     std::unique_lock<std::mutex> guard(rest_lock);
     rest_ended.wait_for(guard, std::chrono::milliseconds(ms), [] { return rests_ended; });
+}
+
+long logical_now()
+{
+    return in_callback ? callback_now : clock_ms.load();
 }
 
 Timer *find(timer_proc plain, timer_param_proc with_param, void *param)
@@ -94,7 +90,7 @@ void install(timer_proc plain, timer_param_proc with_param, void *param, int ms)
         t->period = ms;
         return;
     }
-    timers.push_back(Timer{plain, with_param, param, ms, now_ms() + ms, next_order++});
+    timers.push_back(Timer{plain, with_param, param, ms, logical_now() + ms, next_order++});
 }
 
 void remove(timer_proc plain, timer_param_proc with_param, void *param)
@@ -108,15 +104,31 @@ void remove(timer_proc plain, timer_param_proc with_param, void *param)
     }
 }
 
-// Takes the earliest callback due at or before `until` and books its next call.
-bool take_due(long until, Timer *out)
+// The earliest due time at or before `until` into *step; false when none is, or
+// while the scheduler is held or stopped.
+bool next_step(long until, long *step)
 {
     std::lock_guard<std::mutex> guard(list_lock);
     if (hold_depth > 0 || stopped)
         return false;
+    bool found = false;
+    for (const Timer &t : timers)
+        if (t.due <= until && (!found || t.due < *step)) {
+            *step = t.due;
+            found = true;
+        }
+    return found;
+}
+
+// Takes the first callback due at `step` and books its next call.
+bool take_due(long step, Timer *out)
+{
+    std::lock_guard<std::mutex> guard(list_lock);
+    if (stopped)
+        return false;
     Timer *first = nullptr;
     for (Timer &t : timers)
-        if (t.due <= until && (!first || t.due < first->due || (t.due == first->due && t.order < first->order)))
+        if (t.due <= step && (!first || t.due < first->due || (t.due == first->due && t.order < first->order)))
             first = &t;
     if (!first)
         return false;
@@ -125,24 +137,79 @@ bool take_due(long until, Timer *out)
     return true;
 }
 
-void call(const Timer &t)
+void call(const Timer &t, long step)
 {
+    callback_now = t.due;
     in_callback = true;
     if (t.plain)
         t.plain();
     else
         t.with_param(t.param);
     in_callback = false;
+    if (callback_now > clock_ms)
+        clock_ms = callback_now;   // a rest inside the callback moved the driver's clock on
     if (after_each_callback)
         after_each_callback();
+    if (hooks.after_callback)
+        hooks.after_callback(step);
+}
+
+// Runs every step due at or before `until`, in order; false when the step hooks held one.
+bool run_steps(long until)
+{
+    long step = 0;
+    while (next_step(until, &step)) {
+        if (hooks.ready && !hooks.ready(step))
+            return false;
+        if (hooks.begin)
+            hooks.begin(step);
+        Timer t;
+        while (take_due(step, &t))
+            call(t, step);
+        if (hooks.end)
+            hooks.end(step);
+        if (step > clock_ms)
+            clock_ms = step;
+    }
+    return true;
+}
+
+// Real time: the logical time that the reading real_ms asks for, on the grid. A
+// long gap, a hold, or a held step puts the pace back at the clock: nothing is owed.
+long paced_target(long real_ms, bool owe_nothing)
+{
+    std::lock_guard<std::mutex> guard(pace_lock);
+    if (!paced || owe_nothing || real_ms - last_drive > SKIPPED_GAP_MS) {
+        real_base = real_ms;
+        base_clock = clock_ms;
+        paced = true;
+    }
+    last_drive = real_ms;
+    long target = base_clock + (real_ms - real_base) * speed;
+    return target - target % SCHED_GRID_MS;
+}
+
+bool held_or_stopped(void)
+{
+    std::lock_guard<std::mutex> guard(list_lock);
+    return hold_depth > 0 || stopped;
+}
+
+// The real-time driver: runs the steps the real clock has reached.
+void drive(long real_ms)
+{
+    long target = paced_target(real_ms, held_or_stopped());
+    bool ran_all = run_steps(target);
+    if (ran_all && target > clock_ms)
+        clock_ms = target;
+    if (!ran_all)
+        paced_target(real_ms, true);   // the held step is not owed
 }
 
 // Library timer callback in the game: runs whatever has fallen due.
 void drive_from_library(void)
 {
-    Timer t;
-    while (take_due(now_after_gaps(), &t))
-        call(t);
+    drive(monotonic_ms());
 }
 END_OF_STATIC_FUNCTION(drive_from_library)
 
@@ -178,13 +245,13 @@ bool sched_param_installed(timer_param_proc proc, void *param)
 
 void sched_rest(int ms)
 {
+    if (in_callback)
+        callback_now += ms;
     if (real_time && in_callback)
         rest(ms);
     else if (real_time)
         rest_on_main_thread(ms);
-    else if (in_callback)
-        virtual_now += ms;
-    else
+    else if (!in_callback)
         sched_advance(ms);
 }
 
@@ -201,6 +268,10 @@ void sched_release(void)
         hold_depth--;
 }
 
+long sched_now(void) { return logical_now(); }
+
+void sched_set_step_hooks(const StepHooks *step_hooks) { hooks = step_hooks ? *step_hooks : StepHooks{}; }
+
 void sched_start_real_time(void)
 {
     real_epoch = std::chrono::steady_clock::now();
@@ -210,7 +281,17 @@ void sched_start_real_time(void)
     // 10 ms keeps each callback's period and order, and wakes the timer thread a
     // tenth as often as every millisecond would (a running game's CPU is then
     // within a fifth of a windowed program's that only shows 10 frames a second).
-    install_int_ex(drive_from_library, MSEC_TO_TIMER(10));
+    install_int_ex(drive_from_library, MSEC_TO_TIMER(SCHED_GRID_MS));
+}
+
+void sched_set_speed(int factor)
+{
+    std::lock_guard<std::mutex> guard(pace_lock);
+    if (paced) {
+        base_clock += (last_drive - real_base) * speed;
+        real_base = last_drive;
+    }
+    speed = factor < 1 ? 1 : factor;
 }
 
 void sched_end_rests(void)
@@ -228,20 +309,15 @@ void sched_stop(void)
 
 void sched_advance(int ms)
 {
-    long target = virtual_now + ms;
-    Timer t;
-    while (take_due(target, &t)) {
-        if (t.due > virtual_now)
-            virtual_now = t.due;
-        call(t);
-    }
-    if (virtual_now < target)
-        virtual_now = target;
+    long target = clock_ms + ms;
+    run_steps(target);
+    if (clock_ms < target)
+        clock_ms = target;
 }
 
-void sched_after_each_callback(void (*check)(void)) { after_each_callback = check; }
+void sched_drive_real(long real_ms) { drive(real_ms); }
 
-long sched_now(void) { return virtual_now; }
+void sched_after_each_callback(void (*check)(void)) { after_each_callback = check; }
 
 void sched_reset(void)
 {
@@ -250,5 +326,9 @@ void sched_reset(void)
     next_order = 0;
     hold_depth = 0;
     stopped = false;
-    virtual_now = 0;
+    clock_ms = 0;
+    hooks = StepHooks{};
+    std::lock_guard<std::mutex> pace_guard(pace_lock);
+    paced = false;
+    speed = 1;
 }

@@ -14,6 +14,14 @@
 //   - in real time, a gap of more than two seconds (the process was stopped, the
 //     machine slept) is skipped: play resumes where it stood.
 //
+// The game runs on logical time. Inside a callback "now" is that callback's due
+// time (plus any rest it took), so a timer started there is placed exactly; on the
+// main thread "now" is the driver's clock, which in real time moves on the 10 ms
+// grid. The callbacks due at one moment form a step: they run together, after
+// the step hooks' begin and before their end. The real clock decides only when
+// a step runs, never its order or its times, so the game is a pure function of
+// its seed and of what the step hooks hand it.
+//
 // In the game, sched_start_real_time() lets one library timer drive the
 // scheduler from the library's timer thread. In tests, nothing does: a virtual
 // clock stands still until sched_advance() moves it, running every callback due
@@ -23,6 +31,9 @@
 
 typedef void (*timer_proc)(void);
 typedef void (*timer_param_proc)(void *param);
+
+// The real-time driver's period, and the grid of the main thread's clock.
+const long SCHED_GRID_MS = 10;
 
 // Starts (or re-times) a callback without parameter, every ms milliseconds.
 void sched_install_int(timer_proc proc, int ms);
@@ -43,13 +54,35 @@ bool sched_param_installed(timer_param_proc proc, void *param);
 // callback it also runs what falls due.
 void sched_rest(int ms);
 
-// Holds every callback back until sched_release (main's set-up of a game).
+// Holds every callback back until sched_release (main's set-up of a game). In
+// real time the held span is not owed: nothing bursts in after the release.
 void sched_hold(void);
 void sched_release(void);
+
+// Logical time in milliseconds: inside a callback its due time plus the rests it
+// took, elsewhere the driver's clock.
+long sched_now(void);
+
+// What the game plugs into every step t (its due time, in ms). Any may be nullptr.
+struct StepHooks {
+    // May step t run now? False holds it, and every step after it, until a later
+    // drive asks again; in real time the time held is not owed. A lockstep game
+    // holds a step here until the other machine's inputs for it are in.
+    bool (*ready)(long t);
+    void (*begin)(long t);            // before the first callback of step t
+    void (*after_callback)(long t);   // after each callback of step t
+    void (*end)(long t);              // after the last callback of step t
+};
+// Sets the hooks (copied); nullptr for none. Called by the game before its first step.
+void sched_set_step_hooks(const StepHooks *hooks);
 
 // Game only, after the library's timer is installed: drive the scheduler from
 // the library's timer thread on the monotonic clock.
 void sched_start_real_time(void);
+
+// Real time: logical time runs `factor` times as fast as the real clock (1, a
+// replay's 2 or 4). Safe from any thread.
+void sched_set_speed(int factor);
 
 // Game only, when the end is asked (close button, signal): a rest on the main
 // thread returns now, and every later one at once, so main ends without delay.
@@ -62,12 +95,13 @@ void sched_stop(void);
 
 // Tests only: move the virtual clock ms forward, running every callback due.
 void sched_advance(int ms);
-// Tests only: the virtual clock, in milliseconds.
-long sched_now(void);
+// Tests only: the real-time driver as the library's timer runs it, the monotonic
+// clock reading real_ms (from 0). After this, main-thread rests are real sleeps.
+void sched_drive_real(long real_ms);
 // Tests only: a check run after every callback (the long randomized play checks
 // the object list's invariants there); nullptr for none.
 void sched_after_each_callback(void (*check)(void));
-// Tests only: forget every callback and put the virtual clock back to 0.
+// Tests only: forget every callback and hook, back to virtual time with the clock at 0.
 void sched_reset(void);
 
 #endif

@@ -19,7 +19,14 @@
 namespace {
 
 bool to_buffer = false;
+bool to_nowhere = false;
 std::string captured;
+
+// The trace's checksum: written only by trace(), which the timer callbacks call one
+// at a time (and main while they are held).
+const unsigned FNV_OFFSET = 2166136261u;
+const unsigned FNV_PRIME = 16777619u;
+unsigned checksum = FNV_OFFSET;
 
 const size_t STDOUT_BOUND = 64u << 20;   // bytes kept for a reader that stalls
 const size_t CHUNK = 4096;               // a pipe takes a write this long whole or not at all
@@ -143,6 +150,13 @@ void hand_over(Writer *w, const char *text)
     w->changed.notify_all();
 }
 
+// Folds one piece into the checksum.
+void sum(const char *text)
+{
+    for (const unsigned char *c = (const unsigned char *)text; *c; c++)
+        checksum = (checksum ^ *c) * FNV_PRIME;
+}
+
 // Drains the trace at a normal end of the program.
 void finish_at_exit(void)
 {
@@ -158,6 +172,9 @@ void trace(const char *format, ...)
     va_start(args, format);
     vsnprintf(line, sizeof line, format, args);
     va_end(args);
+    sum(line);
+    if (to_nowhere)
+        return;
     if (to_buffer)
         captured += line;
     else if (writer)
@@ -215,8 +232,15 @@ long trace_finish(int timeout_ms)
     return lost;
 }
 
+unsigned trace_checksum(void) { return checksum; }
+
+void trace_checksum_restart(void) { checksum = FNV_OFFSET; }
+
+void trace_to_nowhere(void) { to_nowhere = true; }
+
 void trace_to_buffer(void)
 {
+    to_nowhere = false;
     to_buffer = true;
     captured.clear();
 }

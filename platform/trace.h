@@ -24,6 +24,15 @@ void trace_to_descriptor(int fd, size_t bound_bytes);
 // program (by the process layer), and by tests.
 long trace_finish(int timeout_ms);
 
+// A checksum (32-bit FNV-1a) of every piece traced since trace_checksum_restart,
+// kept beside whatever the trace goes to: a recording notes it every 10 logical
+// seconds and at the end, and a replay compares its own against it.
+unsigned trace_checksum(void);
+void trace_checksum_restart(void);
+
+// Checking a replay: the trace is only summed, never written.
+void trace_to_nowhere(void);
+
 // Tests: keep the trace in a buffer instead; trace_take returns it and empties it.
 void trace_to_buffer(void);
 std::string trace_take(void);

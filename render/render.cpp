@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "characters/boneco.h"
-#include "input/keyboard.h"
+#include "input/player_input.h"
 #include "platform/present.h"
 #include "platform/trace.h"
 #include "stage/callback_state.h"
@@ -37,7 +37,7 @@ static void draw_character(BITMAP *buffer, const Boneco *c, int i)
 void render_frame(void)
 {
     Estagio *stage = current_stage;
-    if (escape_down())
+    if (escape_held())
         stage->quit = 1;
     render_busy = true;
     clear_bitmap(stage->buffer);

@@ -13,6 +13,8 @@ int chase_target = 0;
 int dodge_direction = DODGE_NONE;
 int chase_waiting = 0;
 float chase_wait_start = 0;
+bool victory_shown = false;
+bool game_over_shown = false;
 int pause_key_last = -1;
 int start_button_last[MAX_PADS] = {-1, -1};
 
@@ -30,6 +32,8 @@ void reset_callback_state(void)
     dodge_direction = DODGE_NONE;
     chase_waiting = 0;
     chase_wait_start = 0;
+    victory_shown = false;
+    game_over_shown = false;
     pause_key_last = -1;
     for (int &last : start_button_last)
         last = -1;

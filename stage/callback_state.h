@@ -31,6 +31,10 @@ extern int dodge_direction;      // DODGE_NONE, DODGE_RIGHT or DODGE_LEFT
 extern int chase_waiting;        // 1 while the wait before a strike runs
 extern float chase_wait_start;   // stage clock at the start of that wait
 
+// The end of the game (next_stage, chase_tick): each end sequence runs once.
+extern bool victory_shown;     // the victory picture has been shown
+extern bool game_over_shown;   // the game-over picture has been shown
+
 // Pause (stage_tick).
 extern int pause_key_last;                // key[KEY_PAUSE] as the last tick saw it; -1 until one has looked
 extern int start_button_last[MAX_PADS];   // each pad's Start as the last tick saw it; -1 until one

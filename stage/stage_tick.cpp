@@ -3,9 +3,8 @@
 
 #include <allegro.h>
 
-#include "characters/pad_control.h"
 #include "game/mute_key.h"
-#include "input/keyboard.h"
+#include "input/player_input.h"
 #include "platform/audio.h"
 #include "platform/pads.h"
 #include "render/render.h"
@@ -22,7 +21,7 @@ void advance_clock(void)
 // key[KEY_PAUSE] and the next press clears it, so every change is one press.
 static bool pause_pressed(void)
 {
-    int now = pause_key_down();
+    int now = pause_held();
     bool pressed = pause_key_last >= 0 && now != pause_key_last;
     pause_key_last = now;
     return pressed;
@@ -34,7 +33,7 @@ static bool start_pressed(void)
 {
     bool pressed = false;
     for (int n = 0; n < MAX_PADS; n++) {
-        int now = pad_start_held(n);
+        int now = start_held(n);
         pressed = pressed || (start_button_last[n] == 0 && now);
         start_button_last[n] = now;
     }
@@ -52,7 +51,7 @@ void stage_tick(void)
         if (!knockback_busy && !stage->quit)
             render_frame();
     }
-    if (caps_lock_down())
+    if (caps_lock_held())
         next_stage();
     bool pause_key = pause_pressed();   // both read every tick, to keep their last states
     bool start = start_pressed();

@@ -3,8 +3,6 @@
 
 #include <allegro.h>
 
-#include <cstdlib>
-
 #include "characters/boneco.h"
 #include "characters/sheets.h"
 #include "platform/audio.h"
@@ -13,13 +11,15 @@
 #include "platform/timers.h"
 #include "platform/trace.h"
 #include "stage/backgrounds.h"
+#include "stage/callback_state.h"
 #include "stage/estagio.h"
+#include "stage/game_random.h"
 #include "stage/scroll.h"
 
 // Creates one enemy of a random type beyond the right edge.
 static void spawn_enemy(Estagio *stage)
 {
-    const FighterSheet &sheet = rand() % 2 == 0 ? QUICK_ENEMY_SHEET : HEAVY_ENEMY_SHEET;
+    const FighterSheet &sheet = game_random() % 2 == 0 ? QUICK_ENEMY_SHEET : HEAVY_ENEMY_SHEET;
     Boneco *enemy = new Boneco(sheet, KIND_ENEMY, 5, 600, stage->gravity);
     if (enemy->slot < 0) {   // the list was full: this one never enters
         delete enemy;
@@ -29,7 +29,7 @@ static void spawn_enemy(Estagio *stage)
 
 static void spawn_wave(Estagio *stage)
 {
-    int n = rand() % 4 + 1;
+    int n = game_random() % 4 + 1;
     stage->enemies_alive = n;
     trace("NUMERO DE INIMIGOS: %d\n", n);
     play_effect(Effect::WAVE);
@@ -76,9 +76,13 @@ static void start_second_stage(Estagio *stage)
     play_music(Music::HARBOUR);
 }
 
-// The victory picture goes straight to the screen and ends the game.
+// The victory picture goes straight to the screen and ends the game, once: Caps
+// Lock held after it calls again on every tick.
 static void show_victory(Estagio *stage)
 {
+    if (victory_shown)
+        return;
+    victory_shown = true;
     stage->background->image = picture("youwin.bmp");
     present(stage->background->image);
     play_jingle(Effect::VICTORY);
@@ -89,8 +93,6 @@ static void show_victory(Estagio *stage)
 void next_stage(void)
 {
     Estagio *stage = current_stage;
-    if (stage->quit)
-        return;   // the game is over: the victory is shown once, and nothing follows it
     int finished = stage->stage_number;
     stage->stage_number += 1;
     if (finished == 0)

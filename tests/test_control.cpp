@@ -246,26 +246,30 @@ TEST_F(ControlTest, ABlockedWalkerTurnsAndTreadsWithoutMoving)
 struct ClampCase {
     int x, y;
     int want_x, want_y;
+    bool enemy = false;   // the case is an enemy's, not player one's
 };
 
 TEST_F(ControlTest, ClampingKeepsCharactersOnScreenAndOnTheFloorBand)
 {
+    Boneco *enemy = make_enemy(QUICK_ENEMY_SHEET);
     const ClampCase cases[] = {
         {-5, 500, 0, 500},              // left edge
         {1024, 500, 1024 - 115, 500},   // right edge, exactly 1024
-        {1025, 500, 1025, 500},         // beyond 1024: nothing is clamped
-        {1025, 100, 1025, 100},
+        {1137, 500, 1024 - 115, 500},   // a player pushed beyond 1024 comes back
+        {1025, 500, 1025, 500, true},   // an enemy beyond 1024, walking in: nothing is clamped
+        {1025, 100, 1025, 100, true},
         {500, 769, 500, 769},         // below 768: nothing is clamped
         {500, 700, 500, 768 - 122},   // bottom of the screen
         {500, 100, 500, 530 - 122},   // above the floor line, on the ground
         {500, 408, 500, 408},         // feet exactly on the floor line
     };
     for (const ClampCase &c : cases) {
-        one().x = c.x;
-        one().y = c.y;
-        clamp_position(&one());
-        EXPECT_EQ(one().x, c.want_x) << c.x << "," << c.y;
-        EXPECT_EQ(one().y, c.want_y) << c.x << "," << c.y;
+        Boneco *b = c.enemy ? enemy : &one();
+        b->x = c.x;
+        b->y = c.y;
+        clamp_position(b);
+        EXPECT_EQ(b->x, c.want_x) << c.x << "," << c.y;
+        EXPECT_EQ(b->y, c.want_y) << c.x << "," << c.y;
     }
     one().x = 500;
     one().y = 100;

@@ -1,4 +1,5 @@
-// The end of a game: the victory and game-over sequences run once, and the
+// The end of a game: the victory and game-over sequences run once, even after
+// Escape, while the change of stage is no end sequence; and the
 // picture standing in for an end picture that cannot be had is black.
 #include <unistd.h>
 
@@ -41,7 +42,37 @@ TEST_F(TwoPlayerTest, TheVictorySequenceRunsOnce)
     advance(1000);
     EXPECT_TRUE(screen_marked()) << "the victory picture was shown again";
     EXPECT_EQ(sched_now() - before, 1000);
-    EXPECT_EQ(current_stage->stage_number, 2);
+}
+
+// Escape ends the game, but the stage tick still runs until main sees it: Caps
+// Lock then still starts the second stage, which is no end sequence.
+TEST_F(TwoPlayerTest, CapsLockAfterEscapeStillStartsTheSecondStage)
+{
+    hold(KEY_ESC);
+    advance(200);
+    release(KEY_ESC);
+    ASSERT_EQ(current_stage->quit, 1);
+    hold(KEY_CAPSLOCK);
+    advance(100);
+    release(KEY_CAPSLOCK);
+    EXPECT_EQ(current_stage->stage_number, 1);
+    EXPECT_EQ(current_stage->background->image, picture(HARBOUR.file));
+    EXPECT_EQ(current_stage->background->floor_top, HARBOUR.floor_top);
+}
+
+// A game lost in the half second after Escape still shows its game-over picture.
+TEST_F(WorldTest, AGameLostJustAfterEscapeShowsTheGameOverPicture)
+{
+    Game *g = start_game(CHOICE_ONE_PLAYER);
+    make_enemy(QUICK_ENEMY_SHEET);
+    hold(KEY_ESC);
+    advance(200);
+    release(KEY_ESC);
+    ASSERT_EQ(current_stage->quit, 1);
+    mark_screen();
+    remove_object(current_stage, &g->player_one);
+    advance(600);
+    EXPECT_TRUE(shows_picture(screen, "gameover.bmp"));
 }
 
 // After the game-over picture, the enemies' later pursuit ticks leave it alone.

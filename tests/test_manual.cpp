@@ -28,7 +28,10 @@ TEST(ManualPage, NamesEveryOptionOfTheUsageText)
     int options = 0;
     for (size_t at = usage.find("--"); at != std::string::npos; at = usage.find("--", at + 2)) {
         const std::string name = usage.substr(at, usage.find_first_of(" =\n", at) - at);
-        EXPECT_NE(manual.find("\\-\\-" + name.substr(2)), std::string::npos) << name << " is not in the manual";
+        std::string escaped;   // the manual writes every hyphen of an option as \-
+        for (char c : name)
+            escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+        EXPECT_NE(manual.find(escaped), std::string::npos) << name << " is not in the manual";
         options++;
     }
     EXPECT_GT(options, 0) << "no option found in the usage text";

@@ -3,6 +3,7 @@
 
 #include "characters/pad_control.h"
 #include "game/menu.h"
+#include "game/picture_check.h"
 #include "game/video.h"
 #include "platform/timers.h"
 #include "platform/trace.h"
@@ -117,6 +118,69 @@ TEST_F(WorldTest, ControlsPictureStaysAfterEnterUntilUpOrDown)
     EXPECT_TRUE(saw_controls_after_release);
     EXPECT_TRUE(screen_shows(5));
 }
+
+// A pass's work that costs 30 ms, as decoding a screen-sized picture does under
+// load. It notes when each pass reached it, and the first menu picture on screen.
+std::vector<long> work_times;
+int first_picture_shown = 0;
+bool costly_pass_work(void)
+{
+    if (work_times.empty())
+        for (int n = 1; n <= 6 && !first_picture_shown; n++)
+            first_picture_shown = screen_shows(n) ? n : 0;
+    work_times.push_back(sched_now());
+    sched_rest(30);
+    return true;
+}
+
+struct PaceCase {
+    const char *what;
+    std::vector<KeyEvent> keys;
+    int first_picture;   // on screen before the first pass's rest
+    int returns;
+};
+
+void PrintTo(const PaceCase &c, std::ostream *os) { *os << c.what; }
+
+class MenuPaceTest : public WorldTest, public ::testing::WithParamInterface<PaceCase> {
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        work_times.clear();
+        first_picture_shown = 0;
+        menu_pass_work = costly_pass_work;
+    }
+    void TearDown() override
+    {
+        menu_pass_work = decode_next_picture;
+        WorldTest::TearDown();
+    }
+};
+
+// With passes of 80 ms the keys are read at 0, 80, 160, 240, 320 ...: the brief
+// Down at 150-200 is seen only if a costly pass does not stretch that to 110, 220 ...
+const PaceCase PACE_CASES[] = {
+    {"nothing_held_opening_first", held(KEY_DOWN, 150, 50) + held(KEY_ENTER, 250, 200), 1, 2},
+    {"down_held_at_start_two_first", held(KEY_DOWN, 0, 50) + held(KEY_DOWN, 150, 50) + held(KEY_ENTER, 250, 200),
+     2, 3},
+    {"up_held_at_start_five_first",
+     held(KEY_UP, 0, 50) + held(KEY_UP, 150, 50) + held(KEY_UP, 230, 30) + held(KEY_ENTER, 300, 200), 5, 3},
+};
+
+TEST_P(MenuPaceTest, KeysAreReadEveryEightyMsThoughEachPassWorksThirty)
+{
+    play_keys(GetParam().keys);
+    int entry = run_menu();
+    EXPECT_EQ(first_picture_shown, GetParam().first_picture);
+    ASSERT_GE(work_times.size(), 3u);
+    for (size_t i = 1; i < work_times.size(); i++)
+        EXPECT_EQ(work_times[i] - work_times[i - 1], MENU_PASS_MS) << "pass " << i;
+    EXPECT_EQ(entry, GetParam().returns);
+}
+
+INSTANTIATE_TEST_SUITE_P(CostlyPasses, MenuPaceTest, ::testing::ValuesIn(PACE_CASES),
+                         [](const ::testing::TestParamInfo<PaceCase> &info) { return info.param.what; });
 
 void close_the_window(void) { close_requested = 1; }
 

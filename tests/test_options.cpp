@@ -15,6 +15,7 @@ struct CommandLine {
     bool fullscreen;
     double scale;
     bool mute;
+    const char *said = "";   // the message of a command line that plays
 };
 
 void PrintTo(const CommandLine &c, std::ostream *os) { *os << c.name; }
@@ -37,6 +38,7 @@ TEST_P(OptionsTest, ReadsTheCommandLine)
     EXPECT_EQ(options.fullscreen, c.fullscreen);
     EXPECT_DOUBLE_EQ(options.scale, c.scale);
     EXPECT_EQ(options.mute, c.mute);
+    EXPECT_EQ(message, c.said);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -53,7 +55,11 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLine{"ScaleTrailing", {"--scale", "2x"}, OptionsVerdict::BAD, false, 1.0, false},
         CommandLine{"ScaleTooSmall", {"--scale", "0.1"}, OptionsVerdict::BAD, false, 1.0, false},
         CommandLine{"ScaleTooLarge", {"--scale", "9"}, OptionsVerdict::BAD, false, 1.0, false},
-        CommandLine{"ScaleNan", {"--scale", "nan"}, OptionsVerdict::BAD, false, 1.0, false}),
+        CommandLine{"ScaleNan", {"--scale", "nan"}, OptionsVerdict::BAD, false, 1.0, false},
+        CommandLine{"StrayWordsIgnored", {"notes.txt", "--mute", "-", "again"}, OptionsVerdict::PLAY, false, 1.0, true, "ignoring what is not an option: 'notes.txt' '-' 'again'"},
+        CommandLine{"StrayWordOnOneLine", {"two\nlines"}, OptionsVerdict::PLAY, false, 1.0, false, "ignoring what is not an option: 'two?lines'"},
+        CommandLine{"StrayWordThenUnknownOption", {"notes.txt", "-f"}, OptionsVerdict::BAD, false, 1.0, false},
+        CommandLine{"StrayWordThenBadValue", {"notes.txt", "--scale", "0"}, OptionsVerdict::BAD, false, 1.0, false}),
     [](const ::testing::TestParamInfo<CommandLine> &info) { return std::string(info.param.name); });
 
 // --host and --join: the role, the host and the port read, or the mistake.
@@ -105,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
         NetCommandLine{"JoinOnlyAPort", {"--join", ":7000"}, OptionsVerdict::BAD, NetRole::NONE, "", 0},
         NetCommandLine{"JoinBadPort", {"--join", "box:70000"}, OptionsVerdict::BAD, NetRole::NONE, "", 0},
         NetCommandLine{"JoinEmptyPort", {"--join", "box:"}, OptionsVerdict::BAD, NetRole::NONE, "", 0},
-        NetCommandLine{"HostAndJoin", {"--host", "--join", "box"}, OptionsVerdict::BAD, NetRole::NONE, "", 0}),
+        NetCommandLine{"HostAndJoin", {"--host", "--join", "box"}, OptionsVerdict::BAD, NetRole::NONE, "", 0},
+        NetCommandLine{"JoinAndReplay", {"--join", "box", "--replay", "a.replay"}, OptionsVerdict::BAD, NetRole::NONE, "", 0}),
     [](const ::testing::TestParamInfo<NetCommandLine> &info) { return std::string(info.param.name); });
 
 }   // namespace

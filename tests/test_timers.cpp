@@ -67,8 +67,9 @@ TEST_F(TimersTest, RestInsideACallbackHoldsTheOthersUpAndTheyCatchUp)
     sched_install_int(sleepy, 10);
     sched_install_int(tick_a, 10);
     sched_advance(60);
-    // sleepy rests from 10 to 45: a's calls due at 10, 20, 30, 40 come in a burst.
-    EXPECT_EQ(calls, "s10 a45 a45 a45 a45 a50 a60 ");
+    // sleepy rests from 10 to 45: a's calls due at 10, 20, 30, 40 come in a burst,
+    // each at its own logical time.
+    EXPECT_EQ(calls, "s10 a10 a20 a30 a40 a50 a60 ");
 }
 
 TEST_F(TimersTest, RemovingEveryCallbackOfAParameterLeavesTheOthers)
@@ -90,10 +91,10 @@ TEST_F(TimersTest, NothingRunsWhileHeldOrAfterStop)
     EXPECT_EQ(calls, "");
     sched_release();
     sched_advance(5);
-    EXPECT_EQ(calls, "a30 a30 a30 ");
+    EXPECT_EQ(calls, "a10 a20 a30 ");
     sched_stop();
     sched_advance(50);
-    EXPECT_EQ(calls, "a30 a30 a30 ");
+    EXPECT_EQ(calls, "a10 a20 a30 ");
 }
 
 TEST_F(TimersTest, RestOutsideACallbackRunsWhatFallsDue)

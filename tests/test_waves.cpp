@@ -8,6 +8,7 @@
 #include "platform/trace.h"
 #include "stage/backgrounds.h"
 #include "stage/callback_state.h"
+#include "stage/game_random.h"
 #include "stage/scroll.h"
 #include "stage/stage_tick.h"
 #include "stage/waves.h"
@@ -100,9 +101,9 @@ TEST_F(WaveTest, AScrollRunsEveryTenMillisecondsAndCompletesWhilePaused)
 TEST_F(WaveTest, AWaveHoldsOneToFourEnemiesOfEitherKindAsTheTraceSays)
 {
     for (unsigned seed = 1; seed <= 12; seed++) {
-        srand(seed);
-        int expected = rand() % 4 + 1;   // the wave's size is the first draw
-        srand(seed);
+        seed_game_random(seed);
+        int expected = game_random() % 4 + 1;   // the wave's size is the first draw
+        seed_game_random(seed);
         current_stage->wave_spawned = 0;
         trace_take();
         manage_waves();

@@ -2,7 +2,9 @@
 // by the pad tests. Opening /dev/input/jsN opens the FIFO named by QUEBRAPAU_FAKE_PAD_N
 // instead (absent: no such device), and the joystick ioctls on it answer as a common
 // pad does: eight axes (left stick, left trigger, right stick, right trigger, d-pad)
-// and eleven buttons. The test writes js_event records into the FIFO.
+// and eleven buttons. With QUEBRAPAU_FAKE_PAD_N_ACCELEROMETER set, device N answers
+// as a laptop's accelerometer does instead: three axes (x, y, z) and no button.
+// The test writes js_event records into the FIFO.
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -17,14 +19,15 @@ namespace {
 
 const int kMaxPads = 8;
 int pad_fds[kMaxPads] = {-1, -1, -1, -1, -1, -1, -1, -1};
+bool accelerometer[kMaxPads] = {};
 
-// True when fd is one of the fake devices.
-bool is_pad(int fd)
+// The fake device that fd is, or -1 when it is none.
+int device_of(int fd)
 {
-    for (int f : pad_fds)
-        if (f >= 0 && f == fd)
-            return true;
-    return false;
+    for (int n = 0; n < kMaxPads; n++)
+        if (pad_fds[n] >= 0 && pad_fds[n] == fd)
+            return n;
+    return -1;
 }
 
 using open_fn = int (*)(const char *, int, ...);
@@ -33,7 +36,7 @@ using ioctl_fn = int (*)(int, unsigned long, ...);
 // Opens fake pad n: its FIFO, never blocking; -1 with ENOENT when the test gave none.
 int open_pad(open_fn real, int n)
 {
-    char name[40];
+    char name[64];
     snprintf(name, sizeof name, "QUEBRAPAU_FAKE_PAD_%d", n);
     const char *fifo = n < kMaxPads ? getenv(name) : nullptr;
     if (!fifo) {
@@ -43,6 +46,8 @@ int open_pad(open_fn real, int n)
     int fd = real(fifo, O_RDONLY | O_NONBLOCK);
     if (fd >= 0)
         pad_fds[n] = fd;
+    snprintf(name, sizeof name, "QUEBRAPAU_FAKE_PAD_%d_ACCELEROMETER", n);
+    accelerometer[n] = getenv(name) != nullptr;
     return fd;
 }
 
@@ -72,24 +77,25 @@ extern "C" int ioctl(int fd, unsigned long request, ...)
     va_start(ap, request);
     void *arg = va_arg(ap, void *);
     va_end(ap);
-    if (!is_pad(fd))
+    const int n = device_of(fd);
+    if (n < 0)
         return real(fd, request, arg);
     if (request == JSIOCGVERSION) {
         *static_cast<unsigned *>(arg) = JS_VERSION;
         return 0;
     }
     if (request == JSIOCGAXES) {
-        *static_cast<unsigned char *>(arg) = 8;
+        *static_cast<unsigned char *>(arg) = accelerometer[n] ? 3 : 8;
         return 0;
     }
     if (request == JSIOCGBUTTONS) {
-        *static_cast<unsigned char *>(arg) = 11;
+        *static_cast<unsigned char *>(arg) = accelerometer[n] ? 0 : 11;
         return 0;
     }
     if ((request & ~(unsigned long)(IOCSIZE_MASK)) == JSIOCGNAME(0)) {
-        const size_t room = _IOC_SIZE(request);
-        snprintf(static_cast<char *>(arg), room, "Test Pad");
-        return int(strlen("Test Pad"));
+        const char *name = accelerometer[n] ? "Test Accelerometer" : "Test Pad";
+        snprintf(static_cast<char *>(arg), _IOC_SIZE(request), "%s", name);
+        return int(strlen(name));
     }
     errno = EINVAL;
     return -1;

@@ -26,10 +26,12 @@ constexpr int kStickX = 0, kLeftTrigger = 2, kRightTrigger = 5, kHatX = 6, kHatY
 constexpr int kBottomFace = 0, kStart = 7;
 constexpr int kFull = 32767;
 
-// One fake pad: a FIFO that the game opens as /dev/input/jsN, and the events written into it.
+// One fake pad: a FIFO that the game opens as /dev/input/jsN, and the events written
+// into it; or, as the device answers when told so, a laptop's accelerometer.
 class FakePad {
 public:
-    explicit FakePad(fs::path fifo) : fifo_(std::move(fifo))
+    explicit FakePad(fs::path fifo, bool accelerometer = false)
+        : fifo_(std::move(fifo)), accelerometer_(accelerometer)
     {
         if (mkfifo(fifo_.c_str(), 0600) != 0)
             throw std::runtime_error("mkfifo failed");
@@ -37,7 +39,8 @@ public:
     ~FakePad() { unplug(); }
 
     // Waits until the game has opened the pad, then sends its state at rest as the
-    // kernel does on opening: every axis (the triggers all the way out) and every button.
+    // kernel does on opening: every axis (a pad's triggers all the way out, the
+    // accelerometer's z axis pulled down by gravity) and every button.
     bool connect(int timeout_ms)
     {
         const auto start = Clock::now();
@@ -45,6 +48,11 @@ public:
             if (errno != ENXIO || ms_since(start) >= timeout_ms)
                 return false;
             sleep_ms(20);
+        }
+        if (accelerometer_) {
+            for (int a = 0; a < 3; ++a)
+                send(JS_EVENT_AXIS | JS_EVENT_INIT, a, a == 2 ? kFull : 0);
+            return true;
         }
         for (int a = 0; a < 8; ++a)
             send(JS_EVENT_AXIS | JS_EVENT_INIT, a, a == kLeftTrigger || a == kRightTrigger ? -kFull : 0);
@@ -91,6 +99,7 @@ private:
     }
 
     fs::path fifo_;
+    bool accelerometer_;
     int fd_ = -1;
     Clock::time_point epoch_ = Clock::now();
 };
@@ -115,18 +124,26 @@ protected:
         fs::remove_all(dir_, ec);
     }
 
-    // Starts the game with both pads and waits for the opening picture.
-    std::unique_ptr<GameRun> launch_with_pads()
+    // Starts the game with both devices (the first an accelerometer when told so)
+    // and waits for the opening picture.
+    std::unique_ptr<GameRun> launch_with_pads(bool first_is_accelerometer = false)
     {
+        if (first_is_accelerometer) {
+            pads_[0].reset();
+            fs::remove(dir_ / "js0");
+            pads_[0] = std::make_unique<FakePad>(dir_ / "js0", true);
+        }
         menus_.clear();
         for (int n = 1; n <= 4; ++n)
             if (auto pic = picture("menu" + std::to_string(n) + ".bmp"))
                 menus_.push_back(*pic);
         if (menus_.size() != 4)
             return nullptr;
-        auto run = launch(kData, {},
-                          {"LD_PRELOAD=" FAKE_PAD_DEVICE, "QUEBRAPAU_FAKE_PAD_0=" + (dir_ / "js0").string(),
-                           "QUEBRAPAU_FAKE_PAD_1=" + (dir_ / "js1").string()});
+        std::vector<std::string> env{"LD_PRELOAD=" FAKE_PAD_DEVICE, "QUEBRAPAU_FAKE_PAD_0=" + (dir_ / "js0").string(),
+                                     "QUEBRAPAU_FAKE_PAD_1=" + (dir_ / "js1").string()};
+        if (first_is_accelerometer)
+            env.push_back("QUEBRAPAU_FAKE_PAD_0_ACCELEROMETER=1");
+        auto run = launch(kData, {}, env);
         if (!pads_[0]->connect(kStartupMs) || !pads_[1]->connect(kStartupMs)) {
             ADD_FAILURE() << "the game did not open both pads" << transcript(*run);
             return nullptr;
@@ -243,6 +260,67 @@ TEST_F(PadE2E, APadPulledOutKeepsTheGameRunningAndQuiet)
     sleep_ms(1000);
     EXPECT_GT(all_draws_since(run->stdout_text(), from), 0u) << "the game stopped" << transcript(*run);
     ASSERT_TRUE(run->running()) << transcript(*run);
+    request_close(dpy_, w_);
+    auto status = run->wait_exit(kReactMs);
+    ASSERT_TRUE(status.has_value()) << transcript(*run);
+    EXPECT_EQ(*status, 0) << transcript(*run);
+    EXPECT_EQ(run->stderr_text(), "") << transcript(*run);
+}
+
+// Paused by a pad's Start, the game draws nothing and the keyboard's Pause latch is
+// not set, so the focus lost with the window changes nothing either: only a watch
+// of the window itself sees it destroyed. One line, status 3, within a second.
+TEST_F(PadE2E, AWindowDestroyedWhileAPadHoldsThePauseEndsTheProgram)
+{
+    auto run = launch_with_pads();
+    ASSERT_TRUE(run);
+    pads_[0]->tap_button(kStart, 250);   // Start chooses as Enter: a two-player game
+    ASSERT_TRUE(run->wait_for_output("Joguei " + kSabretooth, kStartupMs)) << transcript(*run);
+    sleep_ms(1000);
+    pads_[0]->tap_button(kStart, 250);
+    sleep_ms(500);
+    const size_t paused_at = run->stdout_text().size();
+    sleep_ms(500);
+    ASSERT_EQ(all_draws_since(run->stdout_text(), paused_at), 0u) << "frames drawn while paused";
+    const auto lost = Clock::now();
+    XDestroyWindow(dpy_, w_);
+    XSync(dpy_, False);
+    auto status = run->wait_exit(1000);
+    ASSERT_TRUE(status.has_value()) << "still running 1000 ms after" << transcript(*run);
+    EXPECT_EQ(*status, 3) << transcript(*run);
+    EXPECT_NE(run->stderr_text().find("quebrapau: lost the game window"), std::string::npos) << transcript(*run);
+    std::printf("[ info ] ended %d ms after the loss\n", ms_since(lost));
+}
+
+// A laptop's accelerometer, listed by the system as the first joystick device, is
+// no pad: tilting it moves neither the menu nor player one, and the real pad after
+// it is the first pad, player one's.
+TEST_F(PadE2E, AnAccelerometerIsNoPadAndTheRealPadIsTheFirst)
+{
+    auto run = launch_with_pads(true);
+    ASSERT_TRUE(run);
+    FakePad &tilt = *pads_[0], &pad = *pads_[1];
+    tilt.axis(1, kFull);   // tilted towards the player: "down" for a stick
+    EXPECT_FALSE(shows_menu_within(2, 1000)) << "tilting moved the menu" << transcript(*run);
+    tilt.axis(1, 0);
+    ASSERT_TRUE(step_down_to(1, 2)) << "the pad did not move the menu" << transcript(*run);
+    pad.tap_button(kBottomFace, 250);   // "1 JOGADOR"
+    ASSERT_TRUE(run->wait_for_output("removendo\n", kStartupMs)) << "no one-player game" << transcript(*run);
+
+    tilt.axis(0, kFull);   // tilted to the right
+    sleep_ms(1000);
+    const std::string tilted = run->stdout_text();
+    const auto still = track_of(tilted, kWolverine);
+    ASSERT_FALSE(still.empty()) << transcript(*run);
+    for (const Point &p : still)
+        EXPECT_EQ(p.x, 5) << "tilting moved player one:" << describe(still);
+    tilt.axis(0, 0);
+
+    pad.axis(kHatX, kFull);
+    auto walked = walk_until(*run, kWolverine, 150, still.size());
+    pad.axis(kHatX, 0);
+    ASSERT_FALSE(walked.empty() || walked.back().x < 150) << "the pad did not move player one:" << describe(walked);
+
     request_close(dpy_, w_);
     auto status = run->wait_exit(kReactMs);
     ASSERT_TRUE(status.has_value()) << transcript(*run);

@@ -360,11 +360,11 @@ TEST_P(LostDisplayE2E, EndsAtOnceWithOneLineAndStatusThree)
     EXPECT_EQ(*status, 3) << transcript(*run);
     const std::string err = own_lines(run->stderr_text());
     const std::string said = c.server_dies ? "quebrapau: lost the connection to the display; the game ends\n"
-                                           : "quebrapau: lost the game window (X error ";
+                                           : "quebrapau: lost the game window (";
     EXPECT_EQ(err.rfind(said, 0), 0u) << transcript(*run);
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << transcript(*run);
     EXPECT_TRUE(no_library_message(run->stderr_text()));
-    std::printf("[ info ] ended %d ms after the loss\n", ms_since(lost));
+    std::printf("[ info ] ended %d ms after the loss: %s", ms_since(lost), err.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -12,6 +12,7 @@
 #include "platform/timers.h"
 #include "platform/trace.h"
 #include "stage/estagio.h"
+#include "stage/game_random.h"
 #include "support/fake_pads.h"
 #include "support/fixtures.h"
 
@@ -103,6 +104,7 @@ int play_one_game(int seconds_left)
 TEST_P(LongPlay, KeepsTheObjectListConsistent)
 {
     srand(GetParam());
+    seed_game_random(GetParam());
     invariant_failures = 0;
     int played = 0, games = 0;
     while (played < seconds_per_game() && invariant_failures == 0) {
@@ -115,6 +117,7 @@ TEST_P(LongPlay, KeepsTheObjectListConsistent)
         game.reset();
         reset_world();
         srand(GetParam() * 1000 + games);
+        seed_game_random(GetParam() * 1000 + games);
     }
     EXPECT_EQ(invariant_failures, 0) << first_failure;
     RecordProperty("virtual_seconds", played);

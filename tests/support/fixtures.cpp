@@ -8,6 +8,7 @@
 #include "platform/timers.h"
 #include "platform/trace.h"
 #include "stage/callback_state.h"
+#include "stage/game_random.h"
 #include "support/fake_pads.h"
 
 void reset_world(void)
@@ -21,6 +22,7 @@ void reset_world(void)
     reset_mute_key();
     use_fake_pads();
     srand(1);
+    seed_game_random(1);
     clear_bitmap(screen);
     trace_take();
 }

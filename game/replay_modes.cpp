@@ -1,0 +1,83 @@
+// Reading and checking replay files; see replay_modes.h.
+#include "game/replay_modes.h"
+
+#include <allegro.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "game/exit_status.h"
+#include "game/game.h"
+#include "game/picture_check.h"
+#include "game/session.h"
+#include "input/replay_source.h"
+#include "platform/frame_size.h"
+#include "platform/timers.h"
+#include "platform/trace.h"
+
+// The library with no window, no timer and no sound: pictures in memory only.
+static bool start_library_without_hardware(void)
+{
+    if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0)
+        return false;
+    set_color_depth(16);
+    screen = create_bitmap(FRAME_W, FRAME_H);
+    return screen != nullptr;
+}
+
+bool load_replay(const char *path, Replay *replay)
+{
+    std::string fault = read_replay_file(path, game_version(), replay);
+    if (fault.empty())
+        return true;
+    fprintf(stderr, "quebrapau: %s: %s\n", path, fault.c_str());
+    return false;
+}
+
+// Nothing is seen in a check: the frames are drawn into a picture of one pixel,
+// which clips the drawing away, while everything else a frame does (its trace,
+// Escape) goes on as in the window.
+static void draw_nothing(Estagio *stage)
+{
+    destroy_bitmap(stage->buffer);
+    stage->buffer = create_bitmap(1, 1);
+}
+
+// Runs the game of the replay in virtual time until it ends or parts from its recording.
+static void play_to_the_end(const Replay &replay)
+{
+    ReplaySource source(replay);
+    sched_hold();
+    begin_session({&source, replay.seed, replay.players, false, &replay});
+    Game game(replay.players == 1 ? CHOICE_ONE_PLAYER : CHOICE_TWO_PLAYERS);
+    draw_nothing(game.stage);
+    sched_release();
+    for (long played = 0; !session_over() && played <= MAX_REPLAY_MS; played += 1000)
+        sched_advance(1000);
+    sched_stop();
+    end_session();
+}
+
+int verify_replay(const char *path)
+{
+    Replay replay;
+    if (!load_replay(path, &replay))
+        return EXIT_BAD_REPLAY;
+    if (!start_library_without_hardware()) {
+        fprintf(stderr, "quebrapau: cannot start the library without a window\n");
+        return EXIT_BAD_REPLAY;
+    }
+    if (!check_pictures())
+        return EXIT_BAD_PICTURE;
+    trace_to_nowhere();
+    play_to_the_end(replay);
+    std::string parting = session_over() ? session_parting() : "it never reached its end";
+    if (!parting.empty()) {
+        printf("quebrapau: %s differs from its recording: %s\n", path, parting.c_str());
+        return EXIT_REPLAY_DIFFERS;
+    }
+    printf("quebrapau: %s is the same game to its end: %s after %.1f s\n", path, session_ending().c_str(),
+           session_length() / 1000.0);
+    return 0;
+}

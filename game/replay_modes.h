@@ -1,0 +1,17 @@
+// Playing a replay file back: reading it (one clear line when it is bad), and
+// checking it in virtual time with no window and no sound (--verify).
+#ifndef GAME_REPLAY_MODES_H
+#define GAME_REPLAY_MODES_H
+
+#include "input/replay_format.h"
+
+// Reads the replay file at path; false after one line on standard error naming
+// the file and what is wrong with it. Called by main for --replay and --verify.
+bool load_replay(const char *path, Replay *replay);
+
+// --verify: plays the replay at path as fast as the machine allows and prints one
+// line, the game's end and length or where it parts from its recording. Returns
+// the exit status: 0 the same, 1 it differs, 2 a bad file or picture.
+int verify_replay(const char *path);
+
+#endif

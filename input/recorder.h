@@ -1,0 +1,40 @@
+// Recording the game being played into a new file of the replay directory: its
+// header, every change of the players' frames, a check of the trace every 10
+// logical seconds, and its end (see replay_format.h). The timer thread only adds
+// lines to a buffer; main writes them out while it waits and at the end, so a
+// slow or full disk never holds a callback up. A directory that cannot be made or
+// written, or a disk that fills, is said in one line and the game plays on unrecorded.
+#ifndef INPUT_RECORDER_H
+#define INPUT_RECORDER_H
+
+#include <string>
+
+#include "input/input_frame.h"
+
+// How many replays the directory keeps: starting a recording removes the oldest beyond it.
+const int KEPT_REPLAYS = 50;
+
+// $XDG_DATA_HOME/quebrapau/replays, or ~/.local/share/quebrapau/replays; "" when
+// neither variable is set.
+std::string replay_directory(void);
+
+// Main, once the game's seed is drawn: makes the directory, opens a file named by
+// the date and time ("2026-12-17_10-45-12.replay") and writes the header. False
+// (and one line on standard error) when it cannot.
+bool start_recording(const char *game_version, int players, unsigned seed);
+
+// Timer thread, at each step: adds a change line when the frame differs from the last one.
+void record_frame(long t, const InputFrame &frame);
+// Timer thread: the trace's checksum after step t, and the game's end.
+void record_check(long t, unsigned checksum);
+void record_end(long t, unsigned checksum, const char *how);
+
+// Main: writes out what the timer thread has added (every half second while it waits).
+void flush_recording(void);
+// Main, at the end of the game: writes out the rest and closes the file.
+void finish_recording(void);
+
+// The file being written, "" when nothing is recorded.
+std::string recording_path(void);
+
+#endif

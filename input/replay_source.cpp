@@ -1,0 +1,9 @@
+// Playing a replay's frames back; see replay_source.h.
+#include "input/replay_source.h"
+
+InputFrame ReplaySource::frame(long t)
+{
+    while (next < replay.changes.size() && replay.changes[next].t <= t)
+        held = replay.changes[next++].frame;
+    return held;
+}

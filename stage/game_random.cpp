@@ -1,0 +1,51 @@
+// The game's random numbers; see game_random.h.
+#include "stage/game_random.h"
+
+#include <cstdint>
+
+namespace {
+
+// An additive generator on 31 words: each new word is the sum of the words 31 and
+// 3 places back, and a number is a new word shifted right by one.
+const int WORDS = 31;
+const int SEPARATION = 3;
+const int DISCARDED = 310;   // the first numbers mix the seed's words badly
+
+uint32_t words[WORDS];
+int front = SEPARATION;   // index of the word added to
+int rear = 0;             // index of the word added from
+
+uint32_t next_word(void)
+{
+    words[front] += words[rear];
+    uint32_t word = words[front];
+    front = (front + 1) % WORDS;
+    rear = (rear + 1) % WORDS;
+    return word;
+}
+
+}   // namespace
+
+void seed_game_random(unsigned seed)
+{
+    // The seed's words: a multiplicative congruence modulo 2^31 - 1, computed as the
+    // C library computes it (Schrage's way, in 32-bit words).
+    int32_t word = (int32_t)(seed == 0 ? 1 : seed);
+    words[0] = (uint32_t)word;
+    for (int i = 1; i < WORDS; i++) {
+        long high = word / 127773, low = word % 127773;
+        word = (int32_t)(16807 * low - 2836 * high);
+        if (word < 0)
+            word += 2147483647;
+        words[i] = (uint32_t)word;
+    }
+    front = SEPARATION;
+    rear = 0;
+    for (int i = 0; i < DISCARDED; i++)
+        next_word();
+}
+
+int game_random(void)
+{
+    return (int)(next_word() >> 1);
+}

@@ -1,0 +1,122 @@
+// Logical time: a game is a pure function of its seed and its input frames,
+// whether the real-time driver or the virtual clock runs it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "game/session.h"
+#include "platform/timers.h"
+#include "platform/trace.h"
+#include "stage/game_random.h"
+#include "support/fixtures.h"
+#include "support/scripted_input.h"
+
+namespace {
+
+std::string calls;   // "name@now " for each call
+
+void note(const char *name) { calls += std::string(name) + "@" + std::to_string(sched_now()) + " "; }
+void late_tick(void) { note("late"); }
+// At its first call, starts late_tick 30 ms on.
+void starter(void)
+{
+    note("starter");
+    sched_install_int(late_tick, 30);
+    sched_remove_int(starter);
+}
+
+class LogicalTimeTest : public WorldTest {
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        calls.clear();
+    }
+
+    // Plays a two-player game of the scripted input for `ms` logical ms, driven
+    // by drive, and returns its trace.
+    std::string play(unsigned seed, void (*drive)(long ms), long ms = 30000)
+    {
+        reset_world();
+        ScriptedInput source;
+        sched_hold();
+        begin_session({&source, seed, 2, false, nullptr});
+        start_game(CHOICE_TWO_PLAYERS);
+        sched_release();
+        drive(ms);
+        end_session();
+        std::string trace = trace_take();
+        sched_reset();
+        destroy_stage();
+        game.reset();
+        return trace;
+    }
+};
+
+// The virtual clock, 10 ms at a time.
+void virtual_steps(long ms)
+{
+    for (long t = 0; t < ms; t += 10)
+        sched_advance(10);
+}
+
+// The real-time driver on a clock read late and unevenly, as a loaded machine
+// reads it: a few ms late, bursts, and once 900 ms with nothing.
+void uneven_real_clock(long ms)
+{
+    const long gaps[] = {13, 7, 10, 31, 2, 10, 10, 57, 900, 4, 10, 19, 140, 10, 3, 26};
+    long real = 0;
+    sched_drive_real(real);
+    for (int k = 0; real < ms; k++) {
+        real = std::min(real + gaps[k % 16], ms);
+        sched_drive_real(real);
+    }
+}
+
+TEST_F(LogicalTimeTest, ATimerStartedInACallbackLandsOnItsLogicalTime)
+{
+    sched_drive_real(0);
+    sched_drive_real(4);   // the main thread's clock is on the 10 ms grid: 0
+    sched_install_int(starter, 20);
+    sched_drive_real(47);   // read 27 ms late: starter runs at its due time, 20
+    sched_drive_real(113);
+    EXPECT_EQ(calls, "starter@20 late@50 late@80 late@110 ");
+    EXPECT_EQ(sched_now(), 110);
+}
+
+TEST_F(LogicalTimeTest, AHeldStepIsNotOwed)
+{
+    sched_install_int(late_tick, 10);
+    sched_drive_real(0);
+    sched_drive_real(20);
+    sched_hold();
+    sched_drive_real(500);
+    sched_release();
+    sched_drive_real(530);
+    EXPECT_EQ(calls, "late@10 late@20 late@30 late@40 late@50 ");
+}
+
+TEST_F(LogicalTimeTest, TheRealTimeAndVirtualPathsGiveTheSameTrace)
+{
+    std::string by_virtual = play(7, virtual_steps);
+    std::string by_real = play(7, uneven_real_clock);
+    ASSERT_GT(count_in(by_virtual, "NUMERO DE INIMIGOS"), 1);
+    ASSERT_GT(count_in(by_virtual, "removendo"), 0);
+    EXPECT_TRUE(by_virtual == by_real) << "the two traces part at byte "
+                                       << std::mismatch(by_virtual.begin(), by_virtual.end(), by_real.begin()).first -
+                                              by_virtual.begin();
+    EXPECT_NE(play(8, virtual_steps), by_virtual);   // the seed matters
+}
+
+TEST_F(LogicalTimeTest, TheGameGeneratorGivesTheLibraryNumbersForTheSameSeed)
+{
+    for (unsigned seed : {0u, 1u, 2u, 12345u, 2147483647u, 2147483648u, 4294967295u}) {
+        srand(seed);
+        seed_game_random(seed);
+        for (int i = 0; i < 1000; i++)
+            ASSERT_EQ(game_random(), rand()) << "seed " << seed << ", number " << i;
+    }
+}
+
+}   // namespace
