@@ -70,7 +70,7 @@ void NetPlay::take_messages(void)
     if (lockstep_.desync_tick() >= 0) {
         end_ = NetEnd::DESYNC;
         end_line_ = "the two games parted at stage tick " + std::to_string(lockstep_.desync_tick());
-    } else if (link_->state() != LinkState::READY) {
+    } else if (link_->state() != LinkState::READY && held_) {
         end_ = NetEnd::GONE;
         end_line_ = link_->reason();
     }
@@ -102,7 +102,8 @@ void NetPlay::push_local(uint16_t record)
 bool NetPlay::step(uint32_t step, uint16_t *local, uint16_t *remote)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!lockstep_.ready(step))
+    held_ = !lockstep_.ready(step);
+    if (held_)
         return false;
     *local = lockstep_.local(step);
     *remote = lockstep_.remote(step);

@@ -2,7 +2,8 @@
 // the link serviced every few milliseconds (through the menu, the game and a
 // pause), sends this game's records as they are sampled and at least every 10 ms,
 // takes the other's into the lockstep, and watches for the end: the other game
-// gone, or the two games' checksums parting.
+// gone (told once this game has run every step it has both records of, so that
+// both games end on the same step when they can), or the two games' checksums parting.
 //
 // Main owns it; the timer thread hands it this game's records and asks for each
 // step's two; all of that is shared under one lock here.
@@ -63,6 +64,7 @@ private:
     bool stop_ = false;
     bool pushed_ = false;   // a record waits to be sent
     bool start_came_ = false;
+    bool held_ = true;           // the game waits for a step's records (or none was asked yet)
     uint32_t seed_ = 0;
     long refused_batches_ = 0;
     NetEnd end_ = NetEnd::NONE;

@@ -10,6 +10,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -24,6 +26,25 @@ constexpr int kLostMs = 2000;     // a lost player is told within this
 constexpr int kSlackMs = 500;     // the machine is shared: a margin for a late poll
 constexpr int kEscapeMs = 1500;   // a game ends after Escape (or the other's end)
 constexpr int kPeerGone = 4, kNoPeer = 6;
+constexpr int kFightMs = 8000;   // the players walk, the first wave comes, both strike
+
+// How many enemies the first wave brought.
+int first_wave(const std::string &out)
+{
+    const std::string said = "NUMERO DE INIMIGOS: ";
+    size_t at = out.find(said);
+    return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + said.size());
+}
+
+// How far right of its first drawing the trace drew who; -1 when never drawn.
+int walked(const std::string &out, const std::string &who)
+{
+    std::vector<Point> track = track_of(out, who);
+    int x = track.empty() ? -1 : track.front().x;
+    for (const Point &p : track)
+        x = std::max(x, p.x);
+    return track.empty() ? -1 : x - track.front().x;
+}
 
 // A UDP port free on 127.0.0.1 now.
 int free_udp_port(void)
@@ -129,7 +150,7 @@ TEST_F(NetE2E, EscapeOnTheWaitingScreenEndsTheHostWithZero)
     EXPECT_EQ(*status, 0);
 }
 
-TEST_F(NetE2E, EscapeOnTheHostEndsBothGames)
+TEST_F(NetE2E, EscapeOnTheHostEndsBothGamesAtTheSameStep)
 {
     std::unique_ptr<GameRun> host, joiner;
     ASSERT_TRUE(start_both(port_, &host, &joiner));
@@ -137,14 +158,13 @@ TEST_F(NetE2E, EscapeOnTheHostEndsBothGames)
     Clock::time_point pressed = Clock::now();
     hold_key(dpy_, XK_Escape);
     auto host_status = host->wait_exit(kEscapeMs);
-    auto joiner_status = joiner->wait_exit(kLostMs + kSlackMs);
-    int joiner_ms = ms_since(pressed);
+    auto joiner_status = joiner->wait_exit(kEscapeMs);
+    int both_ms = ms_since(pressed);
     ASSERT_TRUE(host_status && joiner_status) << transcript(*host) << transcript(*joiner);
     EXPECT_EQ(*host_status, 0);
-    EXPECT_EQ(*joiner_status, kPeerGone);
-    EXPECT_NE(joiner->stderr_text().find("quebrapau: the other player ended the game\n"), std::string::npos)
-        << joiner->stderr_text();
-    EXPECT_LE(joiner_ms, kEscapeMs);
+    EXPECT_EQ(*joiner_status, 0);
+    EXPECT_LE(both_ms, kEscapeMs);
+    EXPECT_EQ(host->stdout_text(), joiner->stdout_text());
 }
 
 TEST_F(NetE2E, AJoinerKilledMidFightIsToldOnTheHostWithinTwoSeconds)
@@ -180,5 +200,76 @@ TEST_F(NetE2E, ACutLinkIsToldOnBothWithinTwoSeconds)
     EXPECT_NE(joiner->stderr_text().find("lost the other player"), std::string::npos) << joiner->stderr_text();
     EXPECT_LE(both_ms, kLostMs + kSlackMs);
 }
+
+}   // namespace
+
+namespace {
+
+// A fight through the relay as told: on each machine its player walks right and
+// strikes (player one's keys: the arrows and keypad 0) while the first wave comes;
+// then Escape on the joining machine ends both. Both games played (player two moved
+// by the joining machine, player one by the host's, a wave came) and wrote the same
+// trace to the last line.
+class NetFightE2E : public NetE2E, public ::testing::WithParamInterface<relay::Faults> {};
+
+// Walks right for walk_ms, then strikes every 300 ms, on one machine's keys.
+void plan_fight(KeyPlan &keys, int walk_ms)
+{
+    std::vector<KeyPlan::Event> events = {{0, XK_Right, true}, {walk_ms, XK_Right, false}};
+    for (int at = walk_ms + 100; at < kFightMs; at += 300) {
+        events.push_back({at, XK_KP_Insert, true});
+        events.push_back({at + 150, XK_KP_Insert, false});
+    }
+    events.push_back({kFightMs, 0, false});
+    keys.plan(events);
+}
+
+TEST_P(NetFightE2E, BothPlayersFightOneGameAndWriteTheSameTrace)
+{
+    relay::UdpRelay wire((uint16_t)port_, GetParam());
+    std::unique_ptr<GameRun> host, joiner;
+    ASSERT_TRUE(start_both(wire.port(), &host, &joiner));
+    Display *there = joiner_x_->display();
+    focus_window(there, joiner_w_);
+    KeyPlan host_keys(dpy_), joiner_keys(there);
+    plan_fight(host_keys, 600);
+    plan_fight(joiner_keys, 1200);
+    Clock::time_point start = Clock::now();
+    while (ms_since(start) < kFightMs) {
+        host_keys.run_due();
+        joiner_keys.run_due();
+        ASSERT_TRUE(host->running() && joiner->running()) << transcript(*host) << transcript(*joiner);
+        sleep_ms(20);
+    }
+    host_keys.release_all();
+    joiner_keys.release_all();
+    EXPECT_GT(first_wave(host->stdout_text()), 0) << "no wave came" << transcript(*host);
+    Clock::time_point pressed = Clock::now();
+    hold_key(there, XK_Escape, 150);
+    auto host_status = host->wait_exit(kEscapeMs);
+    auto joiner_status = joiner->wait_exit(kEscapeMs);
+    int both_ms = ms_since(pressed);
+    ASSERT_TRUE(host_status && joiner_status) << transcript(*host) << transcript(*joiner);
+    EXPECT_EQ(*host_status, 0);
+    EXPECT_EQ(*joiner_status, 0);
+    EXPECT_LE(both_ms, 1000) << "Escape took long to end both";
+    RecordProperty("escape_ended_both_ms", both_ms);
+    const std::string host_out = host->stdout_text(), joiner_out = joiner->stdout_text();
+    EXPECT_GT(walked(host_out, kSabretooth), 100) << "player two did not walk from the joining machine";
+    EXPECT_GT(walked(host_out, kWolverine), 100) << "player one did not walk";
+    EXPECT_EQ(host_out.size(), joiner_out.size());
+    EXPECT_TRUE(host_out == joiner_out) << "the traces part at byte "
+                                        << std::mismatch(host_out.begin(), host_out.end(), joiner_out.begin(), joiner_out.end()).first - host_out.begin();
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, NetFightE2E,
+                         ::testing::Values(relay::Faults{0, 0, 0, 0}, relay::Faults{50, 0, 0, 0},
+                                           relay::Faults{50, 20, 0.05, 0}),
+                         [](const ::testing::TestParamInfo<relay::Faults> &info) {
+                             const relay::Faults &f = info.param;
+                             return f.delay_ms == 0 ? std::string("Loopback")
+                                                    : "Delay" + std::to_string(f.delay_ms) + "Jitter" + std::to_string(f.jitter_ms) +
+                                                          "Loss" + std::to_string((int)(f.loss * 100));
+                         });
 
 }   // namespace
