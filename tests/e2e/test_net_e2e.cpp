@@ -11,7 +11,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -27,6 +29,22 @@ constexpr int kSlackMs = 500;     // the machine is shared: a margin for a late 
 constexpr int kEscapeMs = 1500;   // a game ends after Escape (or the other's end)
 constexpr int kPeerGone = 4, kNoPeer = 6;
 constexpr int kFightMs = 8000;   // the players walk, the first wave comes, both strike
+
+// CPU time (user and system) the process has used so far, in ms; -1 when unknown.
+long cpu_ms(pid_t pid)
+{
+    FILE *f = fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (!f)
+        return -1;
+    char line[1024] = {};
+    size_t n = fread(line, 1, sizeof line - 1, f);
+    fclose(f);
+    const char *after = strrchr(line, ')');
+    unsigned long utime = 0, stime = 0;
+    if (n == 0 || !after || sscanf(after + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime) != 2)
+        return -1;
+    return (long)((utime + stime) * 1000 / sysconf(_SC_CLK_TCK));
+}
 
 // How many enemies the first wave brought.
 int first_wave(const std::string &out)
@@ -167,6 +185,41 @@ TEST_F(NetE2E, EscapeOnTheHostEndsBothGamesAtTheSameStep)
     EXPECT_EQ(host->stdout_text(), joiner->stdout_text());
 }
 
+// True when the grab shows the waiting banner: a black band across the middle
+// of the frame with white letters in it.
+bool shows_banner(const Picture &shot)
+{
+    const Rgb black{0, 0, 0}, white{255, 255, 255};
+    for (int x : {2, 200, 820, 1021})
+        if (!near(shot.at(x, 384 - 25), black, kColourTolerance) || !near(shot.at(x, 384 + 25), black, kColourTolerance))
+            return false;
+    int letters = 0;
+    for (int x = 300; x < 724; x++)
+        letters += near(shot.at(x, 384), white, kColourTolerance) ? 1 : 0;
+    return letters > 20;
+}
+
+TEST_F(NetE2E, LateInputsShowTheWaitingBannerAndEscapeStillEndsAtOnce)
+{
+    // 300 ms each way is more than the input delay covers: the steps wait.
+    relay::UdpRelay wire((uint16_t)port_, {300, 0, 0, 0});
+    std::unique_ptr<GameRun> host, joiner;
+    ASSERT_TRUE(start_both(wire.port(), &host, &joiner));
+    bool banner = false;
+    for (Clock::time_point start = Clock::now(); !banner && ms_since(start) < kReactMs; sleep_ms(20)) {
+        auto shot = grab_window(dpy_, w_);
+        banner = shot && shows_banner(*shot);
+    }
+    EXPECT_TRUE(banner) << "no \"aguardando o outro jogador\" while the steps wait";
+    focus_window(dpy_, w_);
+    Clock::time_point pressed = Clock::now();
+    hold_key(dpy_, XK_Escape, 150);
+    auto status = host->wait_exit(kEscapeMs);
+    ASSERT_TRUE(status) << transcript(*host);
+    EXPECT_LE(ms_since(pressed), 1000);
+    joiner->wait_exit(kLostMs + kSlackMs);
+}
+
 TEST_F(NetE2E, AJoinerKilledMidFightIsToldOnTheHostWithinTwoSeconds)
 {
     std::unique_ptr<GameRun> host, joiner;
@@ -231,18 +284,43 @@ TEST_P(NetFightE2E, BothPlayersFightOneGameAndWriteTheSameTrace)
     ASSERT_TRUE(start_both(wire.port(), &host, &joiner));
     Display *there = joiner_x_->display();
     focus_window(there, joiner_w_);
+    // The delay a player feels: from Right pressed on the joining machine to player two
+    // drawn further right there.
+    std::vector<Point> before = track_of(joiner->stdout_text(), kSabretooth);
+    ASSERT_FALSE(before.empty());
+    Clock::time_point press = Clock::now();
+    key_down(there, XK_Right);
+    int felt_ms = -1;
+    while (felt_ms < 0 && ms_since(press) < kReactMs) {
+        std::vector<Point> now = track_of(joiner->stdout_text(), kSabretooth);
+        if (now.back().x > before.back().x)
+            felt_ms = ms_since(press);
+        sleep_ms(5);
+    }
+    key_up(there, XK_Right);
+    EXPECT_GE(felt_ms, 0) << "player two never moved";
+    RecordProperty("felt_delay_ms", felt_ms);
     KeyPlan host_keys(dpy_), joiner_keys(there);
     plan_fight(host_keys, 600);
     plan_fight(joiner_keys, 1200);
     Clock::time_point start = Clock::now();
+    long sent[2] = {wire.bytes_from_client(), wire.bytes_from_target()};
+    long host_cpu = cpu_ms(host->pid());
     while (ms_since(start) < kFightMs) {
         host_keys.run_due();
         joiner_keys.run_due();
         ASSERT_TRUE(host->running() && joiner->running()) << transcript(*host) << transcript(*joiner);
         sleep_ms(20);
     }
+    int fought_ms = ms_since(start);
     host_keys.release_all();
     joiner_keys.release_all();
+    // What each game sends during play, UDP payload only (IP and UDP add 28 bytes a datagram).
+    long joiner_rate = (wire.bytes_from_client() - sent[0]) * 1000 / fought_ms;
+    long host_rate = (wire.bytes_from_target() - sent[1]) * 1000 / fought_ms;
+    RecordProperty("host_bytes_per_s", (int)host_rate);
+    RecordProperty("joiner_bytes_per_s", (int)joiner_rate);
+    RecordProperty("host_cpu_permille", (int)((cpu_ms(host->pid()) - host_cpu) * 1000 / fought_ms));
     EXPECT_GT(first_wave(host->stdout_text()), 0) << "no wave came" << transcript(*host);
     Clock::time_point pressed = Clock::now();
     hold_key(there, XK_Escape, 150);

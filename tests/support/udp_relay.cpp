@@ -95,7 +95,10 @@ void UdpRelay::run(void)
             sockaddr_in from{};
             socklen_t length = sizeof from;
             ssize_t n = recvfrom(fds[side].fd, buffer, sizeof buffer, MSG_DONTWAIT, (sockaddr *)&from, &length);
-            if (n < 0 || cut_ || chance(random) < faults_.loss)
+            if (n < 0 || cut_)
+                continue;
+            bytes_[side] += n;
+            if (chance(random) < faults_.loss)
                 continue;
             if (side == 0)
                 client = from, have_client = true;

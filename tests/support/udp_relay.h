@@ -31,6 +31,9 @@ public:
     void cut(void) { cut_ = true; }
     // Datagrams forwarded so far, both ways.
     long forwarded(void) const { return forwarded_; }
+    // UDP payload bytes received so far from the client, and from the target.
+    long bytes_from_client(void) const { return bytes_[0]; }
+    long bytes_from_target(void) const { return bytes_[1]; }
 
 private:
     void run(void);
@@ -41,6 +44,7 @@ private:
     Faults faults_;
     std::atomic<bool> cut_{false}, stop_{false};
     std::atomic<long> forwarded_{0};
+    std::atomic<long> bytes_[2] = {{0}, {0}};
     std::thread thread_;
 };
 
