@@ -4,6 +4,7 @@
 // a SIGKILL, a cut link through the tests' relay) ends both with one line and a status.
 #include <X11/keysym.h>
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -86,12 +87,39 @@ protected:
         GameSession::SetUp();
         joiner_x_ = std::make_unique<VirtualDisplay>();
         port_ = free_udp_port();
+        for (std::string *home : {&host_home_, &joiner_home_}) {
+            char dir[] = "/tmp/quebrapau-net-XXXXXX";
+            ASSERT_TRUE(mkdtemp(dir));
+            *home = dir;
+        }
+    }
+
+    void TearDown() override
+    {
+        for (const std::string &home : {host_home_, joiner_home_})
+            if (!home.empty())
+                EXPECT_EQ(std::system(("rm -rf '" + home + "'").c_str()), 0);
+        GameSession::TearDown();
+    }
+
+    // The one replay a game wrote under its data home; "" when there is not exactly one.
+    static std::string replay_of(const std::string &home)
+    {
+        std::string dir = home + "/quebrapau/replays", found;
+        int count = 0;
+        if (DIR *d = opendir(dir.c_str())) {
+            while (dirent *e = readdir(d))
+                if (e->d_name[0] != '.')
+                    found = dir + "/" + e->d_name, count++;
+            closedir(d);
+        }
+        return count == 1 ? found : "";
     }
 
     // Starts the host and waits for its window, focused.
     std::unique_ptr<GameRun> start_host(void)
     {
-        auto run = launch(kData, {"--mute", "--host", std::to_string(port_)});
+        auto run = launch(kData, {"--mute", "--host", std::to_string(port_)}, {"XDG_DATA_HOME=" + host_home_});
         w_ = find_window(dpy_, kTitle, kStartupMs);
         if (!w_ || !focus_window(dpy_, w_))
             ADD_FAILURE() << "no host window" << transcript(*run);
@@ -102,7 +130,8 @@ protected:
     std::unique_ptr<GameRun> start_joiner(int port)
     {
         auto run = std::make_unique<GameRun>(kGame, kData, joiner_x_->name(),
-                                             std::vector<std::string>{"--mute", "--join", "127.0.0.1:" + std::to_string(port)});
+                                             std::vector<std::string>{"--mute", "--join", "127.0.0.1:" + std::to_string(port)},
+                                             std::vector<std::string>{"XDG_DATA_HOME=" + joiner_home_});
         joiner_w_ = find_window(joiner_x_->display(), kTitle, kStartupMs);
         if (!joiner_w_ || !focus_window(joiner_x_->display(), joiner_w_))
             ADD_FAILURE() << "no joiner window" << transcript(*run);
@@ -139,6 +168,7 @@ protected:
     }
 
     std::unique_ptr<VirtualDisplay> joiner_x_;
+    std::string host_home_, joiner_home_;   // each game's XDG_DATA_HOME: its replays
     Window joiner_w_ = 0;
     int port_ = 0;
 };
@@ -338,6 +368,15 @@ TEST_P(NetFightE2E, BothPlayersFightOneGameAndWriteTheSameTrace)
     EXPECT_EQ(host_out.size(), joiner_out.size());
     EXPECT_TRUE(host_out == joiner_out) << "the traces part at byte "
                                         << std::mismatch(host_out.begin(), host_out.end(), joiner_out.begin(), joiner_out.end()).first - host_out.begin();
+    // Each machine recorded the game, and each recording plays again to its end.
+    for (const std::string &home : {host_home_, joiner_home_}) {
+        std::string replay = replay_of(home);
+        ASSERT_FALSE(replay.empty()) << "no replay under " << home;
+        GameRun verify(kGame, kData, std::nullopt, {"--verify", replay});
+        auto verified = verify.wait_exit(60000);
+        ASSERT_TRUE(verified) << transcript(verify);
+        EXPECT_EQ(*verified, 0) << replay << transcript(verify);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, NetFightE2E,
