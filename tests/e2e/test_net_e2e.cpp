@@ -167,6 +167,21 @@ protected:
         return both;
     }
 
+    // Presses Escape on the display given and waits for both games to end with 0;
+    // returns how long that took, in ms.
+    int escape_ends_both(Display *on, GameRun &host, GameRun &joiner)
+    {
+        Clock::time_point pressed = Clock::now();
+        hold_key(on, XK_Escape, 150);
+        auto host_status = host.wait_exit(kEscapeMs);
+        auto joiner_status = joiner.wait_exit(kEscapeMs);
+        int both_ms = ms_since(pressed);
+        EXPECT_TRUE(host_status && joiner_status) << transcript(host) << transcript(joiner);
+        EXPECT_EQ(host_status.value_or(-1), 0);
+        EXPECT_EQ(joiner_status.value_or(-1), 0);
+        return both_ms;
+    }
+
     std::unique_ptr<VirtualDisplay> joiner_x_;
     std::string host_home_, joiner_home_;   // each game's XDG_DATA_HOME: its replays
     Window joiner_w_ = 0;
@@ -203,15 +218,7 @@ TEST_F(NetE2E, EscapeOnTheHostEndsBothGamesAtTheSameStep)
     std::unique_ptr<GameRun> host, joiner;
     ASSERT_TRUE(start_both(port_, &host, &joiner));
     focus_window(dpy_, w_);
-    Clock::time_point pressed = Clock::now();
-    hold_key(dpy_, XK_Escape);
-    auto host_status = host->wait_exit(kEscapeMs);
-    auto joiner_status = joiner->wait_exit(kEscapeMs);
-    int both_ms = ms_since(pressed);
-    ASSERT_TRUE(host_status && joiner_status) << transcript(*host) << transcript(*joiner);
-    EXPECT_EQ(*host_status, 0);
-    EXPECT_EQ(*joiner_status, 0);
-    EXPECT_LE(both_ms, kEscapeMs);
+    EXPECT_LE(escape_ends_both(dpy_, *host, *joiner), kEscapeMs);
     EXPECT_EQ(host->stdout_text(), joiner->stdout_text());
 }
 
@@ -352,14 +359,7 @@ TEST_P(NetFightE2E, BothPlayersFightOneGameAndWriteTheSameTrace)
     RecordProperty("joiner_bytes_per_s", (int)joiner_rate);
     RecordProperty("host_cpu_permille", (int)((cpu_ms(host->pid()) - host_cpu) * 1000 / fought_ms));
     EXPECT_GT(first_wave(host->stdout_text()), 0) << "no wave came" << transcript(*host);
-    Clock::time_point pressed = Clock::now();
-    hold_key(there, XK_Escape, 150);
-    auto host_status = host->wait_exit(kEscapeMs);
-    auto joiner_status = joiner->wait_exit(kEscapeMs);
-    int both_ms = ms_since(pressed);
-    ASSERT_TRUE(host_status && joiner_status) << transcript(*host) << transcript(*joiner);
-    EXPECT_EQ(*host_status, 0);
-    EXPECT_EQ(*joiner_status, 0);
+    int both_ms = escape_ends_both(there, *host, *joiner);
     EXPECT_LE(both_ms, 1000) << "Escape took long to end both";
     RecordProperty("escape_ended_both_ms", both_ms);
     const std::string host_out = host->stdout_text(), joiner_out = joiner->stdout_text();
