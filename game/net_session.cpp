@@ -75,10 +75,13 @@ std::unique_ptr<NetPlay> reach_other_game(const Options &options, int *status)
     return nullptr;
 }
 
-// Tells the end of a game of two machines and returns its status; -1 while both play.
+// Tells the end of a game of two machines and returns its status; -1 while both
+// play. Tells on the way what the link has to say (a third player turned away).
 static int net_end_status(NetPlay *net)
 {
     std::string line;
+    while (net->next_notice(&line))
+        fprintf(stderr, "quebrapau: %s\n", line.c_str());
     NetEnd end = net->ended(&line);
     if (end == NetEnd::NONE)
         return -1;

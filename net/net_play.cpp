@@ -116,6 +116,12 @@ void NetPlay::checksum(uint32_t tick, uint32_t sum)
     lockstep_.local_checksum(tick, sum);
 }
 
+bool NetPlay::next_notice(std::string *line)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return link_->next_notice(line);
+}
+
 NetEnd NetPlay::ended(std::string *line)
 {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -45,6 +45,8 @@ public:
     // This game's checksum of its state after a stage tick.
     void checksum(uint32_t tick, uint32_t sum);
 
+    // The next line the link has for the player (a host turning a third player away).
+    bool next_notice(std::string *line);
     // NONE while both play; otherwise how it ended, with its one line.
     NetEnd ended(std::string *line);
     // Datagrams dropped (the link's, and batches the lockstep turned away).
