@@ -25,6 +25,7 @@ public:
     // each stage tick, and says whether both parts of step t are in. While held it
     // shows the waiting banner and lets Escape end the game.
     bool ready(long t) override;
+    // The frame of the step ready said yes to, the host's part as player one.
     InputFrame frame(long t) override;
 
 private:
