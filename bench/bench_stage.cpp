@@ -11,30 +11,20 @@ namespace {
 
 Boneco *players[2] = {nullptr, nullptr};
 
-// Takes down the stage built last: its enemies, its players, its timers.
-void take_down(void)
+}   // namespace
+
+void take_down_stage(void)
 {
-    Estagio *stage = current_stage;
-    if (!stage)
-        return;
-    for (int i = 0; i < stage->count; i++)
-        if (stage->objects[i]->kind == 0)
-            delete stage->objects[i];
-    stage->count = 0;
+    free_current_stage();   // while its players live
     delete players[0];
     delete players[1];
+    players[0] = players[1] = nullptr;
     sched_reset();
-    destroy_bitmap(stage->buffer);
-    delete stage->background;
-    delete stage;
-    current_stage = nullptr;
 }
-
-}   // namespace
 
 void build_stage(int characters)
 {
-    take_down();
+    take_down_stage();
     decode_all_pictures();
     current_stage = new Estagio(70, 2);
     players[0] = new Boneco(PLAYER_ONE_SHEET, 1, 100, 420, 70);

@@ -7,4 +7,8 @@
 // over the floor band. Called at the start of each benchmark.
 void build_stage(int characters);
 
+// Takes down the stage built last (or the game a benchmark played): its enemies, its
+// players, its timers.
+void take_down_stage(void);
+
 #endif

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -16,7 +17,9 @@
 #include "game/picture_check.h"
 #include "game/replay_modes.h"
 #include "game/session.h"
+#include "game/setup_keys.h"
 #include "game/video.h"
+#include "input/controls_file.h"
 #include "input/net_source.h"
 #include "input/replay_source.h"
 #include "platform/audio_library.h"
@@ -53,6 +56,16 @@ static int read_command_line(int argc, char **argv, Options *options)
         break;
     }
     return -1;
+}
+
+// --controls: prints the keys in force and where they come from, without a window.
+static int show_controls(void)
+{
+    install_allegro(SYSTEM_NONE, &errno, atexit);   // the library's configuration routines need it
+    load_controls();
+    fputs(controls_report().c_str(), stdout);
+    allegro_exit();
+    return 0;
 }
 
 // Stops the sound, then the library: the sound's own thread calls the library.
@@ -122,6 +135,8 @@ int main(int argc, char **argv)
     int status = read_command_line(argc, argv, &options);
     if (status >= 0)
         return status;
+    if (options.show_controls)
+        return show_controls();
     if (DATA_FROM_PROGRAM && !enter_data_dir(DATA_FROM_PROGRAM))
         return EXIT_BAD_PICTURE;
     if (!options.verify.empty())
@@ -138,6 +153,7 @@ int main(int argc, char **argv)
         exit(EXIT_NO_VIDEO);
     process_watch(on_close_request, EXIT_DISPLAY_LOST);
     watch_window();
+    load_controls();
     start_audio(options.mute);
     LiveInput live;
     ReplaySource recorded(replay);
@@ -146,6 +162,8 @@ int main(int argc, char **argv)
         int choice = replay.players == 1 ? CHOICE_ONE_PLAYER : CHOICE_TWO_PLAYERS;
         return play(choice, {&recorded, replay.seed, replay.players, false, &replay}, true, nullptr);
     }
+    if (options.setup_keys)
+        run_setup_keys();
     std::unique_ptr<NetPlay> net;
     if (options.net != NetRole::NONE && !(net = reach_other_game(options, &status))) {
         shut_down();

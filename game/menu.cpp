@@ -1,14 +1,17 @@
 // The menu: six full-screen pictures, Up and Down to choose, Enter to pick (or a pad's
-// directions and its bottom face button or Start).
+// directions and its bottom face button or Start); T on the controls picture opens the
+// set-up of the keys.
 #include "game/menu.h"
 
 #include <allegro.h>
 
 #include "characters/pad_control.h"
+#include "game/controls_picture.h"
 #include "game/game.h"
 #include "game/mute_key.h"
 #include "game/picture_check.h"
 #include "game/picture_files.h"
+#include "game/setup_keys.h"
 #include "game/video.h"
 #include "platform/audio.h"
 #include "platform/frame_size.h"
@@ -41,6 +44,15 @@ static MenuHeld menu_held(void)
 static BITMAP *menu_picture(int n)
 {
     return picture(PICTURE_FILES[n - 1].file);   // menu<n>.bmp
+}
+
+// Draws menu picture n into the buffer; the controls picture with the keys in force.
+static void draw_menu_picture(BITMAP *buffer, int n)
+{
+    if (n == 6)
+        draw_controls_picture(buffer, menu_picture(n));
+    else
+        draw_sprite(buffer, menu_picture(n), 0, 0);
 }
 
 // One pass's choice of picture to draw, or 0 to leave the buffer as it is.
@@ -82,7 +94,7 @@ static void choose_and_draw(BITMAP *buffer, int *selection, int *shown)
         return;
     sound_for_picture(*shown, picture);
     *shown = picture;
-    draw_sprite(buffer, menu_picture(picture), 0, 0);
+    draw_menu_picture(buffer, picture);
 }
 
 // The pass's work: a picture decoded (see menu.h).
@@ -99,6 +111,10 @@ int run_menu(void)
         choose_and_draw(buffer, &selection, &shown);
         if (first)
             present(buffer);   // the first picture at once, rather than after the pass's rest
+        if (shown == 6 && setup_key_pressed()) {
+            run_setup_keys();
+            draw_menu_picture(buffer, 6);
+        }
         poll_mute_key();
         menu_pass_work();
         // The rest is what is left of the pass, so that the keys are read every MENU_PASS_MS.

@@ -74,6 +74,13 @@ static int read_net_option(int argc, char **argv, int *i, Options *options, std:
     return 1;
 }
 
+// A word from the command line as a message shows it: cut after 80 characters.
+static std::string shown(const char *arg)
+{
+    const size_t MOST = 80;
+    return strlen(arg) <= MOST ? std::string(arg) : std::string(arg, MOST) + "...";
+}
+
 // Replays: --no-record, --replay FILE, --verify FILE. True when arg is one of them
 // (read into options, or *message set when its file is missing).
 static bool read_replay_option(int argc, char **argv, int *i, Options *options, std::string *message)
@@ -102,8 +109,8 @@ static void note_stray_word(const char *word, std::string *message)
 {
     *message += message->empty() ? "ignoring what is not an option:" : "";
     *message += " '";
-    for (const char *c = word; *c; c++)
-        *message += (unsigned char)*c < 32 || *c == 127 ? '?' : *c;
+    for (char c : shown(word))
+        *message += (unsigned char)c < 32 || c == 127 ? '?' : c;
     *message += "'";
 }
 
@@ -127,6 +134,10 @@ OptionsVerdict parse_options(int argc, char **argv, Options *options, std::strin
             options->fullscreen = true;
         } else if (strcmp(arg, "--mute") == 0) {
             options->mute = true;
+        } else if (strcmp(arg, "--controls") == 0) {
+            options->show_controls = true;
+        } else if (strcmp(arg, "--setup-keys") == 0) {
+            options->setup_keys = true;
         } else if (strcmp(arg, "--scale") == 0 || strncmp(arg, "--scale=", 8) == 0) {
             const char *value = arg[7] == '=' ? arg + 8 : (i + 1 < argc ? argv[++i] : nullptr);
             if (!value) {
@@ -134,7 +145,7 @@ OptionsVerdict parse_options(int argc, char **argv, Options *options, std::strin
                 return OptionsVerdict::BAD;
             }
             if (!read_scale(value, &options->scale)) {
-                *message = std::string("bad scale '") + value + "': give a number from 0.25 to 4, for example 0.75 or 2";
+                *message = "bad scale '" + shown(value) + "': give a number from 0.25 to 4, for example 0.75 or 2";
                 return OptionsVerdict::BAD;
             }
         } else if (read_replay_option(argc, argv, &i, options, &fault)) {
@@ -145,7 +156,7 @@ OptionsVerdict parse_options(int argc, char **argv, Options *options, std::strin
         } else if (arg[0] != '-' || arg[1] == '\0') {
             note_stray_word(arg, message);   // a file name a launcher passes, say
         } else {
-            *message = std::string("unknown option '") + arg + "' (try --help)";
+            *message = "unknown option '" + shown(arg) + "' (try --help)";
             return OptionsVerdict::BAD;
         }
     }
@@ -171,6 +182,8 @@ const char *usage_text(void)
            "  --no-record   do not record this game in the replay directory\n"
            "  --replay FILE watch a recorded game (Escape leaves, Pause pauses, Tab: 1x 2x 4x)\n"
            "  --verify FILE check a recorded game, with no window; status 0 same, 1 differs\n"
+           "  --controls    show the players' keys in force and the file they come from, and exit\n"
+           "  --setup-keys  open the set-up of the players' keys before the menu\n"
            "  --host [PORT] wait for a player on another machine (port 24642 by default)\n"
            "  --join HOST[:PORT]  play with the game hosted on HOST\n"
            "  --help        show this help and exit\n"

@@ -1,5 +1,6 @@
 // The command line: quebrapau [--fullscreen] [--scale S] [--mute] [--no-record]
-// [--replay FILE | --verify FILE] [--host [PORT] | --join HOST[:PORT]] [--help] [--version].
+// [--replay FILE | --verify FILE] [--controls] [--setup-keys] [--host [PORT] | --join HOST[:PORT]]
+// [--help] [--version].
 // With no option the game is exactly the 1024x768 window with sound on.
 #ifndef GAME_OPTIONS_H
 #define GAME_OPTIONS_H
@@ -21,6 +22,10 @@ struct Options {
     bool record = true;   // write every game to the replay directory
     std::string replay;   // watch this replay file in the window
     std::string verify;   // check this replay file, with no window and no sound
+
+    // The players' keys: print those in force and leave, or open their set-up screen first.
+    bool show_controls = false;
+    bool setup_keys = false;
 
     NetRole net = NetRole::NONE;   // --host or --join
     std::string join_host;         // --join: the host's name or address

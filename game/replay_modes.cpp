@@ -44,8 +44,7 @@ static void draw_nothing(Estagio *stage)
     stage->buffer = create_bitmap(1, 1);
 }
 
-// Runs the game of the replay in virtual time until it ends or parts from its recording.
-static void play_to_the_end(const Replay &replay)
+void check_replay(const Replay &replay)
 {
     ReplaySource source(replay);
     sched_hold();
@@ -57,6 +56,7 @@ static void play_to_the_end(const Replay &replay)
         sched_advance(1000);
     sched_stop();
     end_session();
+    free_current_stage();   // while the players live
 }
 
 int verify_replay(const char *path)
@@ -71,7 +71,7 @@ int verify_replay(const char *path)
     if (!check_pictures())
         return EXIT_BAD_PICTURE;
     trace_to_nowhere();
-    play_to_the_end(replay);
+    check_replay(replay);
     std::string parting = session_over() ? session_parting() : "it never reached its end";
     if (!parting.empty()) {
         printf("quebrapau: %s differs from its recording: %s\n", path, parting.c_str());

@@ -9,6 +9,11 @@
 // the file and what is wrong with it. Called by main for --replay and --verify.
 bool load_replay(const char *path, Replay *replay);
 
+// Plays the replay's game in virtual time, drawing nothing, until it reaches its
+// recorded end or parts from its recording (session_over, session_parting), then
+// frees its stage. The library must be started; verify_replay and the benchmark call it.
+void check_replay(const Replay &replay);
+
 // --verify: plays the replay at path as fast as the machine allows and prints one
 // line, the game's end and length or where it parts from its recording. Returns
 // the exit status: 0 the same, 1 it differs, 2 a bad file or picture.

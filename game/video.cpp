@@ -3,9 +3,11 @@
 
 #include <allegro.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "platform/display_wait.h"
 #include "platform/frame_size.h"
 #include "platform/pads.h"
 #include "platform/timers.h"
@@ -34,6 +36,19 @@ static bool open_full_screen(void)
     return false;
 }
 
+// Says in one line when a window of width x height is larger than the screen, with
+// the scale that would fit it (the window opens all the same).
+static void suggest_scale(int width, int height)
+{
+    int screen_w = 0, screen_h = 0;
+    if (get_desktop_resolution(&screen_w, &screen_h) != 0 || screen_w <= 0 || screen_h <= 0 ||
+        (width <= screen_w && height <= screen_h))
+        return;
+    double fits = std::floor(std::min((double)screen_w / FRAME_W, (double)screen_h / FRAME_H) * 20) / 20;
+    fprintf(stderr, "quebrapau: the %dx%d window is larger than the %dx%d screen; try --scale %g\n", width,
+            height, screen_w, screen_h, std::max(fits, MIN_SCALE));
+}
+
 // Opens the screen the options ask for: full screen, or a window scale times the frame.
 static int open_screen(const Options &options)
 {
@@ -41,13 +56,28 @@ static int open_screen(const Options &options)
         return 0;
     int width = (int)lround(options.scale * FRAME_W);
     int height = (int)lround(options.scale * FRAME_H);
-    return set_gfx_mode(GFX_AUTODETECT_WINDOWED, width, height, 0, 0);
+    int opened = set_gfx_mode(GFX_AUTODETECT_WINDOWED, width, height, 0, 0);
+    if (opened == 0)
+        suggest_scale(width, height);
+    return opened;
+}
+
+// One try at starting the library on the display: a display up but the library
+// refused (the server turned it away in between) is worth another try.
+static DisplayTry try_library(void)
+{
+    DisplayTry display = try_display();
+    if (display != DisplayTry::UP)
+        return display;
+    return allegro_init() == 0 ? DisplayTry::UP : DisplayTry::BUSY;
 }
 
 int init_video(const Options &options)
 {
-    // Without a display the library fails to start, and any further call would crash.
-    if (allegro_init() != 0) {
+    // Without a display the library fails to start, and any further call would crash;
+    // a busy display is tried again for a moment first.
+    if (wait_for_display(try_library, sleep_ms_real, DISPLAY_RETRY_BOUND_MS, DISPLAY_RETRY_MS) !=
+        DisplayTry::UP) {
         trace("Erro ao inicializar o video\n");
         return 1;
     }

@@ -1,10 +1,6 @@
 // One step's record of the players' input; see input_frame.h.
 #include "input/input_frame.h"
 
-#include "characters/pad_control.h"
-#include "input/keyboard.h"
-#include "input/player_input.h"
-
 namespace {
 
 const char *const FIELD_NAMES[FRAME_FIELDS] = {
@@ -52,19 +48,6 @@ bool same_frame(const InputFrame &a, const InputFrame &b)
         if (*frame_field(&x, f) != *frame_field(&y, f))
             return false;
     return true;
-}
-
-InputFrame live_input_frame(void)
-{
-    InputFrame frame;
-    for (int p = 0; p < FRAME_PLAYERS; p++)
-        frame.players[p] = device_held_actions(p);
-    frame.pause = pause_key_down();
-    frame.caps_lock = caps_lock_down();
-    frame.escape = escape_down();
-    for (int n = 0; n < FRAME_PADS; n++)
-        frame.pad_start[n] = pad_start_held(n);
-    return frame;
 }
 
 const char *frame_field_name(int field)

@@ -24,11 +24,6 @@ InputFrame empty_frame(void);
 // True when the two frames hold exactly the same.
 bool same_frame(const InputFrame &a, const InputFrame &b);
 
-// The keyboard and the pads as they are now. Called at the start of each step of a
-// live game, and by the game's reads when no step is under way (tests drive the
-// callbacks by hand).
-InputFrame live_input_frame(void);
-
 // The name of each thing a frame can hold ("p1.right", "pause", "start2"), in one
 // fixed order: the replay files are written and read with these.
 const int FRAME_FIELDS = FRAME_PLAYERS * 7 + 3 + FRAME_PADS;

@@ -20,7 +20,7 @@ public:
 class LiveInput : public InputSource {
 public:
     bool ready(long) override { return true; }
-    InputFrame frame(long) override { return live_input_frame(); }
+    InputFrame frame(long) override;   // see player_input.cpp
 };
 
 #endif

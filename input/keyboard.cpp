@@ -1,15 +1,16 @@
-// The players' keys and the game's own keys; see keyboard.h.
+// The players' keys, as the controls map in force names them, and the game's own keys; see keyboard.h.
 #include "input/keyboard.h"
 
 #include <allegro.h>
 
+#include "input/controls.h"
+
 HeldActions keyboard_held_actions(int player)
 {
-    if (player == 0)
-        return {key[KEY_UP] != 0, key[KEY_DOWN] != 0, key[KEY_RIGHT] != 0, key[KEY_LEFT] != 0,
-                key[KEY_1_PAD] != 0, key[KEY_2_PAD] != 0, key[KEY_0_PAD] != 0};
-    return {key[KEY_R] != 0, key[KEY_F] != 0, key[KEY_G] != 0, key[KEY_D] != 0,
-            key[KEY_Q] != 0, key[KEY_W] != 0, key[KEY_E] != 0};
+    const int *k = controls_in_force().keys[player];
+    return {key[k[ACTION_UP]] != 0, key[k[ACTION_DOWN]] != 0, key[k[ACTION_RIGHT]] != 0,
+            key[k[ACTION_LEFT]] != 0, key[k[ACTION_RUN]] != 0, key[k[ACTION_JUMP]] != 0,
+            key[k[ACTION_ATTACK]] != 0};
 }
 
 bool pause_key_down(void) { return key[KEY_PAUSE] != 0; }

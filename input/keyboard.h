@@ -5,7 +5,8 @@
 
 #include "input/held_actions.h"
 
-// What player (0 one, 1 two) holds on the keyboard now.
+// What player (0 one, 1 two) holds on the keyboard now, on the keys the controls map
+// in force names (controls.h).
 HeldActions keyboard_held_actions(int player);
 
 // The game's own keys: Pause (latched by the library), Caps Lock, Escape.

@@ -5,6 +5,7 @@
 
 #include "game/net_screen.h"
 #include "input/keyboard.h"
+#include "input/player_input.h"
 #include "platform/present.h"
 #include "stage/estagio.h"
 #include "stage/state_checksum.h"

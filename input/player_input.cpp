@@ -29,6 +29,21 @@ HeldActions device_held_actions(int player)
     return either(keyboard_held_actions(player), pad_held_actions(player));
 }
 
+InputFrame live_input_frame(void)
+{
+    InputFrame frame;
+    for (int p = 0; p < FRAME_PLAYERS; p++)
+        frame.players[p] = device_held_actions(p);
+    frame.pause = pause_key_down();
+    frame.caps_lock = caps_lock_down();
+    frame.escape = escape_down();
+    for (int n = 0; n < FRAME_PADS; n++)
+        frame.pad_start[n] = pad_start_held(n);
+    return frame;
+}
+
+InputFrame LiveInput::frame(long) { return live_input_frame(); }
+
 HeldActions player_held_actions(int player) { return current().players[player]; }
 
 bool pause_held(void) { return current().pause; }

@@ -23,6 +23,10 @@ bool start_held(int pad);
 // pad for player one, the second for player two). Read by live_input_frame.
 HeldActions device_held_actions(int player);
 
+// The keyboard and the pads as they are now: LiveInput's frame at the start of each
+// step of a live game, and every question's answer when no step is under way.
+InputFrame live_input_frame(void);
+
 // Reads every step's frame from source from now on, step t being t - origin ms
 // into the game; nullptr goes back to reading the devices at each question.
 void use_input_source(InputSource *source, long origin);

@@ -2,9 +2,6 @@
 #include "platform/audio_library.h"
 
 #include <allegro.h>
-#include <fcntl.h>
-#include <logg.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -12,13 +9,18 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
-#include "platform/sound_check.h"
+#include "platform/sound_decode.h"
 #include "platform/sound_files.h"
+#include "platform/sound_system.h"
 
 namespace {
 
 const int CENTRE = 128;
+// How long the music takes to come up, go down or duck (ms): long enough not to
+// click, short enough to follow the game.
+const int RAMP_MS = 200;
 // How often the audio thread looks for new notes when it has nothing to decode.
 const std::chrono::milliseconds POLL(5);
 
@@ -28,33 +30,31 @@ void report(const std::string &path, const char *problem)
     fprintf(stderr, "quebrapau: %s: %s, the game plays on without it\n", path.c_str(), problem);
 }
 
-// An effect's WAV file as a sample, or nullptr (reported) when it cannot be used.
-SAMPLE *load_effect(int e)
+// A sound file (an effect's WAV, a scene's Ogg Vorbis loop) checked and decoded
+// into a sample, or nullptr (reported) when it cannot be used.
+SAMPLE *load_reported(const char *file)
 {
-    std::string path = std::string(SOUND_DIR) + EFFECT_FILES[e];
-    if (const char *problem = wav_problem(path.c_str())) {
-        report(path, problem);
-        return nullptr;
-    }
-    SAMPLE *s = load_sample(path.c_str());
+    std::string path = std::string(SOUND_DIR) + file, problem;
+    SAMPLE *s = load_sound(path.c_str(), &problem);
     if (!s)
-        report(path, "could not be loaded");
+        report(path, problem.c_str());
     return s;
 }
 
-// A scene's Ogg Vorbis loop decoded into a sample, or nullptr (reported).
-SAMPLE *load_track(int m)
+// Starts a loop on a voice of its own, silent (it is brought up by a ramp);
+// -1 when no voice is free.
+int start_loop(SAMPLE *track)
 {
-    std::string path = std::string(SOUND_DIR) + MUSIC_FILES[m];
-    if (const char *problem = ogg_problem(path.c_str())) {
-        report(path, problem);
-        return nullptr;
-    }
-    SAMPLE *s = logg_load(path.c_str());
-    if (!s)
-        report(path, "damaged (could not be decoded)");
-    return s;
+    int voice = allocate_voice(track);
+    if (voice < 0)
+        return -1;
+    voice_set_playmode(voice, PLAYMODE_LOOP);
+    voice_set_volume(voice, 0);
+    voice_set_pan(voice, CENTRE);
+    voice_start(voice);
+    return voice;
 }
+
 
 // The sink: the game's calls leave notes in atomics; the thread carries them out.
 class LibraryAudio : public AudioSink {
@@ -73,6 +73,8 @@ private:
     void run(void);
     void play_effects(void);
     void play_music(void);
+    void fade_out_music(void);
+    void free_silent_voices(void);
     bool decode_next_track(void);
     int music_volume(void) const { return muted_ ? 0 : ducked_ ? DUCKED_VOLUME
                                                                : MUSIC_VOLUME; }
@@ -84,14 +86,20 @@ private:
     SAMPLE *tracks_[MUSIC_COUNT] = {};
     bool decoded_[MUSIC_COUNT] = {true};   // silence needs no file
     int playing_ = (int)Music::NONE;
-    int volume_ = -1;   // of the playing track; -1 while it has not started
+    int voice_ = -1;    // the voice of the playing track; -1 while it has none
+    int volume_ = -1;   // where its volume is going
+    struct Fading {
+        int voice;
+        std::chrono::steady_clock::time_point since;
+    };
+    std::vector<Fading> fading_;   // voices of tracks on their way out, freed once silent
     std::thread thread_;
 };
 
 void LibraryAudio::start(void)
 {
     for (int e = 0; e < EFFECT_COUNT; e++)
-        effects_[e] = load_effect(e);
+        effects_[e] = load_reported(EFFECT_FILES[e]);
     running_ = true;
     thread_ = std::thread(&LibraryAudio::run, this);
 }
@@ -101,6 +109,10 @@ void LibraryAudio::stop(void)
     if (!running_.exchange(false))
         return;
     thread_.join();
+    fade_out_music();
+    for (const Fading &f : fading_)
+        deallocate_voice(f.voice);
+    fading_.clear();
     for (SAMPLE *&s : effects_) {
         if (s) {
             stop_sample(s);
@@ -122,6 +134,7 @@ void LibraryAudio::stop(void)
 void LibraryAudio::run(void)
 {
     while (running_) {
+        stop_failed_sound();
         play_effects();
         play_music();
         if (!decode_next_track())
@@ -139,25 +152,53 @@ void LibraryAudio::play_effects(void)
 }
 
 // Brings the playing loop in line with the scene wanted and its volume (muted,
-// ducked or full); a loop not decoded yet starts as soon as it is.
+// ducked or full), always by a ramp: a new loop comes up from silence, the old
+// one goes down to it and only then stops. A loop not decoded yet starts as
+// soon as it is.
 void LibraryAudio::play_music(void)
 {
     int wanted = wanted_;
     if (wanted != playing_) {
-        if (tracks_[playing_])
-            stop_sample(tracks_[playing_]);
+        fade_out_music();
         playing_ = wanted;
-        volume_ = -1;
     }
+    free_silent_voices();
     SAMPLE *track = tracks_[playing_];
     int volume = music_volume();
     if (!track || volume == volume_)
         return;
-    if (volume_ < 0)
-        play_sample(track, volume, CENTRE, 1000, 1);
-    else
-        adjust_sample(track, volume, CENTRE, 1000, 1);
+    if (voice_ < 0)
+        voice_ = start_loop(track);
+    if (voice_ < 0)
+        return;   // every voice is busy: tried again on the next look
+    voice_ramp_volume(voice_, RAMP_MS, volume);
     volume_ = volume;
+}
+
+// Sends the playing loop down to silence.
+void LibraryAudio::fade_out_music(void)
+{
+    if (voice_ >= 0) {
+        voice_ramp_volume(voice_, RAMP_MS, 0);
+        fading_.push_back({voice_, std::chrono::steady_clock::now()});
+    }
+    voice_ = -1;
+    volume_ = -1;
+}
+
+// Stops and frees every fading voice that has reached silence: its volume
+// reads 0 and its ramp has had twice its time (the mixer runs ahead of what is
+// heard, never behind).
+void LibraryAudio::free_silent_voices(void)
+{
+    const auto ramped = std::chrono::steady_clock::now() - std::chrono::milliseconds(2 * RAMP_MS);
+    for (size_t i = 0; i < fading_.size();)
+        if (voice_get_volume(fading_[i].voice) == 0 && fading_[i].since < ramped) {
+            deallocate_voice(fading_[i].voice);
+            fading_.erase(fading_.begin() + (long)i);
+        } else {
+            i++;
+        }
 }
 
 // Decodes one loop not tried yet, the wanted one first; false when none is left.
@@ -168,40 +209,19 @@ bool LibraryAudio::decode_next_track(void)
         next = m;
     if (decoded_[next])
         return false;
-    tracks_[next] = load_track(next);
+    tracks_[next] = load_reported(MUSIC_FILES[next]);
     decoded_[next] = true;
     return true;
 }
 
 LibraryAudio the_audio;
 
-// install_sound with standard error pointed at /dev/null: the sound system's
-// complaints (no card, no mixer) are not the player's business. True with a card.
-bool install_sound_quietly(void)
-{
-    fflush(stderr);
-    int kept = dup(2);
-    int null = open("/dev/null", O_WRONLY);
-    if (null >= 0) {
-        dup2(null, 2);
-        close(null);
-    }
-    reserve_voices(16, 0);
-    bool ok = install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) == 0;
-    fflush(stderr);
-    if (kept >= 0) {
-        dup2(kept, 2);
-        close(kept);
-    }
-    return ok && digi_driver && digi_driver->id != DIGI_NONE;
-}
-
 }   // namespace
 
 void start_audio(bool muted)
 {
     set_muted(muted);
-    if (!install_sound_quietly())
+    if (!start_sound_system(SOUND_START_BOUND_MS))
         return;
     the_audio.start();
     audio_use(&the_audio);
@@ -212,4 +232,5 @@ void stop_audio(void)
 {
     audio_use(nullptr);
     the_audio.stop();
+    stop_failed_sound();
 }

@@ -90,6 +90,8 @@ std::string check_palette(uint32_t offset, int bits, int *palette)
     if (entries > most)
         return "has a palette of " + std::to_string(entries) + " entries where " +
                std::to_string(bits) + " bits per pixel allow " + std::to_string(most);
+    if (bits <= 8 && entries == 0)
+        return "has no palette, though its " + std::to_string(bits) + " bits per pixel need one";
     *palette = (int)entries;
     return "";
 }

@@ -5,12 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <vector>
 
 #include "platform/frame_size.h"
+#include "platform/regular_file.h"
 
 namespace {
 
@@ -25,8 +28,9 @@ struct Kept {
     bool told;             // the problem is on standard error
 };
 
-// Every picture asked for so far.
+// Every picture asked for so far, and the memory all of them take once decoded.
 std::deque<Kept> store;
+uint64_t store_bytes = 0;
 
 Kept *find_kept(const char *file)
 {
@@ -34,38 +38,6 @@ Kept *find_kept(const char *file)
         if (k.file == file)
             return &k;
     return nullptr;
-}
-
-// What kind of thing a path is when it is not a regular file.
-const char *not_regular(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return "is a directory, not a picture file";
-    if (S_ISFIFO(mode))
-        return "is a FIFO, not a picture file";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "is a device, not a picture file";
-    if (S_ISSOCK(mode))
-        return "is a socket, not a picture file";
-    return "is not a regular file";
-}
-
-// Reads up to size bytes at offset at; the count read (short at the end of the
-// file), or -1 on an error.
-ssize_t read_at(int fd, unsigned char *into, size_t size, uint64_t at)
-{
-    size_t done = 0;
-    while (done < size) {
-        ssize_t n = pread(fd, into + done, size - done, (off_t)(at + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return -1;
-        if (n == 0)
-            break;
-        done += (size_t)n;
-    }
-    return (ssize_t)done;
 }
 
 // The file as the library's loader sees it: the checked header from memory, then
@@ -103,7 +75,7 @@ int source_getc(void *data)
     if (s->at < BMP_HEADER_BYTES)
         return s->head[s->at++];
     if (s->at < s->buffer_at || s->at >= s->buffer_at + s->buffer_size)
-        if (!refill(s))
+        if (s->cut || !refill(s))   // once cut, the rest is nothing, without asking again
             return EOF;
     return s->buffer[s->at++ - s->buffer_at];
 }
@@ -150,25 +122,44 @@ const PACKFILE_VTABLE SOURCE_VTABLE = {source_close, source_getc, source_ungetc,
                                        refuse_putc, refuse_write, source_seek, source_eof,
                                        source_error};
 
-// Opens a regular file for reading without ever blocking (a FIFO put in a
-// picture's place would otherwise wait for a writer for ever); -1 with *problem set.
-int open_regular(const char *file, std::string *problem)
+// Counts a checked picture's decoded size against PICTURES_MAX_BYTES; "" or what is wrong.
+std::string reserve_memory(const BmpInfo &info)
 {
-    int fd = open(file, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        *problem = std::string("cannot be opened: ") + strerror(errno);
-        return -1;
+    uint64_t bytes = (uint64_t)info.width * (uint64_t)info.height * PICTURE_BYTES_PER_PIXEL;
+    if (store_bytes + bytes > PICTURES_MAX_BYTES)
+        return "would take the pictures past their " + std::to_string(PICTURES_MAX_BYTES >> 20) +
+               " MB of memory (" + std::to_string((store_bytes + bytes) >> 20) + " MB with it)";
+    store_bytes += bytes;
+    return "";
+}
+
+// The highest palette index the pixels of a row of `bits` bits per pixel use.
+int highest_index(const unsigned char *row, int width, int bits)
+{
+    int highest = 0, per_byte = 8 / bits, mask = (1 << bits) - 1;
+    for (int x = 0; x < width; x++) {
+        int shift = 8 - bits * (x % per_byte + 1);
+        highest = std::max(highest, row[x / per_byte] >> shift & mask);
     }
-    struct stat st;
-    if (fstat(fd, &st) != 0)
-        *problem = std::string("cannot be read: ") + strerror(errno);
-    else if (!S_ISREG(st.st_mode))
-        *problem = not_regular(st.st_mode);
-    if (!problem->empty()) {
-        close(fd);
-        return -1;
+    return highest;
+}
+
+// Reads the pixel rows of a palette picture whose palette is shorter than its depth
+// allows: "" when every pixel's colour is in the palette, otherwise what is wrong.
+std::string check_palette_use(int fd, const BmpInfo &info)
+{
+    const uint64_t row_bytes = ((uint64_t)info.width * info.bits + 31) / 32 * 4;
+    const uint64_t first = BMP_HEADER_BYTES + 4 * (uint64_t)info.palette;
+    std::vector<unsigned char> row(row_bytes);
+    for (int y = 0; y < info.height; y++) {
+        if (read_at(fd, row.data(), row.size(), first + y * row_bytes) != (ssize_t)row.size())
+            return "cannot be read whole";
+        int highest = highest_index(row.data(), info.width, info.bits);
+        if (highest >= info.palette)
+            return "uses colour " + std::to_string(highest) + " of a palette of " +
+                   std::to_string(info.palette);
     }
-    return fd;
+    return "";
 }
 
 // Opens and checks a file into a new entry of the store.
@@ -176,9 +167,11 @@ Kept *open_kept(const char *file)
 {
     store.push_back(Kept{file, -1, {}, {}, nullptr, "", false, false});
     Kept *k = &store.back();
-    k->fd = open_regular(file, &k->problem);
+    k->fd = open_regular(file, "picture file", &k->problem);
     if (k->fd >= 0)
         k->problem = check_open_picture(k->fd, k->head, &k->info);
+    if (k->problem.empty())
+        k->problem = reserve_memory(k->info);
     if (!k->problem.empty() && k->fd >= 0) {
         close(k->fd);
         k->fd = -1;
@@ -223,11 +216,16 @@ std::string check_open_picture(int fd, unsigned char head[BMP_HEADER_BYTES], Bmp
     ssize_t got = read_at(fd, head, BMP_HEADER_BYTES, 0);
     if (got < 0)
         return std::string("cannot be read: ") + strerror(errno);
-    return check_bmp_header(head, (size_t)got, (uint64_t)st.st_size, info);
+    std::string problem = check_bmp_header(head, (size_t)got, (uint64_t)st.st_size, info);
+    if (problem.empty() && info->bits <= 8 && info->palette < 1 << info->bits)
+        problem = check_palette_use(fd, *info);
+    return problem;
 }
 
 BITMAP *decode_open_picture(int fd, const unsigned char head[BMP_HEADER_BYTES], const BmpInfo &info)
 {
+    if (file_size(fd) < (int64_t)info.needed)   // cut since its check: no use reading on
+        return nullptr;
     Source *source = new Source;
     source->fd = fd;
     source->head = head;
@@ -304,4 +302,5 @@ void forget_pictures(void)
             close(k.fd);
     }
     store.clear();
+    store_bytes = 0;
 }

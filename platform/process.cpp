@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -24,7 +25,7 @@ const int LAST_TRACE_MS = 100;
 // A lost display ends at once; the trace gets this long to go out.
 const int LOST_DISPLAY_TRACE_MS = 200;
 
-sigset_t ending_signals;             // SIGTERM, SIGINT, SIGHUP
+sigset_t ending_signals;             // SIGTERM, SIGINT, SIGHUP, SIGQUIT
 std::atomic<int> ending_signal{0};   // the first one that came, or 0
 std::atomic<void (*)(void)> end_game{nullptr};
 std::atomic<bool> exiting{false};   // main has begun its own end
@@ -43,9 +44,14 @@ void fill_if_closed(int fd)
     }
 }
 
-// Ends the program by the signal itself, its default action, so the status is 128 + sig.
+// Ends the program by the signal itself, its default action, so the status is 128 + sig
+// (SIGQUIT's default writes a core file too: none is wanted for a player's request).
 [[noreturn]] void die_by(int sig)
 {
+    if (sig == SIGQUIT) {
+        rlimit no_core = {0, 0};
+        setrlimit(RLIMIT_CORE, &no_core);
+    }
     signal(sig, SIG_DFL);
     sigset_t just_this;
     sigemptyset(&just_this);
@@ -143,6 +149,7 @@ void process_start(void)
     sigaddset(&ending_signals, SIGTERM);
     sigaddset(&ending_signals, SIGINT);
     sigaddset(&ending_signals, SIGHUP);
+    sigaddset(&ending_signals, SIGQUIT);
     pthread_sigmask(SIG_BLOCK, &ending_signals, nullptr);
     atexit(end_by_signal_at_exit);
     pthread_t thread;
@@ -159,6 +166,7 @@ void process_watch(void (*end)(void), int lost_status)
     signal(SIGTERM, SIG_DFL);
     signal(SIGINT, SIG_DFL);
     signal(SIGHUP, SIG_DFL);
+    signal(SIGQUIT, SIG_DFL);
     lost_display_status = lost_status;
     XSetIOErrorHandler(on_connection_lost);
     XSetErrorHandler(on_request_refused);

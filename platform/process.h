@@ -5,12 +5,12 @@
 #define PLATFORM_PROCESS_H
 
 // Called by main before anything else: ignores SIGPIPE, gives the descriptors 0-2
-// that are closed to /dev/null, and holds SIGTERM, SIGINT and SIGHUP back from every
+// that are closed to /dev/null, and holds SIGTERM, SIGINT, SIGHUP and SIGQUIT back from every
 // thread, the library's to come included, for a thread of ours that waits for them.
 void process_start(void);
 
 // Called by main once the library has opened the window. From then on SIGTERM,
-// SIGINT or SIGHUP calls end_game (as the close button does; from our thread) and
+// SIGINT, SIGHUP or SIGQUIT calls end_game (as the close button does; from our thread) and
 // the program ends by that signal, status 128 + its number, within half a second
 // (at a deadline it ends without the library's shut-down; before this call, and
 // once main is exiting, a signal ends it that way at once). A lost window or

@@ -29,9 +29,14 @@ const char *const EFFECT_FILES[EFFECT_COUNT] = {
 // One Ogg Vorbis loop per scene, in the order of Music; none for silence.
 const char *const MUSIC_FILES[MUSIC_COUNT] = {nullptr, "menu.ogg", "street.ogg", "harbour.ogg"};
 
-// Voice volumes (0-255): the music sits under the effects, lower still under Pause.
+// The mix (see the README's "Sound"). The library's mixer scales every voice
+// by half this many times before adding them up: 0 plays each file at its own
+// level, which the composer sets by loudness. Voice volumes (0-255): the effects
+// at their own level, the music 3 dB under its file (to about -23 LUFS), and
+// 12 dB under that while the game is paused.
+const int VOLUME_PER_VOICE = 0;
 const int EFFECT_VOLUME = 255;
-const int MUSIC_VOLUME = 140;
+const int MUSIC_VOLUME = 180;
 const int DUCKED_VOLUME = 45;
 
 #endif

@@ -30,6 +30,7 @@ unsigned checksum = FNV_OFFSET;
 
 const size_t STDOUT_BOUND = 64u << 20;   // bytes kept for a reader that stalls
 const size_t CHUNK = 4096;               // a pipe takes a write this long whole or not at all
+const int END_WAIT_MS = 2000;            // how long the end of the program waits for its reader
 
 // What the writer thread and the game share; never destroyed, since the writer
 // may still be waiting for its reader while the program ends.
@@ -157,10 +158,11 @@ void sum(const char *text)
         checksum = (checksum ^ *c) * FNV_PRIME;
 }
 
-// Drains the trace at a normal end of the program.
+// Drains the trace at a normal end of the program, waiting for a stalled reader at
+// most END_WAIT_MS.
 void finish_at_exit(void)
 {
-    trace_finish(-1);
+    trace_finish(END_WAIT_MS);
 }
 
 }   // namespace

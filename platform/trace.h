@@ -13,6 +13,8 @@ void trace(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // callbacks hand their lines over and go on; the writer writes them whole and in
 // order while the reader keeps up, keeps them while it stalls (up to about 64 MB,
 // dropping whole lines beyond that), and stops for good once the output is gone.
+// At the program's end it waits at most 2 seconds for a stalled reader to take the
+// rest; what is left then is counted on standard error.
 void trace_to_stdout(void);
 
 // Tests: the same writer on another descriptor, with a bound of their own.

@@ -121,3 +121,18 @@ void remove_object(Estagio *stage, Boneco *b)
         b->stop_timers();
     close_gap(stage, i);
 }
+
+void free_current_stage(void)
+{
+    Estagio *stage = current_stage;
+    if (!stage)
+        return;
+    for (int i = 0; i < stage->count; i++)
+        if (stage->objects[i]->kind == KIND_ENEMY)
+            delete stage->objects[i];
+    stage->count = 0;
+    destroy_bitmap(stage->buffer);
+    delete stage->background;
+    delete stage;
+    current_stage = nullptr;
+}

@@ -61,4 +61,10 @@ void add_object(Estagio *stage, Boneco *b);
 // Takes a character out of play: unlinks it, stops its timers, destroys an enemy.
 void remove_object(Estagio *stage, Boneco *b);
 
+// Frees the current stage with its buffer, its background and the enemies it still
+// lists (the players are their owners'; call it while they live), and clears
+// current_stage. The game never does: its stage ends with the process. A check of
+// a replay, the tests and the benchmarks do, between games.
+void free_current_stage(void);
+
 #endif

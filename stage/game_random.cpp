@@ -12,6 +12,7 @@ const int SEPARATION = 3;
 const int DISCARDED = 310;   // the first numbers mix the seed's words badly
 
 uint32_t words[WORDS];
+bool seeded = false;
 int front = SEPARATION;   // index of the word added to
 int rear = 0;             // index of the word added from
 
@@ -41,11 +42,14 @@ void seed_game_random(unsigned seed)
     }
     front = SEPARATION;
     rear = 0;
+    seeded = true;
     for (int i = 0; i < DISCARDED; i++)
         next_word();
 }
 
 int game_random(void)
 {
+    if (!seeded)
+        seed_game_random(1);   // as the C library's rand() before any srand()
     return (int)(next_word() >> 1);
 }

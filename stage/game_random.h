@@ -5,7 +5,8 @@
 #ifndef STAGE_GAME_RANDOM_H
 #define STAGE_GAME_RANDOM_H
 
-// Starts the sequence of a game. Called by main (a new seed a game) and by tests.
+// Starts the sequence of a game. Called by main (a new seed a game) and by tests;
+// before any call the sequence is that of seed 1.
 void seed_game_random(unsigned seed);
 
 // The next number of the sequence, from 0 to 2147483647; called from the timer

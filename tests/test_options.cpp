@@ -115,4 +115,20 @@ INSTANTIATE_TEST_SUITE_P(
         NetCommandLine{"JoinAndReplay", {"--join", "box", "--replay", "a.replay"}, OptionsVerdict::BAD, NetRole::NONE, "", 0}),
     [](const ::testing::TestParamInfo<NetCommandLine> &info) { return std::string(info.param.name); });
 
+// A long bad word is echoed cut to its first 80 characters.
+TEST(OptionsMessage, ALongBadArgumentIsCutTo80Characters)
+{
+    const std::string word = "--" + std::string(10000, 'x');
+    for (std::vector<std::string> args : {std::vector<std::string>{word}, {"--scale", word}}) {
+        std::vector<char *> argv{const_cast<char *>("quebrapau")};
+        for (std::string &a : args)
+            argv.push_back(&a[0]);
+        Options options;
+        std::string message;
+        EXPECT_EQ(parse_options((int)argv.size(), argv.data(), &options, &message), OptionsVerdict::BAD);
+        EXPECT_NE(message.find("'" + word.substr(0, 80) + "...'"), std::string::npos) << message.substr(0, 200);
+        EXPECT_LT(message.size(), 200u);
+    }
+}
+
 }   // namespace

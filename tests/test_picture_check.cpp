@@ -90,6 +90,16 @@ const Damage CASES[] = {
     {"palette_past_256", file_of([](Bytes &b) { put32(b, 10, 54 + 4 * 1000); }),
      "palette of 1000 entries"},
     {"three_planes", file_of([](Bytes &b) { put16(b, 26, 3); }), "3 colour planes"},
+    {"eight_bits_without_a_palette", file_of([](Bytes &b) { put16(b, 28, 8); }), "has no palette"},
+    // The 24-bit pixels read as 8-bit ones use colours far beyond the two.
+    {"palette_shorter_than_its_pixels_use", file_of([](Bytes &b) { put16(b, 28, 8); put32(b, 10, 54 + 4 * 2); }),
+     "of a palette of 2"},
+    {"past_the_memory_bound",
+     [](const std::string &p) {
+         write_file(p, with([](Bytes &b) { put32(b, 18, 8192); put32(b, 22, 8192); }));
+         (void)!truncate(p.c_str(), 54 + 8192ll * 8192 * 3);   // sparse: every row there
+     },
+     "past their 64 MB of memory"},
     {"os2_header", file_of([](Bytes &b) { put32(b, 14, 12); }), "12-byte information header"},
     {"cut_at_54", file_of([](Bytes &b) { b.resize(54); }), "cut short: 54 bytes of the 3654"},
     {"cut_at_half", file_of([](Bytes &b) { b.resize(b.size() / 2); }), "cut short: 1827 bytes"},

@@ -92,7 +92,8 @@ TEST_F(PictureStoreTest, AWaveOfFourReadsNoFile)
         make_enemy(*kind);
     FileReads after = file_reads();
     EXPECT_EQ(after.calls - before.calls, own_calls) << "read calls made by the wave";
-    EXPECT_EQ(after.bytes - before.bytes, own_bytes) << "bytes read by the wave";
+    // Reading the counters reads their text, one byte longer when a count gains a digit.
+    EXPECT_LE(after.bytes - before.bytes, own_bytes + 2) << "bytes read by the wave";
 }
 
 // Both stages, all eight waves and the victory, with no picture file left to read:

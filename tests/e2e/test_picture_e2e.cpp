@@ -87,6 +87,17 @@ const Damage kDamages[] = {
          set_field(p, 30, 1);
      },
      "RLE8"},
+    {"menu_of_8_bits_without_a_palette", "menu1.bmp",
+     [](LinkedData &d, const char *f) { set_field(d.own(f), 28, 8); },   // and compression 0
+     "has no palette"},
+    {"background_8192_square_passes_the_memory_bound", "cenario.bmp",
+     [](LinkedData &d, const char *f) {
+         const auto p = d.own(f);
+         set_field(p, 18, 8192);
+         set_field(p, 22, 8192);
+         fs::resize_file(p, 54 + 8192ull * 8192 * 3);   // sparse: every row there
+     },
+     "past their 64 MB of memory"},
     {"sheet_cut_at_half", "blanka.bmp",
      [](LinkedData &d, const char *f) {
          const auto p = d.own(f);

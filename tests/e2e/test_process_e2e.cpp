@@ -21,6 +21,7 @@ namespace {
 constexpr int kSignalEndMs = 500;      // a signal ends the program within half a second
 constexpr int kLostDisplayMs = 1000;   // a lost display ends it at once
 constexpr int kEscapeExitMs = 3000;    // the program ends after Escape
+constexpr int kStalledEndMs = 3500;    // ... waiting 2 s for a stalled reader at most
 
 // The first lines of every game's trace: player one's record.
 const std::string kTraceStart = " \n\n########### PLAYER 1 #######\nto mexendo com : wolverine.bmp\noi\n";
@@ -156,7 +157,8 @@ class OutputE2E : public ProcessE2E, public ::testing::WithParamInterface<Output
 // Whatever becomes of the output, play goes on (Escape is read by the timer thread,
 // which a blocked write would hold for good) and Escape ends the program with 0.
 // The stalled reader's pipe holds 4 KiB, as a paused terminal does: the game fills
-// it within seconds and plays on for half a minute more.
+// it within seconds and plays on for half a minute more; the reader comes back within
+// the end's wait for it, and takes every line.
 TEST_P(OutputE2E, PlayGoesOnAndEscapeEndsWithZero)
 {
     const OutputCase c = GetParam();
@@ -196,20 +198,64 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(OutputCase{"reader_leaves_after_five_lines", {Output::Pipe, 5, 0}, 3000},
                       OutputCase{"output_closed", {Output::Closed, 0, 0}, 3000},
                       OutputCase{"output_to_dev_full", {Output::Full, 0, 0}, 3000},
-                      OutputCase{"reader_stalls_40_s", {Output::Pipe, 0, 40000, 4096}, 35000}),
+                      OutputCase{"reader_stalls_36_s", {Output::Pipe, 0, 36000, 4096}, 35000}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// The count of lines the game said its trace could not write, or -1 without that line.
+int lines_not_written(const std::string &err)
+{
+    int lines = -1;
+    if (std::sscanf(own_lines(err).c_str(), "quebrapau: the trace fell behind its reader: %d lines were not written\n",
+                    &lines) != 1)
+        return -1;
+    return lines;
+}
+
+class StalledReaderE2E : public ProcessE2E {
+protected:
+    // Starts play with a reader stalled for good (a 4 KiB pipe never read), plays three
+    // seconds, far more than the pipe holds, and presses Escape; the window must go.
+    std::unique_ptr<GameRun> escape_before_a_stalled_reader()
+    {
+        auto run = open_menu(kData, Output{Output::Pipe, 0, 60000, 4096});
+        if (!run || !enter_play()) {
+            ADD_FAILURE() << "play did not start";
+            return nullptr;
+        }
+        sleep_ms(3000);
+        hold_key(dpy_, XK_Escape, 300);
+        pressed_ = Clock::now();
+        if (!window_gone(dpy_, w_, kReactMs)) {
+            ADD_FAILURE() << "Escape did not end play" << transcript(*run);
+            return nullptr;
+        }
+        return run;
+    }
+    Clock::time_point pressed_;
+};
+
+// Escape with a reader stalled for good: the window closes at once, the program waits
+// for the reader its bounded while and ends with 0, counting the lines not written.
+TEST_F(StalledReaderE2E, EscapeEndsWithinTheBoundAndCountsTheLinesLeft)
+{
+    auto run = escape_before_a_stalled_reader();
+    ASSERT_TRUE(run);
+    const int took = ms_until_reaped(*run, pressed_, kStartupMs);
+    EXPECT_TRUE(took >= 0 && took <= kStalledEndMs) << "ended after " << took << " ms" << transcript(*run);
+    std::printf("[ info ] ended %d ms after Escape\n", took);
+    auto status = run->wait_exit(kStartupMs);
+    ASSERT_TRUE(status.has_value()) << "still running" << transcript(*run);
+    EXPECT_EQ(*status, 0) << transcript(*run);
+    EXPECT_GT(lines_not_written(run->stderr_text()), 0) << transcript(*run);
+}
 
 // After Escape the program waits for a stalled reader to take the rest of the trace;
 // a signal still ends it within half a second, and what could not be written is
 // counted on standard error.
-TEST_F(ProcessE2E, ASignalEndsTheWaitForAStalledReaderAndCountsTheLinesLeft)
+TEST_F(StalledReaderE2E, ASignalEndsTheWaitAndCountsTheLinesLeft)
 {
-    auto run = open_menu(kData, Output{Output::Pipe, 0, 60000, 4096});
+    auto run = escape_before_a_stalled_reader();
     ASSERT_TRUE(run);
-    ASSERT_TRUE(enter_play()) << "play did not start" << transcript(*run);
-    sleep_ms(3000);   // far more than the pipe's 4 KiB traced
-    hold_key(dpy_, XK_Escape, 300);
-    ASSERT_TRUE(window_gone(dpy_, w_, kReactMs)) << "Escape did not end play" << transcript(*run);
     sleep_ms(300);
     ASSERT_TRUE(run->running()) << "the end did not wait for the reader" << transcript(*run);
     const auto sent = Clock::now();
@@ -218,15 +264,8 @@ TEST_F(ProcessE2E, ASignalEndsTheWaitForAStalledReaderAndCountsTheLinesLeft)
     auto status = run->wait_exit(kStartupMs);
     ASSERT_TRUE(status.has_value()) << "still running" << transcript(*run);
     EXPECT_EQ(*status, 128 + SIGTERM) << transcript(*run);
-    EXPECT_TRUE(took >= 0 && took <= kSignalEndMs) << "ended after " << took << " ms"
-                                                   << transcript(*run);
-    int lines = 0;
-    const std::string err = own_lines(run->stderr_text());
-    EXPECT_EQ(std::sscanf(err.c_str(), "quebrapau: the trace fell behind its reader: %d lines were not written\n",
-                          &lines),
-              1)
-        << transcript(*run);
-    EXPECT_GT(lines, 0) << transcript(*run);
+    EXPECT_TRUE(took >= 0 && took <= kSignalEndMs) << "ended after " << took << " ms" << transcript(*run);
+    EXPECT_GT(lines_not_written(run->stderr_text()), 0) << transcript(*run);
 }
 
 // ---------------------------------------------------------------- signals
@@ -253,13 +292,14 @@ std::string case_name(const SignalCase &c)
 // Names the case in test listings.
 std::ostream &operator<<(std::ostream &o, const SignalCase &c) { return o << case_name(c); }
 
-// Two runs of every signal in every phase; thirty of TERM in play (where the
-// library's own handler once failed about one time in twenty), in three tests of
-// ten so that they spread over the test runner's jobs.
+// Two runs of every signal in every phase (QUIT too, which the library would take
+// for itself); thirty of TERM in play (where the library's own handler once failed
+// about one time in twenty), in three tests of ten so that they spread over the
+// test runner's jobs.
 std::vector<SignalCase> signal_cases()
 {
     std::vector<SignalCase> cases;
-    for (int sig : {SIGTERM, SIGINT, SIGHUP})
+    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT})
         for (Phase phase : {Phase::StartUp, Phase::Menu, Phase::Play, Phase::Pause})
             if (sig != SIGTERM || phase != Phase::Play)
                 cases.push_back({sig, phase, 2, 0});

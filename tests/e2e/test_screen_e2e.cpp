@@ -120,6 +120,32 @@ INSTANTIATE_TEST_SUITE_P(Scales, ScaledE2E,
                                            ScaleCase{"large", "2", 2.0, 2048, 1536, "2560x1600"}),
                          [](const auto &info) { return std::string(info.param.what); });
 
+// ---------------------------------------------------------------- a small screen
+
+// An X screen smaller than the game's window.
+class SmallScreenE2E : public GameSession {
+protected:
+    std::string screen_size() const override { return "800x600"; }
+};
+
+// The window opens at the size asked for, and one line suggests the scale that fits.
+TEST_F(SmallScreenE2E, TheWindowOpensAsAskedAndOneLineSuggestsAScaleThatFits)
+{
+    auto run = launch();
+    w_ = find_window(dpy_, kTitle, kStartupMs);
+    ASSERT_TRUE(w_) << transcript(*run);
+    XWindowAttributes a{};
+    XGetWindowAttributes(dpy_, w_, &a);
+    EXPECT_EQ(a.width, 1024);
+    EXPECT_EQ(a.height, 768);
+    request_close(dpy_, w_);
+    auto status = run->wait_exit(kReactMs);
+    ASSERT_TRUE(status.has_value()) << "closing did not end the program" << transcript(*run);
+    EXPECT_EQ(*status, 0) << transcript(*run);
+    EXPECT_EQ(run->stderr_text(),
+              "quebrapau: the 1024x768 window is larger than the 800x600 screen; try --scale 0.75\n");
+}
+
 // ---------------------------------------------------------------- full screen
 
 // A home folder whose library configuration offers only a full-screen driver this

@@ -1,23 +1,41 @@
 #!/usr/bin/env bash
-# Runs a fuzz target on a seed corpus of our own, made by its seed maker, for
-# FUZZ_SECONDS (default 20) seconds; fails on any crash, leak or hang.
-# Usage: run_fuzz.sh FUZZ_BUILD_DIR TARGET MAX_LEN SEED_MAKER [SEED_MAKER_ARGUMENT...]
-# (./test runs it; FUZZ_SECONDS=600 ./test -L fuzz runs longer)
+# Runs one fuzz target for FUZZ_SECONDS (default 20) seconds; fails on any crash, leak
+# or hang. Each target starts from a seed corpus of our own:
+#   picture   our pictures and damaged copies, made from DATA_DIR by make_seeds
+#   sound     our sound files and damaged copies, made from DATA_DIR by make_sound_seeds
+#   replay    the recorded games in SEED_DIR
+#   controls  the controls files of controls_seeds/, with a dictionary of their words
+#   net_message  a network message of each kind, made by make_net_seeds
+# Usage: run_fuzz.sh FUZZ_BUILD_DIR TARGET [DATA_DIR | SEED_DIR]
+# ./test runs every target; FUZZ_SECONDS=600 ./test -L fuzz runs longer.
 set -euo pipefail
 build=$1
 target=$2
-max_len=$3
-maker=$4
-shift 4
+source=${3:-}
+here=$(cd "$(dirname "$0")" && pwd)
 seconds=${FUZZ_SECONDS:-20}
 work=$(mktemp -d /tmp/quebrapau-fuzz-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/seeds" "$work/corpus"
-"$build/$maker" "$@" "$work/seeds"
+extra=()
+case "$target" in
+picture) "$build/make_seeds" "$source" "$work/seeds" ;;
+sound) "$build/make_sound_seeds" "$source" "$work/seeds" ;;
+replay) cp "$source"/* "$work/seeds"/ ;;
+net_message) "$build/make_net_seeds" "$work/seeds" ;;
+controls)
+    cp "$here"/controls_seeds/* "$work/seeds"/
+    extra=(-dict="$here/controls.dict")
+    ;;
+*)
+    echo "run_fuzz.sh: no fuzz target '$target'" >&2
+    exit 2
+    ;;
+esac
 cd "$work"
 set +e
-"$build/$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 corpus seeds >log 2>&1
+"$build/fuzz_$target" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 "${extra[@]}" corpus seeds >log 2>&1
 status=$?
 set -e
 grep -E '^(#[0-9]+[[:space:]]+(INITED|DONE)|stat::number_of_executed_units|==[0-9]+==ERROR|SUMMARY)' log || true

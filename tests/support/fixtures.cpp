@@ -4,6 +4,7 @@
 
 #include "game/mute_key.h"
 #include "game/video.h"
+#include "input/player_input.h"
 #include "platform/audio.h"
 #include "platform/timers.h"
 #include "platform/trace.h"
@@ -14,6 +15,7 @@
 void reset_world(void)
 {
     sched_reset();
+    use_input_source(nullptr, 0);   // the callbacks read the keys and pads as they are
     for (int k = 0; k < KEY_MAX; k++)
         key[k] = 0;
     reset_callback_state();
@@ -29,17 +31,7 @@ void reset_world(void)
 
 void destroy_stage(void)
 {
-    Estagio *stage = current_stage;
-    if (!stage)
-        return;
-    for (int i = 0; i < stage->count; i++)
-        if (stage->objects[i]->kind == KIND_ENEMY)
-            delete stage->objects[i];
-    stage->count = 0;
-    destroy_bitmap(stage->buffer);
-    delete stage->background;
-    delete stage;
-    current_stage = nullptr;
+    free_current_stage();
 }
 
 void WorldTest::SetUp()

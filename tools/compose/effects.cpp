@@ -11,9 +11,10 @@ namespace {
 //                           shape           attack decay sustain release open  closed vib detune gain
 const Instrument BLIP       {Shape::PULSE,   0.002, 0.03, 0.30,   0.02,   6000, 3000,  0,  0,     0.50};
 const Instrument CHIME      {Shape::SQUARE,  0.002, 0.08, 0.20,   0.06,   5000, 2000,  0,  0,     0.45};
-const Instrument THUD       {Shape::SINE,    0.002, 0.06, 0.00,   0.04,   2000, 800,   0,  0,     0.90};
 const Instrument FALL       {Shape::SAW,     0.004, 0.30, 0.40,   0.15,   2400, 500,   0,  12,    0.55};
 const Instrument SPRING     {Shape::SQUARE,  0.003, 0.06, 0.50,   0.04,   3000, 1200,  0,  0,     0.45};
+const Instrument SMACK      {Shape::SQUARE,  0.001, 0.05, 0.00,   0.03,   3500, 900,   0,  9,     0.80};
+const Instrument KNOCK      {Shape::TRIANGLE,0.001, 0.04, 0.00,   0.03,   2500, 900,   0,  0,     0.90};
 
 // An empty effect of that length.
 Wave silence(double seconds)
@@ -53,26 +54,32 @@ Wave swing(void)
     return w;
 }
 
-// A low thud with a snap.
+// The two halves of a blow: a sharp crack on top of a short, mid-range smack
+// (a body of its own, well above the loops' kick drums).
+void add_hit(Wave &w, size_t start, double weight, Noise &noise)
+{
+    add_burst(w, start, 0.012, 1800, 6500, 0.9, noise);
+    add_burst(w, start, 0.045, 500, 1800, 0.7 * weight, noise);
+    add_glide(w, start, 0.07, 560, 240, 0.9 * weight, SMACK);
+}
+
+// A blow landing.
 Wave blow(void)
 {
-    Wave w = silence(0.40);
+    Wave w = silence(0.30);
     Noise noise(12);
-    add_drum(w, 0, Drum::KICK, 1.0, noise);
-    add_drum(w, 0, Drum::SNARE, 0.7, noise);
-    add_glide(w, 0, 0.10, 190, 60, 0.8, THUD);
-    saturate(w, 3.0);   // a punch, heard over the music
+    add_hit(w, 0, 1.0, noise);
+    saturate(w, 2.0);   // dense: it lands over the music
     return w;
 }
 
-// A heavier thud and a long fall.
+// A heavier blow and a long fall.
 Wave knock_out(void)
 {
     Wave w = silence(0.75);
     Noise noise(13);
-    add_drum(w, 0, Drum::KICK, 1.0, noise);
-    add_drum(w, 0, Drum::CLAP, 0.8, noise);
-    add_glide(w, at(0.02), 0.50, 420, 70, 0.9, FALL);
+    add_hit(w, 0, 1.3, noise);
+    add_glide(w, at(0.02), 0.50, 420, 110, 0.9, FALL);
     add_whoosh(w, at(0.05), 0.45, 2400, 250, 0.6, noise);
     saturate(w, 2.5);
     return w;
@@ -86,13 +93,14 @@ Wave jump(void)
     return w;
 }
 
-// A soft, low thump.
+// A light landing: the scuff of the soles and a soft knock, high enough for
+// small speakers.
 Wave landing(void)
 {
-    Wave w = silence(0.40);
+    Wave w = silence(0.25);
     Noise noise(14);
-    add_drum(w, 0, Drum::TOM, 0.8, noise);
-    add_glide(w, 0, 0.05, 140, 70, 0.6, THUD);
+    add_burst(w, 0, 0.03, 350, 2500, 0.6, noise);
+    add_glide(w, 0, 0.06, 330, 170, 0.8, KNOCK);
     return w;
 }
 
@@ -161,10 +169,12 @@ Wave game_over(void)
 
 } // namespace
 
-std::vector<Wave> render_effects(void)
+std::vector<Cue> render_effects(void)
 {
-    return {menu_move(), menu_choice(), swing(),  blow(),  knock_out(), jump(),     landing(),
-            wave_arrives(), scroll_cue(), pause(), release(), victory(), game_over()};
+    return {{menu_move(), -22},    {menu_choice(), -20}, {swing(), -18.5},   {blow(), -17},
+            {knock_out(), -16},    {jump(), -20},        {landing(), -19},   {wave_arrives(), -18},
+            {scroll_cue(), -19},   {pause(), -21},       {release(), -21},   {victory(), -18},
+            {game_over(), -18}};
 }
 
 } // namespace compose

@@ -9,8 +9,16 @@
 
 namespace compose {
 
-// Every effect rendered and not yet scaled, in the order of EFFECT_FILES.
-std::vector<Wave> render_effects(void);
+// An effect rendered and not yet scaled, and how loud its loudest 400 ms is to
+// be (LUFS, played on both speakers): the fight lands over the music, the
+// menu's blips stay soft.
+struct Cue {
+    Wave wave;
+    double loudness;
+};
+
+// Every effect, in the order of EFFECT_FILES.
+std::vector<Cue> render_effects(void);
 
 } // namespace compose
 

@@ -11,8 +11,8 @@
 namespace compose {
 namespace {
 
-// Vorbis quality (-0.1 to 1): clean enough for these loops, a few hundred KB each.
-const float OGG_QUALITY = 0.25f;
+// Vorbis quality (-0.1 to 1): clean enough for these loops, about half a MB each.
+const float OGG_QUALITY = 0.1f;
 
 // Little-endian 16 and 32 bits, as WAV files keep their numbers.
 void put16(std::FILE *f, unsigned v)
@@ -64,14 +64,15 @@ void write_pages(std::FILE *f, ogg_stream_state *os, bool flush)
 }
 
 // Feeds the samples (then the end) to the encoder and writes every page.
-void encode(std::FILE *f, const Wave &w, vorbis_dsp_state *vd, vorbis_block *vb, ogg_stream_state *os)
+void encode(std::FILE *f, const Stereo &w, vorbis_dsp_state *vd, vorbis_block *vb, ogg_stream_state *os)
 {
     const size_t CHUNK = 4096;
     for (size_t at = 0;; at += CHUNK) {
-        size_t n = at < w.size() ? std::min(CHUNK, w.size() - at) : 0;
+        size_t n = at < w.left.size() ? std::min(CHUNK, w.left.size() - at) : 0;
         if (n > 0) {
             float **buffer = vorbis_analysis_buffer(vd, (int)n);
-            std::copy(w.begin() + at, w.begin() + at + n, buffer[0]);
+            std::copy(w.left.begin() + at, w.left.begin() + at + n, buffer[0]);
+            std::copy(w.right.begin() + at, w.right.begin() + at + n, buffer[1]);
         }
         vorbis_analysis_wrote(vd, (int)n);   // 0: the end of the stream
         while (vorbis_analysis_blockout(vd, vb) == 1) {
@@ -114,14 +115,14 @@ bool write_wav(const std::string &path, const Wave &w)
     return close_written(f, path);
 }
 
-bool write_ogg(const std::string &path, const Wave &w, int serial)
+bool write_ogg(const std::string &path, const Stereo &w, int serial)
 {
     std::FILE *f = open_for_writing(path);
     if (!f)
         return false;
     vorbis_info vi;
     vorbis_info_init(&vi);
-    vorbis_encode_init_vbr(&vi, 1, RATE, OGG_QUALITY);
+    vorbis_encode_init_vbr(&vi, 2, RATE, OGG_QUALITY);
     vorbis_comment vc;
     vorbis_comment_init(&vc);
     vorbis_comment_add_tag(&vc, "TITLE", path.substr(path.find_last_of('/') + 1).c_str());

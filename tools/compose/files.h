@@ -12,9 +12,9 @@ namespace compose {
 // 16-bit mono PCM at RATE; false (after a message) when it cannot be written.
 bool write_wav(const std::string &path, const Wave &w);
 
-// Ogg Vorbis, mono at RATE, with a fixed stream serial number so the bytes never
+// Ogg Vorbis, stereo at RATE, with a fixed stream serial number so the bytes never
 // change; false (after a message) when it cannot be written.
-bool write_ogg(const std::string &path, const Wave &w, int serial);
+bool write_ogg(const std::string &path, const Stereo &w, int serial);
 
 } // namespace compose
 

@@ -10,7 +10,7 @@
 namespace compose {
 
 // The instruments the music and the jingles share.
-extern const Instrument LEAD, BRASS, WHISTLE, PAD, DARK_PAD, BASS, SUB_BASS, PLUCK;
+extern const Instrument LEAD, BRASS, WHISTLE, PAD, DARK_PAD, BASS, SUB_BASS, PLUCK, BELL;
 
 // The loops, in the order of the game's scenes (menu, street, harbour).
 std::vector<Track> music_tracks(void);

@@ -1,5 +1,6 @@
-// A picture of a rendered track for review: its title, its waveform (loudness
-// over time, with the full-scale lines) and its spectrogram (pitch over time).
+// A picture of a rendered track for review: its title, its waveform (with the
+// full-scale lines) under its short-term loudness on a LUFS scale, and its
+// spectrogram (pitch over time) on a scale in Hz, over a time axis in seconds.
 #ifndef COMPOSE_PICTURE_H
 #define COMPOSE_PICTURE_H
 
@@ -10,7 +11,7 @@
 namespace compose {
 
 // Writes the PNG; false (after a message) when it cannot be written.
-bool write_picture(const std::string &path, const std::string &title, const Wave &w);
+bool write_picture(const std::string &path, const std::string &title, const Stereo &s);
 
 } // namespace compose
 

@@ -29,8 +29,8 @@ double oscillator(Shape shape, double phase, double dt)
     switch (shape) {
     case Shape::SINE:
         return std::sin(2 * PI * phase);
-    case Shape::TRIANGLE:
-        return 1.0 - 4.0 * std::fabs(phase - 0.5);
+    case Shape::TRIANGLE:   // from zero upwards, as the sine
+        return 1.0 - 4.0 * std::fabs(std::fmod(phase + 0.25, 1.0) - 0.5);
     case Shape::SAW:
         return 2.0 * phase - 1.0 - poly_blep(phase, dt);
     case Shape::SQUARE:
@@ -39,7 +39,7 @@ double oscillator(Shape shape, double phase, double dt)
         double v = phase < width ? 1.0 : -1.0;
         v += poly_blep(phase, dt);
         v -= poly_blep(std::fmod(phase + 1.0 - width, 1.0), dt);
-        return v;
+        return v - (2 * width - 1);   // its average, a narrow pulse's offset, taken out
     }
     }
     return 0.0;
@@ -133,6 +133,20 @@ void add_whoosh(Wave &out, size_t start, double seconds, double hz_from, double 
     }
 }
 
+void add_burst(Wave &out, size_t start, double seconds, double low_hz, double high_hz, double velocity,
+               Noise &noise)
+{
+    size_t n = (size_t)(seconds * 4 * RATE);
+    LowPass low, high;
+    for (size_t i = 0; i < n && start + i < out.size(); i++) {
+        double t = (double)i / RATE;
+        double x = noise.next();
+        double band = low.step(x, high_hz) - high.step(x, low_hz);
+        double strike = std::min(1.0, t / 0.0008) * std::exp(-t / seconds) * (1.0 - (double)i / n);
+        out[start + i] += (float)(band * strike * velocity * 3.0);
+    }
+}
+
 void add_drum(Wave &out, size_t start, Drum drum, double velocity, Noise &noise)
 {
     double length = drum == Drum::OPEN_HAT ? 0.35 : drum == Drum::HAT ? 0.06 : 0.4;
@@ -173,19 +187,45 @@ void add_drum(Wave &out, size_t start, Drum drum, double velocity, Noise &noise)
     }
 }
 
-void add_echo(Wave &w, double delay, double feedback)
+Wave echo_of(const Wave &w, double delay, double feedback)
 {
     size_t d = (size_t)(delay * RATE);
+    Wave wet(w.size(), 0.0f);
     LowPass tone;
     for (size_t i = d; i < w.size(); i++)
-        w[i] += (float)(tone.step(w[i - d], 2500) * feedback);
+        wet[i] = (float)(tone.step(w[i - d] + wet[i - d], 2500) * feedback);
+    return wet;
+}
+
+void add_panned(Stereo &out, const Wave &w, double gain, double pan)
+{
+    double angle = (pan + 1) * PI / 4;
+    double left = std::cos(angle) * gain, right = std::sin(angle) * gain;
+    for (size_t i = 0; i < w.size() && i < out.left.size(); i++) {
+        out.left[i] += (float)(w[i] * left);
+        out.right[i] += (float)(w[i] * right);
+    }
+}
+
+void remove_dc(Wave &w)
+{
+    const double pole = 1.0 - 2 * PI * 10.0 / RATE;   // 10 Hz
+    double last_in = 0, last_out = 0;
+    for (float &s : w) {
+        last_out = s - last_in + pole * last_out;
+        last_in = s;
+        s = (float)last_out;
+    }
+    double sum = 0;   // and what a short sound still leans to one side
+    for (float v : w)
+        sum += v;
+    for (float &v : w)
+        v -= w.empty() ? 0.0f : (float)(sum / w.size());
 }
 
 void saturate(Wave &w, double drive)
 {
-    float loudest = 0;
-    for (float s : w)
-        loudest = std::max(loudest, std::fabs(s));
+    float loudest = peak_of(w);
     if (loudest == 0)
         return;
     for (float &s : w)
@@ -194,9 +234,7 @@ void saturate(Wave &w, double drive)
 
 void trim_silence(Wave &w)
 {
-    float loudest = 0;
-    for (float s : w)
-        loudest = std::max(loudest, std::fabs(s));
+    float loudest = peak_of(w);
     size_t end = w.size();
     while (end > 0 && std::fabs(w[end - 1]) < loudest * 0.001f)
         end--;
@@ -209,16 +247,36 @@ static double ramp_gain(size_t distance, size_t ramp)
     return distance >= ramp ? 1.0 : 0.5 - 0.5 * std::cos(PI * distance / ramp);
 }
 
-void finish(Wave &w, double peak, double fade_in, double fade_out)
+void fade_ends(Wave &w, double fade_in, double fade_out)
+{
+    size_t in = std::min(w.size() / 2, (size_t)(fade_in * RATE));
+    size_t out = std::min(w.size() / 2, (size_t)(fade_out * RATE));
+    for (size_t i = 0; i < w.size(); i++)
+        w[i] = (float)(w[i] * ramp_gain(i, in) * ramp_gain(w.size() - 1 - i, out));
+}
+
+std::vector<float> interleave(const Stereo &s)
+{
+    std::vector<float> both(s.left.size() * 2);
+    for (size_t i = 0; i < s.left.size(); i++) {
+        both[2 * i] = s.left[i];
+        both[2 * i + 1] = s.right[i];
+    }
+    return both;
+}
+
+void scale(Wave &w, double gain)
+{
+    for (float &s : w)
+        s = (float)(s * gain);
+}
+
+float peak_of(const Wave &w)
 {
     float loudest = 0;
     for (float s : w)
         loudest = std::max(loudest, std::fabs(s));
-    double scale = loudest > 0 ? peak / loudest : 1.0;
-    size_t in = std::min(w.size() / 2, (size_t)(fade_in * RATE));
-    size_t out = std::min(w.size() / 2, (size_t)(fade_out * RATE));
-    for (size_t i = 0; i < w.size(); i++)
-        w[i] = (float)(w[i] * scale * ramp_gain(i, in) * ramp_gain(w.size() - 1 - i, out));
+    return loudest;
 }
 
 } // namespace compose

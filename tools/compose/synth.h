@@ -10,10 +10,16 @@
 
 namespace compose {
 
-// Samples a second of every file the tool writes (mono).
+// Samples a second of every file the tool writes.
 const int RATE = 32000;
 
+// One channel of sound.
 using Wave = std::vector<float>;
+
+// Two channels: the music is stereo, its parts placed from left to right.
+struct Stereo {
+    Wave left, right;
+};
 
 enum class Shape { SINE, TRIANGLE, SAW, SQUARE, PULSE };
 
@@ -59,8 +65,21 @@ void add_glide(Wave &out, size_t start, double seconds, double hz_from, double h
 void add_whoosh(Wave &out, size_t start, double seconds, double hz_from, double hz_to, double velocity,
                 Noise &noise);
 
-// Feedback echo: each repeat delay seconds later, feedback times softer, darker.
-void add_echo(Wave &w, double delay, double feedback);
+// A burst of noise between low_hz and high_hz that strikes at once and dies
+// away over seconds (a crack, a slap, a scuff).
+void add_burst(Wave &out, size_t start, double seconds, double low_hz, double high_hz, double velocity,
+               Noise &noise);
+
+// The repeats of a feedback echo alone (no dry sound): each repeat delay
+// seconds later, feedback times softer, darker.
+Wave echo_of(const Wave &w, double delay, double feedback);
+
+// Adds w times gain into out at pan (-1 left, 0 centre, 1 right), at equal power.
+void add_panned(Stereo &out, const Wave &w, double gain, double pan);
+
+// Takes any constant offset out (a gentle high-pass well under hearing, then
+// the average that is left), so a file rests on zero.
+void remove_dc(Wave &w);
 
 // Soft clipping (tanh) with drive times the gain at the loudest point: makes a
 // hit denser and louder for the same peak.
@@ -69,9 +88,17 @@ void saturate(Wave &w, double drive);
 // Drops the near-silent end of an effect (what is left is under a thousandth of full scale).
 void trim_silence(Wave &w);
 
-// Scales w so that its loudest sample is peak; ramps of fade_in and fade_out
-// seconds bring the very first and last samples to zero.
-void finish(Wave &w, double peak, double fade_in, double fade_out);
+// Ramps of fade_in and fade_out seconds bring the very first and last samples to zero.
+void fade_ends(Wave &w, double fade_in, double fade_out);
+
+// The two channels interleaved, left first, as files and meters take them.
+std::vector<float> interleave(const Stereo &s);
+
+// Multiplies every sample by gain.
+void scale(Wave &w, double gain);
+
+// The loudest sample, as a share of full scale.
+float peak_of(const Wave &w);
 
 } // namespace compose
 

@@ -235,7 +235,7 @@ BITMAP *paint_controls()
     big_text(b, "PAUSA", 250, 670, plain_style(3, act_a, act_b));
     big_text(b, "ESC", 560, 670, plain_style(3, key_a, key_b));
     big_text(b, "SAI DO JOGO", 680, 670, plain_style(3, act_a, act_b));
-    big_text_centre(b, "CIMA OU BAIXO VOLTA AO MENU", W / 2, 712, plain_style(3, key_a, key_b));
+    big_text_centre(b, "CIMA OU BAIXO: MENU   T: MUDAR TECLAS", W / 2, 712, plain_style(3, key_a, key_b));
     return b;
 }
 

@@ -1,0 +1,103 @@
+// A replay's cost: a five-minute two-player game recorded once, then checked as
+// --verify checks it (virtual time, nothing drawn), with the size of its file.
+// QUEBRAPAU_BENCH_REPLAY=FILE keeps the recording there, to time the whole process:
+//   cd data && time ../build/test/quebrapau --verify FILE
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "bench/bench_stage.h"
+#include "game/game.h"
+#include "game/replay_modes.h"
+#include "game/session.h"
+#include "input/recorder.h"
+#include "platform/timers.h"
+#include "platform/trace.h"
+
+namespace {
+
+const long GAME_MS = 5 * 60 * 1000;
+
+// Two players who fight all the time, in patterns that change every few tenths of a
+// second as a person's hands do: about ten changes a second between them.
+class Fighters : public InputSource {
+public:
+    bool ready(long) override { return true; }
+    InputFrame frame(long t) override
+    {
+        InputFrame f = empty_frame();
+        HeldActions &one = f.players[0], &two = f.players[1];
+        one.right = t % 4100 < 1300;
+        one.left = t % 4100 >= 2600 && t % 4100 < 3300;
+        one.up = t % 2900 < 300;
+        one.down = t % 3700 < 250;
+        one.run = t % 5300 < 700;
+        one.attack = t % 700 < 150;
+        one.jump = t % 6100 < 120;
+        two.left = t % 3300 < 900;
+        two.right = t % 3300 >= 1800 && t % 3300 < 2400;
+        two.down = t % 4700 < 350;
+        two.up = t % 3900 < 300;
+        two.attack = t % 900 < 200;
+        two.jump = t % 7300 < 120;
+        return f;
+    }
+};
+
+// Plays five minutes of the fighters, recorded into dir; returns the file.
+std::string record_five_minutes(const std::string &dir)
+{
+    setenv("XDG_DATA_HOME", dir.c_str(), 1);
+    Fighters fighters;
+    sched_hold();
+    begin_session({&fighters, 2024, 2, true, nullptr});
+    {
+        Game game(CHOICE_TWO_PLAYERS);
+        sched_release();
+        for (long t = 0; t < GAME_MS && !current_stage->quit; t += 1000)
+            sched_advance(1000);
+        sched_stop();
+        end_session();
+        free_current_stage();   // while the players live
+    }
+    sched_reset();
+    trace_take();
+    return recording_path();
+}
+
+void BM_VerifyFiveMinuteTwoPlayerGame(benchmark::State &state)
+{
+    take_down_stage();
+    char dir[] = "/tmp/quebrapau-bench-XXXXXX";
+    mkdtemp(dir);
+    std::string file = record_five_minutes(dir);
+    Replay replay;
+    std::string fault = read_replay_file(file.c_str(), game_version(), &replay);
+    if (!fault.empty()) {
+        state.SkipWithError(fault.c_str());
+        return;
+    }
+    trace_to_nowhere();
+    for (auto _ : state) {
+        check_replay(replay);
+        state.PauseTiming();
+        if (!session_parting().empty())
+            state.SkipWithError(session_parting().c_str());
+        sched_reset();
+        state.ResumeTiming();
+    }
+    trace_to_buffer();
+    state.counters["game_s"] = replay.end.t / 1000.0;
+    state.counters["file_bytes"] = (double)std::filesystem::file_size(file);
+    state.counters["changes"] = (double)replay.changes.size();
+    state.SetLabel(replay.how);
+    if (const char *keep = getenv("QUEBRAPAU_BENCH_REPLAY"))   // for a whole-process --verify
+        std::filesystem::copy_file(file, keep, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_VerifyFiveMinuteTwoPlayerGame)->Unit(benchmark::kMillisecond);
+
+}   // namespace

@@ -1,0 +1,183 @@
+// The set-up screen of the players' keys; see setup_keys.h.
+#include "game/setup_keys.h"
+
+#include <cstdio>
+
+#include "game/lettering.h"
+#include "game/video.h"
+#include "input/controls_file.h"
+#include "input/key_names.h"
+#include "platform/audio.h"
+#include "platform/frame_size.h"
+#include "platform/present.h"
+#include "platform/timers.h"
+
+// The actions as the screen asks them, and as it lists them.
+static const char *const ASKED[ACTIONS] = {"CIMA", "BAIXO", "DIREITA", "ESQUERDA", "CORRIDA", "PULO", "ATAQUE"};
+
+// How often the set-up reads the keys: often enough for a quick tap.
+static const int SETUP_PASS_MS = 20;
+
+SetupState setup_start(const Controls &in_force)
+{
+    return {in_force, 0, ""};
+}
+
+// The set-up's own keys: true when k is one of them.
+static bool setup_own_key(int k)
+{
+    return k == SETUP_DEFAULT_KEY || k == SETUP_LAPTOP_KEY || k == SETUP_BACK_KEY || k == SETUP_SAVE_KEY;
+}
+
+// The step whose key is k and which counts as taken while step is asked: the other
+// player's keys, and this player's keys chosen before this step; -1 when k is free.
+static int taken_by(const SetupState &s, int k)
+{
+    int player = s.step / ACTIONS;
+    for (int e = 0; e < PLAYERS * ACTIONS; e++) {
+        bool counts = e / ACTIONS != player || e < s.step;
+        if (counts && e != s.step && s.work.keys[e / ACTIONS][e % ACTIONS] == k)
+            return e;
+    }
+    return -1;
+}
+
+// Refuses k for the step asked, with the word the screen shows; "" when k may be bound.
+static std::string refusal(const SetupState &s, int k)
+{
+    if (reserved_key(k) || setup_own_key(k))
+        return std::string(key_name(k)) + " E TECLA DO JOGO";
+    int e = taken_by(s, k);
+    if (e >= 0)
+        return std::string(key_name(k)) + " JA E DO JOGADOR " + std::to_string(e / ACTIONS + 1) + " (" +
+               ASKED[e % ACTIONS] + ")";
+    return "";
+}
+
+SetupVerdict setup_press(SetupState *s, int k)
+{
+    if (k == KEY_ESC)
+        return SetupVerdict::LEAVE;
+    if (k == SETUP_DEFAULT_KEY || k == SETUP_LAPTOP_KEY) {
+        s->work = k == SETUP_DEFAULT_KEY ? default_controls() : laptop_controls();
+        s->step = SETUP_CONFIRM;
+        s->note = k == SETUP_DEFAULT_KEY ? "TECLAS PADRAO" : "TECLAS DE NOTEBOOK";
+        return SetupVerdict::GOING;
+    }
+    if (k == SETUP_BACK_KEY) {
+        s->step = s->step > 0 ? s->step - 1 : 0;
+        s->note = "";
+        return SetupVerdict::GOING;
+    }
+    if (s->step == SETUP_CONFIRM)
+        return k == SETUP_SAVE_KEY ? SetupVerdict::SAVE : SetupVerdict::GOING;
+    s->note = refusal(*s, k);
+    if (s->note.empty()) {
+        s->work.keys[s->step / ACTIONS][s->step % ACTIONS] = k;
+        s->step++;
+        play_effect(Effect::MENU_MOVE);
+    }
+    return SetupVerdict::GOING;
+}
+
+// ---------------------------------------------------------------- the screen
+
+// Colours of the screen.
+struct SetupColours {
+    int back, title, text, key, asked, note;
+};
+
+// The names of the keys held now, "NENHUMA" when none.
+static std::string held_now(void)
+{
+    std::string names;
+    for (int i = 0; named_key(i) >= 0; i++)
+        if (key[named_key(i)])
+            names += (names.empty() ? "" : " ") + std::string(key_name(named_key(i)));
+    return names.empty() ? "NENHUMA" : names;
+}
+
+// One player's column: the actions and their keys, the one asked marked.
+static void draw_player(BITMAP *b, const SetupState &s, int player, int x, const SetupColours &c)
+{
+    draw_big_text(b, "JOGADOR " + std::to_string(player + 1), x, 200, 3, c.title);
+    for (int a = 0; a < ACTIONS; a++) {
+        bool asked = s.step == player * ACTIONS + a;
+        int y = 250 + a * 34;
+        draw_big_text(b, (asked ? "> " : "  ") + std::string(ASKED[a]), x, y, 2, asked ? c.asked : c.text);
+        draw_big_text(b, key_name(s.work.keys[player][a]), x + 240, y, 2, asked ? c.asked : c.key);
+    }
+}
+
+// The whole screen for the state s.
+static void draw_setup(BITMAP *b, const SetupState &s, const SetupColours &c)
+{
+    clear_to_color(b, c.back);
+    draw_big_text(b, "TECLAS DOS JOGADORES", (FRAME_W - big_text_width("TECLAS DOS JOGADORES", 5)) / 2, 30, 5, c.title);
+    std::string ask = s.step == SETUP_CONFIRM
+                          ? "ENTER SALVA - ESC SAI SEM SALVAR"
+                          : "JOGADOR " + std::to_string(s.step / ACTIONS + 1) + " - " + ASKED[s.step % ACTIONS] +
+                                ": aperte uma tecla";
+    draw_big_text(b, ask, (FRAME_W - big_text_width(ask, 3)) / 2, 120, 3, c.asked);
+    draw_player(b, s, 0, 60, c);
+    draw_player(b, s, 1, 560, c);
+    draw_big_text(b, "APERTADAS AGORA: " + held_now(), 60, 520, 2, c.text);
+    draw_big_text(b, s.note, 60, 570, 3, c.note);
+    draw_big_text(b, "F1 TECLAS PADRAO   F2 NOTEBOOK (SEM TECLADO NUMERICO)", 60, 650, 2, c.key);
+    draw_big_text(b, "BACKSPACE VOLTA   ESC SAI SEM SALVAR", 60, 690, 2, c.key);
+}
+
+// Saves the players' choice; false, with the word on screen, when the file cannot be written.
+static bool save(SetupState *s)
+{
+    std::string error;
+    if (save_controls(s->work, &error)) {
+        play_effect(Effect::MENU_CHOICE);
+        return true;
+    }
+    fprintf(stderr, "quebrapau: %s\n", error.c_str());
+    s->note = "NAO FOI POSSIVEL SALVAR";
+    return false;
+}
+
+void run_setup_keys(void)
+{
+    BITMAP *buffer = create_bitmap(FRAME_W, FRAME_H);
+    const SetupColours colours = {makecol(24, 10, 32), makecol(255, 226, 110), makecol(230, 230, 240),
+                                  makecol(240, 150, 60), makecol(120, 230, 255), makecol(255, 90, 80)};
+    SetupState state = setup_start(controls_in_force());
+    char was[KEY_MAX];
+    for (int k = 0; k < KEY_MAX; k++)
+        was[k] = key[k] != 0;   // keys already down when it opens are not presses
+    std::string drawn;
+    for (bool done = false; !done && !close_requested;) {
+        for (int i = 0; named_key(i) >= 0 && !done; i++) {
+            int k = named_key(i);
+            bool down = key[k] != 0, pressed = down && !was[k];
+            was[k] = down;
+            if (!pressed)
+                continue;
+            SetupVerdict verdict = setup_press(&state, k);
+            done = verdict == SetupVerdict::LEAVE || (verdict == SetupVerdict::SAVE && save(&state));
+        }
+        std::string now = held_now() + "|" + std::to_string(state.step) + "|" + state.note;
+        if (now != drawn) {   // drawn again only when something on it changed
+            draw_setup(buffer, state, colours);
+            present(buffer);
+            drawn = now;
+        }
+        sched_rest(SETUP_PASS_MS);
+    }
+    // Enter that saved must not also pick the menu's first entry.
+    while (key[SETUP_SAVE_KEY] && !close_requested)
+        sched_rest(SETUP_PASS_MS);
+    destroy_bitmap(buffer);
+}
+
+bool setup_key_pressed(void)
+{
+    static bool was_down = false;
+    bool down = key[SETUP_KEY] != 0, pressed = down && !was_down;
+    was_down = down;
+    return pressed;
+}

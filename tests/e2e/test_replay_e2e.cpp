@@ -1,0 +1,185 @@
+// End-to-end: a game played with real keys is recorded; --verify of the recording
+// says it is the same game; --replay of it in the window writes the live game's trace.
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "game_session.h"
+
+using namespace e2e;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kFightMs = 90000;   // long enough to clear a wave of four
+constexpr int kEndMs = 5000;      // the game ends after Escape or the recording's end
+
+class ReplayE2E : public GameSession {
+protected:
+    void SetUp() override
+    {
+        GameSession::SetUp();
+        char name[] = "/tmp/quebrapau-replay-e2e-XXXXXX";
+        home_ = mkdtemp(name);
+        setenv("XDG_DATA_HOME", home_.c_str(), 1);   // the game's own replays go there
+    }
+    void TearDown() override { fs::remove_all(home_); }
+
+    // The one replay the game wrote, or "".
+    std::string the_replay()
+    {
+        fs::path dir = home_ / "quebrapau" / "replays";
+        std::vector<fs::path> files;
+        if (fs::is_directory(dir))
+            files.assign(fs::directory_iterator(dir), {});
+        return files.size() == 1 ? files[0].string() : "";
+    }
+
+    fs::path home_;
+};
+
+// A round of the fight: both players strike, player one walks, runs and jumps.
+std::vector<KeyPlan::Event> round_of_fight(int round)
+{
+    unsigned long way = round % 2 ? XK_Left : XK_Right;
+    std::vector<KeyPlan::Event> keys = {
+        {0, XK_KP_Insert, true}, {150, XK_KP_Insert, false}, {160, XK_e, true}, {310, XK_e, false}, {400, way, true}, {520, XK_KP_End, true}, {700, XK_KP_End, false}, {800, way, false}, {900, XK_KP_Insert, true}, {1050, XK_KP_Insert, false}, {1100, XK_g, true}, {1300, XK_g, false}, {1400, 0, false}};
+    if (round == 1)
+        keys.insert(keys.end() - 1, {{1400, XK_KP_Down, true}, {1550, XK_KP_Down, false}, {2400, 0, false}});
+    if (round == 3)   // Pause, and Pause again a second later
+        keys.insert(keys.end() - 1, {{1400, XK_Pause, true}, {1500, XK_Pause, false}, {2500, XK_Pause, true}, {2600, XK_Pause, false}, {2700, 0, false}});
+    return keys;
+}
+
+// A round of a player who does not fight back: a few steps right, a few left, a wait.
+std::vector<KeyPlan::Event> round_of_wandering(int round)
+{
+    unsigned long way = round % 3 ? XK_Right : XK_Left;
+    return {{0, way, true}, {400, way, false}, {2500, 0, false}};
+}
+
+TEST_F(ReplayE2E, AGameWithRealKeysIsRecordedVerifiedAndReplayedToTheSameTrace)
+{
+    auto live = open_menu(kData, Output{Output::Pipe});
+    ASSERT_TRUE(live);
+    hold_key(dpy_, XK_Return);   // two players
+    ASSERT_TRUE(live->wait_for_output("Joguei " + kWolverine, kStartupMs)) << transcript(*live);
+
+    // Fight until a wave is cleared, then Caps Lock to the second stage, then Escape.
+    KeyPlan keys(dpy_);
+    const auto start = Clock::now();
+    int round = 0;
+    while (live->stdout_text().find("INIMIGOS VIVOS : 0") == std::string::npos && ms_since(start) < kFightMs) {
+        keys.run_due();
+        if (keys.idle())
+            keys.plan(round_of_fight(++round));
+        sleep_ms(20);
+    }
+    keys.release_all();
+    ASSERT_NE(live->stdout_text().find("INIMIGOS VIVOS : 0"), std::string::npos) << "no wave cleared" << transcript(*live);
+    keys.plan({{0, XK_Caps_Lock, true}, {150, XK_Caps_Lock, false}, {1500, XK_Escape, true}, {1700, XK_Escape, false}});
+    while (!keys.idle() && live->running()) {
+        keys.run_due();
+        sleep_ms(20);
+    }
+    ASSERT_EQ(live->wait_exit(kEndMs), 0) << transcript(*live);
+    const std::string played = live->stdout_text();
+
+    const std::string file = the_replay();
+    ASSERT_NE(file, "") << "no replay, or more than one, in " << home_;
+    std::ifstream in(file);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    for (const char *seen : {"+p1.right", "+p1.run", "+p1.jump", "+p1.attack", "+p2.attack", "+pause", "-pause", "+caps"})
+        EXPECT_NE(text.find(seen), std::string::npos) << seen << " not recorded:\n"
+                                                      << text;
+
+    // Checked with no window at all.
+    GameRun check(kGame, kData, std::nullopt, {"--verify", file}, {}, Output{Output::Pipe});
+    ASSERT_EQ(check.wait_exit(30000), 0) << transcript(check);
+    EXPECT_NE(check.stdout_text().find(" is the same game to its end: "), std::string::npos) << transcript(check);
+
+    // Watched in the window, at four times the speed (Tab twice): the same trace, line for line.
+    auto watched = launch(kData, {"--replay", file}, {}, Output{Output::Pipe});
+    w_ = find_window(dpy_, kTitle, kStartupMs);
+    ASSERT_TRUE(w_ && focus_window(dpy_, w_)) << transcript(*watched);
+    hold_key(dpy_, XK_Tab, 60);
+    sleep_ms(200);
+    hold_key(dpy_, XK_Tab, 60);
+    ASSERT_EQ(watched->wait_exit(kFightMs), 0) << transcript(*watched);
+    const std::string replayed = watched->stdout_text();
+    EXPECT_GT(replayed.size(), played.size() / 2);
+    EXPECT_TRUE(played.compare(0, replayed.size(), replayed) == 0)
+        << "the replay's trace parts from the live game's at byte "
+        << std::mismatch(replayed.begin(), replayed.end(), played.begin()).first - replayed.begin();
+}
+
+// ---------------------------------------------------------------- the corpus
+
+// A game of the corpus in tests/replays, played with real keys.
+struct CorpusGame {
+    const char *name;
+    Players players;
+    bool strikes;        // false: the player only walks to and fro among the enemies
+    bool clear_a_wave;   // fight until a wave is cleared first
+    int fight_ms;        // then fight this long (or until the game ends)
+    int caps_taps;       // then skip this many stages
+    bool escape;         // then press Escape; otherwise wait for the game's own end
+};
+
+void PrintTo(const CorpusGame &g, std::ostream *os) { *os << g.name; }
+
+class RecordCorpus : public ReplayE2E, public ::testing::WithParamInterface<CorpusGame> {};
+
+// Not a test: plays the corpus's games again (after a change of the game's version or
+// of its rules) into the directory $QUEBRAPAU_CORPUS_DIR:
+//   QUEBRAPAU_CORPUS_DIR=$PWD/tests/replays build/test/tests/e2e/e2e_tests
+//       --gtest_also_run_disabled_tests --gtest_filter='*RecordCorpus*'
+TEST_P(RecordCorpus, DISABLED_PlaysAndKeepsTheGame)
+{
+    const CorpusGame &g = GetParam();
+    const char *corpus = getenv("QUEBRAPAU_CORPUS_DIR");
+    ASSERT_TRUE(corpus) << "QUEBRAPAU_CORPUS_DIR names the corpus directory";
+    auto run = start_game(g.players);
+    ASSERT_TRUE(run);
+    KeyPlan keys(dpy_);
+    auto fight = [&](int ms, const char *until) {
+        const auto start = Clock::now();
+        int round = 0;
+        while (run->running() && ms_since(start) < ms &&
+               (!until || run->stdout_text().find(until) == std::string::npos)) {
+            keys.run_due();
+            if (keys.idle())
+                keys.plan(g.strikes ? round_of_fight(++round) : round_of_wandering(++round));
+            sleep_ms(20);
+        }
+        keys.release_all();
+    };
+    if (g.clear_a_wave)
+        fight(kFightMs, "INIMIGOS VIVOS : 0");
+    fight(g.fight_ms, nullptr);
+    for (int tap = 0; tap < g.caps_taps && run->running(); tap++) {
+        hold_key(dpy_, XK_Caps_Lock, 150);
+        sleep_ms(1500);
+    }
+    if (g.escape && run->running())
+        hold_key(dpy_, XK_Escape, 200);
+    ASSERT_EQ(run->wait_exit(kFightMs), 0) << transcript(*run);
+    const std::string file = the_replay();
+    ASSERT_NE(file, "");
+    fs::copy_file(file, fs::path(corpus) / (std::string(g.name) + ".replay"), fs::copy_options::overwrite_existing);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Games, RecordCorpus,
+    ::testing::Values(CorpusGame{"one_player_game_over", Players::One, false, false, 180000, 0, false},
+                      CorpusGame{"one_player_second_stage", Players::One, true, true, 8000, 1, true},
+                      CorpusGame{"two_players_victory", Players::Two, true, true, 4000, 2, false},
+                      CorpusGame{"two_players_fight", Players::Two, true, false, 30000, 0, true}),
+    [](const ::testing::TestParamInfo<CorpusGame> &info) { return std::string(info.param.name); });
+
+}   // namespace

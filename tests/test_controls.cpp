@@ -1,0 +1,380 @@
+// The players' own keys: the controls file (good, damaged, written), the layouts
+// driving the same game as the default keys, and the set-up's choices and refusals.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "game/menu.h"
+#include "game/setup_keys.h"
+#include "game/video.h"
+#include "input/controls.h"
+#include "input/controls_file.h"
+#include "input/key_names.h"
+#include "platform/timers.h"
+#include "platform/trace.h"
+#include "support/fixtures.h"
+#include "support/key_script.h"
+
+namespace {
+
+// A directory of this test's own under /tmp, removed at the end.
+class TempDir {
+public:
+    TempDir()
+    {
+        char name[] = "/tmp/quebrapau-controls-XXXXXX";
+        path = mkdtemp(name) ? name : "";
+    }
+    ~TempDir() { (void)!system(("rm -rf '" + path + "'").c_str()); }
+    std::string path;
+};
+
+void write_text(const std::string &path, const std::string &text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string read_text(const std::string &path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// One key of a player's, for with_keys.
+struct KeyChange {
+    int player, action, k;
+};
+
+// The defaults with some keys changed.
+Controls with_keys(std::initializer_list<KeyChange> changes)
+{
+    Controls c = default_controls();
+    for (const KeyChange &change : changes)
+        c.keys[change.player][change.action] = change.k;
+    return c;
+}
+
+// The defaults with a player's pad buttons for one pad action changed.
+Controls pad_with(int player, int pad_action, unsigned mask)
+{
+    Controls c = default_controls();
+    c.pad_buttons[player][pad_action] = mask;
+    return c;
+}
+
+struct FileCase {
+    const char *what;
+    std::string text;      // the file's bytes
+    std::string problem;   // the one line's end after "PATH" ("" : no problem)
+    Controls in_force;     // what the reading gives
+};
+
+void PrintTo(const FileCase &c, std::ostream *os) { *os << c.what; }
+
+const FileCase FILE_CASES[] = {
+    {"good", "# laptop\n[player1]\njump = L\nattack = k\n", "",
+     with_keys({{0, ACTION_JUMP, KEY_L}, {0, ACTION_ATTACK, KEY_K}})},
+    {"swapped_keys_are_no_clash", "[player1]\njump = 0_PAD\nattack = 2_PAD\n", "",
+     with_keys({{0, ACTION_JUMP, KEY_0_PAD}, {0, ACTION_ATTACK, KEY_2_PAD}})},
+    {"pads", "[player2]\npad_run = 3\npad_jump = 4 5\n", "", [] {
+         Controls c = pad_with(1, PAD_ACTION_RUN, 1u << 3);
+         c.pad_buttons[1][PAD_ACTION_JUMP] = 1u << 4 | 1u << 5;
+         return c;
+     }()},
+    {"unknown_key", "[player1]\njump = FOO\nattack = K\n", ":2: unknown key 'FOO' for player1 jump; the default 2_PAD stands", with_keys({{0, ACTION_ATTACK, KEY_K}})},
+    {"long_value", "[player1]\njump = " + std::string(500, 'J') + "\n", ":2: unknown key '" + std::string(40, 'J') + "...' for player1 jump; the default 2_PAD stands", default_controls()},
+    {"key_given_twice", "[player2]\nup = Q\n", ":2: Q for player2 up is already player2 run's key; the default R stands", default_controls()},
+    {"key_of_the_other_player", "[player1]\n\njump = W\n", ":3: W for player1 jump is already player2 jump's key; the default 2_PAD stands", default_controls()},
+    {"game_key", "[player2]\nattack = PAUSE\n", ":2: PAUSE is the game's own key, not player2 attack's; the default E stands", default_controls()},
+    {"unknown_entry", "[player1]\nkick = K\n", ":2: unknown entry 'kick' in [player1]; it is ignored", default_controls()},
+    {"entry_twice", "[player1]\njump = K\nJUMP = L\n", ":3: a second 'JUMP' in [player1]; the first stands", with_keys({{0, ACTION_JUMP, KEY_K}})},
+    {"unknown_section", "[player1]\nrun = J\n[jogador2]\nup = U\n", ":3: unknown section 'jogador2'; it is ignored", with_keys({{0, ACTION_RUN, KEY_J}})},
+    {"missing_section", "jump = K\nattack = L\n", ": has no [player1] or [player2] section; the default keys stand", default_controls()},
+    {"pad_start", "[player1]\npad_run = 7\n", ":2: bad pad buttons '7' for player1 pad_run (give button numbers from 0 to 11 but 7, Start, e.g. \"2 4 5\"); "
+                                              "the default 2 4 5 stands",
+     default_controls()},
+    {"pad_button_twice", "[player2]\npad_jump = 0\n", ":2: button 0 for player2 pad_jump is already player2 pad_attack's; the default 1 stands", default_controls()},
+    {"binary", std::string("\x7f"
+                           "ELF\x02\x01\x01\0\0\0",
+                           10),
+     ": is not a text file; the default keys stand", default_controls()},
+    {"broken_utf8", "[player1]\njump = L\xff\x99\n", ": is not a text file; the default keys stand", default_controls()},
+    {"empty", "", ": is empty; the default keys stand", default_controls()},
+    {"enormous", std::string(CONTROLS_FILE_MAX_BYTES + 10, '#'), ": is larger than 65536 bytes; the default keys stand", default_controls()},
+};
+
+class ControlsFileTest : public ::testing::TestWithParam<FileCase> {
+};
+
+TEST_P(ControlsFileTest, ReadsTheKeysOrTellsOneLineAndKeepsTheDefaults)
+{
+    const FileCase &c = GetParam();
+    TempDir dir;
+    std::string path = dir.path + "/controls.cfg";
+    write_text(path, c.text);
+    ControlsReading r = read_controls_file(path);
+    EXPECT_TRUE(r.found);
+    if (c.problem.empty()) {
+        EXPECT_TRUE(r.problems.empty()) << r.problems[0];
+    } else {
+        ASSERT_EQ(r.problems.size(), 1u) << (r.problems.empty() ? "none" : r.problems[0] + " | " + r.problems[1]);
+        EXPECT_EQ(r.problems[0], path + c.problem);
+    }
+    EXPECT_EQ(controls_text(r.controls), controls_text(c.in_force));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ControlsFileTest, ::testing::ValuesIn(FILE_CASES),
+                         [](const auto &info) { return std::string(info.param.what); });
+
+TEST(ControlsFile, WhatIsNoFileAtAllTellsOneLine)
+{
+    TempDir dir;
+    std::string fifo = dir.path + "/fifo.cfg";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string path, problem;
+    } cases[] = {
+        {dir.path, ": is a directory; the default keys stand"},
+        {fifo, ": is not a regular file; the default keys stand"},
+        {"/proc/self/mem", ": cannot be read (Input/output error); the default keys stand"},
+    };
+    for (const auto &c : cases) {
+        ControlsReading r = read_controls_file(c.path);
+        ASSERT_EQ(r.problems.size(), 1u) << c.path;
+        EXPECT_EQ(r.problems[0], c.path + c.problem);
+        EXPECT_TRUE(same_controls(r.controls, default_controls())) << c.path;
+    }
+    ControlsReading missing = read_controls_file(dir.path + "/none/controls.cfg");
+    EXPECT_FALSE(missing.found);
+    EXPECT_TRUE(missing.problems.empty());
+    EXPECT_TRUE(same_controls(missing.controls, default_controls()));
+}
+
+TEST(ControlsFile, WrittenFileReadsBackAndReplacesTheOldWhole)
+{
+    TempDir dir;
+    std::string path = dir.path + "/quebrapau/controls.cfg", error;
+    ASSERT_TRUE(write_controls_file(path, default_controls(), &error)) << error;
+    Controls custom = laptop_controls();
+    custom.keys[1][ACTION_ATTACK] = KEY_SPACE;
+    custom.pad_buttons[0][PAD_ACTION_RUN] = 1u << 3;
+    ASSERT_TRUE(write_controls_file(path, custom, &error)) << error;
+    ControlsReading r = read_controls_file(path);
+    EXPECT_TRUE(r.problems.empty()) << r.problems[0];
+    EXPECT_EQ(controls_text(r.controls), controls_text(custom));
+    EXPECT_NE(read_text(path).find("[player2]"), std::string::npos);
+    EXPECT_NE(access((path + ".new").c_str(), F_OK), 0) << "the new file is left beside the old";
+
+    EXPECT_FALSE(write_controls_file("/proc/quebrapau/controls.cfg", custom, &error));
+    EXPECT_NE(error.find("/proc/quebrapau/controls.cfg: cannot be written ("), std::string::npos) << error;
+}
+
+TEST(ControlsFile, PathFollowsTheConfigurationDirectory)
+{
+    const char *xdg = getenv("XDG_CONFIG_HOME"), *home = getenv("HOME");
+    std::string old_xdg = xdg ? xdg : "", old_home = home ? home : "";
+    const struct {
+        const char *xdg, *home, *path;
+    } cases[] = {
+        {"/x/conf", "/home/p", "/x/conf/quebrapau/controls.cfg"},
+        {nullptr, "/home/p", "/home/p/.config/quebrapau/controls.cfg"},
+        {"relative", "/home/p", "/home/p/.config/quebrapau/controls.cfg"},   // not absolute: ignored
+        {nullptr, nullptr, ""},
+    };
+    for (const auto &c : cases) {
+        c.xdg ? setenv("XDG_CONFIG_HOME", c.xdg, 1) : unsetenv("XDG_CONFIG_HOME");
+        c.home ? setenv("HOME", c.home, 1) : unsetenv("HOME");
+        EXPECT_EQ(controls_file_path(), c.path);
+    }
+    xdg ? setenv("XDG_CONFIG_HOME", old_xdg.c_str(), 1) : unsetenv("XDG_CONFIG_HOME");
+    home ? setenv("HOME", old_home.c_str(), 1) : unsetenv("HOME");
+}
+
+TEST(KeyNames, EveryNameReadsBackToItsKey)
+{
+    int names = 0;
+    for (int i = 0; named_key(i) >= 0; i++, names++)
+        EXPECT_EQ(key_by_name(key_name(named_key(i))), named_key(i)) << key_name(named_key(i));
+    EXPECT_GT(names, 100);
+    EXPECT_EQ(key_by_name("0_pad"), KEY_0_PAD);
+    EXPECT_EQ(key_by_name("KEY_A"), -1);
+    EXPECT_EQ(key_by_name(""), -1);
+}
+
+// ---------------------------------------------------------------- the layouts in play
+
+// The same moves for both players: walking, running, a jump and a strike each.
+struct Move {
+    int player, action;
+    long at_ms, ms;
+};
+const Move MOVES[] = {
+    {0, ACTION_RIGHT, 0, 900},
+    {0, ACTION_RUN, 400, 500},
+    {0, ACTION_DOWN, 1000, 200},
+    {0, ACTION_JUMP, 1300, 150},
+    {0, ACTION_ATTACK, 2600, 150},
+    {1, ACTION_RIGHT, 100, 600},
+    {1, ACTION_UP, 800, 300},
+    {1, ACTION_RUN, 800, 300},
+    {1, ACTION_JUMP, 1500, 150},
+    {1, ACTION_ATTACK, 2900, 150},
+};
+
+class LayoutTest : public WorldTest {
+protected:
+    void TearDown() override
+    {
+        WorldTest::TearDown();
+        set_controls_in_force(default_controls());
+    }
+    // The trace of a two-player game where the layout is in force and its keys play
+    // MOVES, pressed through the keys of `pressed`.
+    std::string play(const Controls &layout, const Controls &pressed)
+    {
+        sched_reset();
+        destroy_stage();
+        game.reset();
+        reset_world();
+        set_controls_in_force(layout);
+        start_game(CHOICE_TWO_PLAYERS);
+        std::vector<KeyEvent> keys;
+        for (const Move &m : MOVES)
+            keys = keys + held(pressed.keys[m.player][m.action], m.at_ms, m.ms);
+        play_keys(keys);
+        advance(4000);
+        return trace_take();
+    }
+};
+
+Controls custom_layout()
+{
+    Controls c = default_controls();
+    const int one[ACTIONS] = {KEY_I, KEY_K, KEY_L, KEY_J, KEY_SPACE, KEY_RSHIFT, KEY_ENTER};
+    const int two[ACTIONS] = {KEY_8_PAD, KEY_5_PAD, KEY_6_PAD, KEY_4_PAD, KEY_LCONTROL, KEY_LSHIFT, KEY_TAB};
+    for (int a = 0; a < ACTIONS; a++)
+        c.keys[0][a] = one[a], c.keys[1][a] = two[a];
+    return c;
+}
+
+TEST_F(LayoutTest, EveryLayoutPlaysTheSameGameAsTheDefaultKeys)
+{
+    const std::string by_default = play(default_controls(), default_controls());
+    ASSERT_NE(by_default.find("Na posicao"), std::string::npos);
+    const struct {
+        const char *what;
+        Controls layout;
+    } layouts[] = {{"laptop", laptop_controls()}, {"custom", custom_layout()}};
+    for (const auto &l : layouts) {
+        EXPECT_EQ(play(l.layout, l.layout), by_default) << l.what;
+        EXPECT_NE(play(l.layout, default_controls()), by_default) << l.what << ": the default keys still play";
+    }
+}
+
+// ---------------------------------------------------------------- the set-up's choices
+
+// Presses each key in turn into a set-up started from the defaults.
+SetupState pressed(const std::vector<int> &keys)
+{
+    SetupState s = setup_start(default_controls());
+    for (int k : keys)
+        setup_press(&s, k);
+    return s;
+}
+
+TEST(SetupKeys, RefusesKeysTakenOrKeptByTheGame)
+{
+    const struct {
+        const char *what;
+        std::vector<int> keys;
+        int step;
+        const char *note;
+    } cases[] = {
+        {"free_key", {KEY_I}, 1, ""},
+        {"other_players_key", {KEY_W}, 0, "W JA E DO JOGADOR 2 (PULO)"},
+        {"own_earlier_key", {KEY_I, KEY_I}, 1, "I JA E DO JOGADOR 1 (CIMA)"},
+        {"own_later_key_is_free", {KEY_1_PAD}, 1, ""},
+        {"pause", {KEY_PAUSE}, 0, "PAUSE E TECLA DO JOGO"},
+        {"caps_lock", {KEY_CAPSLOCK}, 0, "CAPSLOCK E TECLA DO JOGO"},
+        {"mute", {KEY_M}, 0, "M E TECLA DO JOGO"},
+        {"setup_key", {KEY_ENTER}, 0, "ENTER E TECLA DO JOGO"},
+        {"player_two_meets_player_one", {KEY_I, KEY_K, KEY_L, KEY_J, KEY_U, KEY_O, KEY_P, KEY_K}, 7, "K JA E DO JOGADOR 1 (BAIXO)"},
+        {"back", {KEY_I, KEY_K, KEY_BACKSPACE}, 1, ""},
+        {"laptop", {KEY_I, KEY_F2}, SETUP_CONFIRM, "TECLAS DE NOTEBOOK"},
+    };
+    for (const auto &c : cases) {
+        SetupState s = pressed(c.keys);
+        EXPECT_EQ(s.step, c.step) << c.what;
+        EXPECT_EQ(s.note, c.note) << c.what;
+    }
+}
+
+TEST(SetupKeys, SavesOnlyWhenConfirmedAndLeavesOnEscape)
+{
+    std::vector<int> all = {KEY_I, KEY_K, KEY_L, KEY_J, KEY_SPACE, KEY_RSHIFT, KEY_RCONTROL,
+                            KEY_8_PAD, KEY_5_PAD, KEY_6_PAD, KEY_4_PAD, KEY_LCONTROL, KEY_LSHIFT, KEY_TAB};
+    SetupState s = pressed(all);
+    ASSERT_EQ(s.step, SETUP_CONFIRM);
+    for (int a = 0; a < ACTIONS; a++)
+        EXPECT_EQ(s.work.keys[1][a], all[ACTIONS + a]);
+    EXPECT_EQ(setup_press(&s, KEY_A), SetupVerdict::GOING);
+    EXPECT_EQ(setup_press(&s, KEY_ENTER), SetupVerdict::SAVE);
+    SetupState d = pressed({KEY_I, KEY_F2, KEY_F1});
+    EXPECT_TRUE(same_controls(d.work, default_controls()));
+    EXPECT_EQ(setup_press(&d, KEY_ESC), SetupVerdict::LEAVE);
+}
+
+// The set-up opened from the controls picture in virtual time: the menu to CONTROLES,
+// Enter, T, then the case's keys (passes of 20 ms), then SAIR.
+class SetupFromMenuTest : public WorldTest {
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        setenv("XDG_CONFIG_HOME", dir.path.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        WorldTest::TearDown();
+        unsetenv("XDG_CONFIG_HOME");
+        set_controls_in_force(default_controls());
+    }
+    // Runs the menu with the set-up's keys pressed 60 ms each, 900 ms on; returns its choice.
+    int run_with(const std::vector<int> &setup_keys)
+    {
+        reset_world();   // no key left down, the clock at 0
+        std::vector<KeyEvent> keys = held(KEY_DOWN, 0, 50) + held(KEY_DOWN, 150, 50) + held(KEY_DOWN, 300, 50) +
+                                     held(KEY_ENTER, 450, 150) + held(KEY_T, 700, 60);
+        long at = 900;
+        for (int k : setup_keys)
+            keys = keys + held(k, at, 60), at += 200;
+        keys = keys + held(KEY_DOWN, at + 200, 80) + held(KEY_ENTER, at + 400, 200);   // 80 ms: one pass sees it
+        play_keys(keys);
+        return run_menu();
+    }
+    TempDir dir;
+};
+
+TEST_F(SetupFromMenuTest, SavesOnEnterOnlyAndTheMenuGoesOn)
+{
+    std::string path = dir.path + "/quebrapau/controls.cfg";
+    EXPECT_EQ(run_with({KEY_I, KEY_ESC}), CHOICE_LEAVE);
+    EXPECT_NE(access(path.c_str(), F_OK), 0) << "Escape saved a file";
+    EXPECT_TRUE(same_controls(controls_in_force(), default_controls()));
+
+    EXPECT_EQ(run_with({KEY_I, KEY_F2, KEY_ENTER}), CHOICE_LEAVE);
+    EXPECT_TRUE(same_controls(controls_in_force(), laptop_controls()));
+    ControlsReading r = read_controls_file(path);
+    EXPECT_TRUE(r.problems.empty());
+    EXPECT_TRUE(same_controls(r.controls, laptop_controls()));
+    EXPECT_EQ(trace_take(), "");
+}
+
+}   // namespace
