@@ -12,6 +12,7 @@
 #include "game/exit_status.h"
 #include "game/game.h"
 #include "game/menu.h"
+#include "game/net_session.h"
 #include "game/options.h"
 #include "game/picture_check.h"
 #include "game/replay_modes.h"
@@ -19,6 +20,7 @@
 #include "game/setup_keys.h"
 #include "game/video.h"
 #include "input/controls_file.h"
+#include "input/net_source.h"
 #include "input/replay_source.h"
 #include "platform/audio_library.h"
 #include "platform/process.h"
@@ -82,8 +84,9 @@ static unsigned new_seed(void)
 }
 
 // Plays one game from source to its end: its steps hooked to the session, then main
-// waits. Returns 0, or 1 when a replay parted from its recording.
-static int play(int choice, const SessionSetup &setup, bool watching)
+// waits. A game of two machines (net) also ends when the other does, or when the two
+// part. Returns 0, or the status of how it went wrong.
+static int play(int choice, const SessionSetup &setup, bool watching, NetPlay *net)
 {
     sched_hold();   // the game's logical time begins here, on the driver's grid
     begin_session(setup);
@@ -91,7 +94,11 @@ static int play(int choice, const SessionSetup &setup, bool watching)
         watch_with_viewer_keys();
     Game game(choice);
     sched_release();
-    wait_for_quit(game.stage);
+    int status = 0;
+    if (net)
+        status = wait_for_net_quit(game.stage, net);
+    else
+        wait_for_quit(game.stage);
     sched_stop();
     clear_keybuf();
     shut_down();
@@ -100,7 +107,25 @@ static int play(int choice, const SessionSetup &setup, bool watching)
         fprintf(stderr, "quebrapau: this replay parts from its recording: %s\n", session_parting().c_str());
         return EXIT_REPLAY_DIFFERS;
     }
-    return 0;   // the players are destroyed here, player two first
+    return status;   // the players are destroyed here, player two first
+}
+
+// The game to play and its seed: the menu's choice or, on the machine that joined,
+// the host's. A game of two machines is always one of two players, on the host's seed.
+static int choose_game(NetPlay *net, NetRole role, unsigned *seed, int *status)
+{
+    if (role == NetRole::JOIN) {
+        uint32_t host_seed = 0;
+        if (!wait_for_host_start(net, &host_seed, status))
+            return CHOICE_LEAVE;
+        *seed = host_seed;
+        return CHOICE_TWO_PLAYERS;
+    }
+    int choice = run_menu();
+    if (!net || choice == CHOICE_LEAVE)
+        return choice;
+    net->send_start(*seed);
+    return CHOICE_TWO_PLAYERS;
 }
 
 int main(int argc, char **argv)
@@ -135,17 +160,32 @@ int main(int argc, char **argv)
     if (watching) {
         decode_all_pictures();
         int choice = replay.players == 1 ? CHOICE_ONE_PLAYER : CHOICE_TWO_PLAYERS;
-        return play(choice, {&recorded, replay.seed, replay.players, false, &replay}, true);
+        return play(choice, {&recorded, replay.seed, replay.players, false, &replay}, true, nullptr);
     }
     if (options.setup_keys)
         run_setup_keys();
-    int choice = run_menu();
-    if (choice == CHOICE_LEAVE) {
+    std::unique_ptr<NetPlay> net;
+    if (options.net != NetRole::NONE && !(net = reach_other_game(options, &status))) {
         shut_down();
-        exit(0);
+        exit(status);
+    }
+    unsigned seed = new_seed();
+    status = 0;
+    int choice = choose_game(net.get(), options.net, &seed, &status);
+    if (choice == CHOICE_LEAVE) {
+        net.reset();   // says goodbye to the other game
+        shut_down();
+        exit(status);
     }
     decode_all_pictures();
     int players = choice == CHOICE_ONE_PLAYER ? 1 : 2;
-    return play(choice, {&live, new_seed(), players, options.record, nullptr}, false);
+    NetSource other_machine(net.get(), options.net == NetRole::HOST);
+    InputSource *source = net ? (InputSource *)&other_machine : &live;
+    status = play(choice, {source, seed, players, options.record, nullptr}, false, net.get());
+    if (net) {
+        tell_net_garbage(net.get());
+        net.reset();   // says goodbye to a game still there
+    }
+    return status;
 }
 END_OF_MAIN()

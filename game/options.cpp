@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "net/link.h"
+
 #ifndef QUEBRAPAU_VERSION
 #define QUEBRAPAU_VERSION "unknown"
 #endif
@@ -20,6 +22,56 @@ static bool read_scale(const char *text, double *scale)
         return false;
     *scale = value;
     return true;
+}
+
+// Parses a port from 1 to 65535; false when text is anything else.
+static bool read_port(const char *text, uint16_t *port)
+{
+    char *end = nullptr;
+    long value = strtol(text, &end, 10);
+    if (end == text || *end != '\0' || text[0] == '-' || text[0] == '+' || value < 1 || value > 65535)
+        return false;
+    *port = (uint16_t)value;
+    return true;
+}
+
+// Reads --host [PORT] and --join HOST[:PORT] at argv[*i]; 0 when argv[*i] is
+// neither, 1 when read, -1 (and *message) when wrong.
+static int read_net_option(int argc, char **argv, int *i, Options *options, std::string *message)
+{
+    const char *arg = argv[*i];
+    bool host = strcmp(arg, "--host") == 0 || strncmp(arg, "--host=", 7) == 0;
+    bool join = strcmp(arg, "--join") == 0 || strncmp(arg, "--join=", 7) == 0;
+    if (!host && !join)
+        return 0;
+    if (options->net != NetRole::NONE) {
+        *message = "give --host or --join once";
+        return -1;
+    }
+    const char *value = arg[6] == '=' ? arg + 7 : nullptr;
+    if (!value && *i + 1 < argc && (join || argv[*i + 1][0] != '-'))
+        value = argv[++*i];
+    options->port = DEFAULT_PORT;
+    if (host) {
+        options->net = NetRole::HOST;
+        if (value && !read_port(value, &options->port)) {
+            *message = std::string("bad port '") + value + "': give a number from 1 to 65535";
+            return -1;
+        }
+        return 1;
+    }
+    options->net = NetRole::JOIN;
+    if (!value || !*value || *value == ':' || *value == '-') {
+        *message = "option --join needs a host, for example --join 192.168.0.10 or --join box:24642";
+        return -1;
+    }
+    const char *colon = strrchr(value, ':');
+    options->join_host.assign(value, colon ? colon - value : strlen(value));
+    if (colon && !read_port(colon + 1, &options->port)) {
+        *message = std::string("bad port '") + (colon + 1) + "': give a number from 1 to 65535";
+        return -1;
+    }
+    return 1;
 }
 
 // A word from the command line as a message shows it: cut after 80 characters.
@@ -71,6 +123,13 @@ OptionsVerdict parse_options(int argc, char **argv, Options *options, std::strin
             return OptionsVerdict::HELP;
         if (strcmp(arg, "--version") == 0)
             return OptionsVerdict::VERSION;
+        int net = read_net_option(argc, argv, &i, options, &fault);
+        if (net < 0) {
+            *message = fault;
+            return OptionsVerdict::BAD;
+        }
+        if (net > 0)
+            continue;
         if (strcmp(arg, "--fullscreen") == 0) {
             options->fullscreen = true;
         } else if (strcmp(arg, "--mute") == 0) {
@@ -105,6 +164,10 @@ OptionsVerdict parse_options(int argc, char **argv, Options *options, std::strin
         *message = "give --replay or --verify, not both";
         return OptionsVerdict::BAD;
     }
+    if (options->net != NetRole::NONE && (!options->replay.empty() || !options->verify.empty())) {
+        *message = "a game of two machines is played live: give --host or --join without --replay or --verify";
+        return OptionsVerdict::BAD;
+    }
     return OptionsVerdict::PLAY;
 }
 
@@ -121,6 +184,8 @@ const char *usage_text(void)
            "  --verify FILE check a recorded game, with no window; status 0 same, 1 differs\n"
            "  --controls    show the players' keys in force and the file they come from, and exit\n"
            "  --setup-keys  open the set-up of the players' keys before the menu\n"
+           "  --host [PORT] wait for a player on another machine (port 24642 by default)\n"
+           "  --join HOST[:PORT]  play with the game hosted on HOST\n"
            "  --help        show this help and exit\n"
            "  --version     show the version and exit\n";
 }

@@ -1,10 +1,17 @@
 // The command line: quebrapau [--fullscreen] [--scale S] [--mute] [--no-record]
-// [--replay FILE | --verify FILE] [--controls] [--setup-keys] [--help] [--version].
+// [--replay FILE | --verify FILE] [--controls] [--setup-keys] [--host [PORT] | --join HOST[:PORT]]
+// [--help] [--version].
 // With no option the game is exactly the 1024x768 window with sound on.
 #ifndef GAME_OPTIONS_H
 #define GAME_OPTIONS_H
 
+#include <cstdint>
 #include <string>
+
+// Playing on one machine, hosting a game of two machines, or joining one.
+enum class NetRole { NONE,
+                     HOST,
+                     JOIN };
 
 struct Options {
     bool fullscreen = false;   // ask for a full-screen mode, fall back to the window
@@ -19,6 +26,10 @@ struct Options {
     // The players' keys: print those in force and leave, or open their set-up screen first.
     bool show_controls = false;
     bool setup_keys = false;
+
+    NetRole net = NetRole::NONE;   // --host or --join
+    std::string join_host;         // --join: the host's name or address
+    uint16_t port = 0;             // --host, --join: the port (0 until read: the default)
 };
 
 // What main does after reading the command line.

@@ -41,7 +41,8 @@ TEST(ManualPage, ListsEveryExitStatus)
 {
     const std::string manual = manual_page();
     ASSERT_FALSE(manual.empty()) << "cannot read " << MANUAL_PAGE;
-    for (int status : {0, EXIT_NO_VIDEO, EXIT_BAD_PICTURE, EXIT_BAD_OPTION, EXIT_DISPLAY_LOST})
+    for (int status : {0, EXIT_NO_VIDEO, EXIT_BAD_PICTURE, EXIT_BAD_OPTION, EXIT_DISPLAY_LOST, EXIT_PEER_GONE,
+                       EXIT_DESYNC, EXIT_NO_PEER})
         EXPECT_NE(manual.find(".TP\n.B " + std::to_string(status) + "\n"), std::string::npos)
             << "exit status " << status << " is not in the manual";
     EXPECT_NE(manual.find(".BI 128+ n"), std::string::npos) << "the statuses after a signal are not in the manual";

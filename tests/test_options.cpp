@@ -62,6 +62,59 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLine{"StrayWordThenBadValue", {"notes.txt", "--scale", "0"}, OptionsVerdict::BAD, false, 1.0, false}),
     [](const ::testing::TestParamInfo<CommandLine> &info) { return std::string(info.param.name); });
 
+// --host and --join: the role, the host and the port read, or the mistake.
+struct NetCommandLine {
+    const char *name;
+    std::vector<const char *> args;
+    OptionsVerdict verdict;
+    NetRole net;
+    const char *host;
+    int port;
+};
+
+void PrintTo(const NetCommandLine &c, std::ostream *os) { *os << c.name; }
+
+class NetOptionsTest : public ::testing::TestWithParam<NetCommandLine> {};
+
+TEST_P(NetOptionsTest, ReadsHostAndJoin)
+{
+    const NetCommandLine &c = GetParam();
+    std::vector<char *> argv{const_cast<char *>("quebrapau")};
+    for (const char *a : c.args)
+        argv.push_back(const_cast<char *>(a));
+    Options options;
+    std::string message;
+    ASSERT_EQ(parse_options((int)argv.size(), argv.data(), &options, &message), c.verdict) << message;
+    if (c.verdict == OptionsVerdict::BAD) {
+        EXPECT_FALSE(message.empty());
+        return;
+    }
+    EXPECT_EQ(options.net, c.net);
+    EXPECT_EQ(options.join_host, c.host);
+    EXPECT_EQ(options.port, c.port);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NetOptionsTest,
+    ::testing::Values(
+        NetCommandLine{"OneMachine", {"--mute"}, OptionsVerdict::PLAY, NetRole::NONE, "", 0},
+        NetCommandLine{"HostOnTheDefaultPort", {"--host", "--mute"}, OptionsVerdict::PLAY, NetRole::HOST, "", 24642},
+        NetCommandLine{"HostOnAPort", {"--host", "5000"}, OptionsVerdict::PLAY, NetRole::HOST, "", 5000},
+        NetCommandLine{"HostWithEquals", {"--host=65535"}, OptionsVerdict::PLAY, NetRole::HOST, "", 65535},
+        NetCommandLine{"Join", {"--join", "box.local"}, OptionsVerdict::PLAY, NetRole::JOIN, "box.local", 24642},
+        NetCommandLine{"JoinAPort", {"--join=10.0.0.2:7000"}, OptionsVerdict::PLAY, NetRole::JOIN, "10.0.0.2", 7000},
+        NetCommandLine{"HostPortZero", {"--host", "0"}, OptionsVerdict::BAD, NetRole::NONE, "", 0},
+        NetCommandLine{"HostPortTooLarge", {"--host", "65536"}, OptionsVerdict::BAD, NetRole::NONE, "", 0},
+        NetCommandLine{"HostPortNotANumber", {"--host", "web"}, OptionsVerdict::BAD, NetRole::NONE, "", 0},
+        NetCommandLine{"JoinWithoutHost", {"--join"}, OptionsVerdict::BAD, NetRole::NONE, "", 0},
+        NetCommandLine{"JoinAnOption", {"--join", "--mute"}, OptionsVerdict::BAD, NetRole::NONE, "", 0},
+        NetCommandLine{"JoinOnlyAPort", {"--join", ":7000"}, OptionsVerdict::BAD, NetRole::NONE, "", 0},
+        NetCommandLine{"JoinBadPort", {"--join", "box:70000"}, OptionsVerdict::BAD, NetRole::NONE, "", 0},
+        NetCommandLine{"JoinEmptyPort", {"--join", "box:"}, OptionsVerdict::BAD, NetRole::NONE, "", 0},
+        NetCommandLine{"HostAndJoin", {"--host", "--join", "box"}, OptionsVerdict::BAD, NetRole::NONE, "", 0},
+        NetCommandLine{"JoinAndReplay", {"--join", "box", "--replay", "a.replay"}, OptionsVerdict::BAD, NetRole::NONE, "", 0}),
+    [](const ::testing::TestParamInfo<NetCommandLine> &info) { return std::string(info.param.name); });
+
 // A long bad word is echoed cut to its first 80 characters.
 TEST(OptionsMessage, ALongBadArgumentIsCutTo80Characters)
 {

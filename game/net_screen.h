@@ -1,0 +1,20 @@
+// What a game of two machines shows while it waits: the screen before the other
+// game is there, and the banner over a frame while the other player's inputs are late.
+#ifndef GAME_NET_SCREEN_H
+#define GAME_NET_SCREEN_H
+
+#include <allegro.h>
+
+// The banner's words, as the player reads them.
+extern const char *const WAITING_TEXT;
+
+// Paints the waiting screen into picture (FRAME_W x FRAME_H) and presents it: the
+// banner, what this game waits for (line) and how to leave. Called by main's wait
+// for the other game.
+void show_waiting_screen(BITMAP *picture, const char *line);
+
+// Paints the banner across the middle of a finished frame. Called by render_frame
+// while a step waits for the other player's inputs.
+void draw_waiting_banner(BITMAP *frame);
+
+#endif

@@ -1,0 +1,130 @@
+// A game of two machines as main sees it; see net_session.h.
+#include "game/net_session.h"
+
+#include <allegro.h>
+
+#include <cstdio>
+#include <string>
+
+#include "game/exit_status.h"
+#include "game/net_screen.h"
+#include "game/session.h"
+#include "game/video.h"
+#include "input/keyboard.h"
+#include "platform/frame_size.h"
+#include "platform/timers.h"
+
+#ifndef QUEBRAPAU_VERSION
+#define QUEBRAPAU_VERSION "unknown"
+#endif
+
+// How long one look at the network waits, between two paintings of the screen.
+static const int POLL_MS = 50;
+// main's wait in a game of two machines: short, so the other's end is seen at once.
+static const int WAIT_MS = 20;
+
+// The link the options ask for; nullptr (and its line told) when it cannot be opened.
+static std::unique_ptr<NetLink> open_link(const Options &options)
+{
+    std::string error;
+    std::unique_ptr<NetLink> link =
+        options.net == NetRole::HOST ? NetLink::host(options.port, QUEBRAPAU_VERSION, &error)
+                                     : NetLink::join(options.join_host, options.port, QUEBRAPAU_VERSION, &error);
+    if (!link)
+        fprintf(stderr, "quebrapau: %s\n", error.c_str());
+    return link;
+}
+
+// Tells the player, on standard error, every line the link has for them now.
+static void tell_notices(NetLink *link)
+{
+    std::string line;
+    while (link->next_notice(&line))
+        fprintf(stderr, "quebrapau: %s\n", line.c_str());
+}
+
+// True when the player asks to leave: Escape or the close button.
+static bool player_leaves(void)
+{
+    return escape_down() || close_requested;
+}
+
+std::unique_ptr<NetPlay> reach_other_game(const Options &options, int *status)
+{
+    *status = EXIT_NO_PEER;
+    std::unique_ptr<NetLink> link = open_link(options);
+    BITMAP *picture = link ? create_bitmap(FRAME_W, FRAME_H) : nullptr;
+    if (!picture)
+        return nullptr;
+    std::string line = options.net == NetRole::HOST
+                           ? "na porta " + std::to_string(link->port())
+                           : "conectando a " + options.join_host + ":" + std::to_string(options.port);
+    LinkState state = LinkState::WAITING;
+    while (state == LinkState::WAITING && !player_leaves()) {
+        show_waiting_screen(picture, line.c_str());
+        state = link->poll(POLL_MS);
+        tell_notices(link.get());
+    }
+    destroy_bitmap(picture);
+    if (state == LinkState::READY)
+        return std::make_unique<NetPlay>(std::move(link));
+    if (state == LinkState::WAITING)
+        *status = 0;
+    else
+        fprintf(stderr, "quebrapau: %s\n", link->reason().c_str());
+    return nullptr;
+}
+
+// Tells the end of a game of two machines and returns its status; -1 while both
+// play. Tells on the way what the link has to say (a third player turned away).
+static int net_end_status(NetPlay *net)
+{
+    std::string line;
+    while (net->next_notice(&line))
+        fprintf(stderr, "quebrapau: %s\n", line.c_str());
+    NetEnd end = net->ended(&line);
+    if (end == NetEnd::NONE)
+        return -1;
+    fprintf(stderr, "quebrapau: %s\n", line.c_str());
+    return end == NetEnd::DESYNC ? EXIT_DESYNC : EXIT_PEER_GONE;
+}
+
+bool wait_for_host_start(NetPlay *net, uint32_t *seed, int *status)
+{
+    BITMAP *picture = create_bitmap(FRAME_W, FRAME_H);
+    *status = -1;
+    while (!net->started(seed) && *status < 0) {
+        if (player_leaves()) {
+            *status = 0;
+            break;
+        }
+        if (picture)
+            show_waiting_screen(picture, "o outro jogador escolhe no menu");
+        *status = net_end_status(net);
+        sched_rest(POLL_MS);
+    }
+    if (picture)
+        destroy_bitmap(picture);
+    return *status < 0;
+}
+
+int wait_for_net_quit(Estagio *stage, NetPlay *net)
+{
+    while (!stage->quit && !close_requested) {
+        int status = net_end_status(net);
+        if (status >= 0) {
+            stage->quit = 1;
+            return status;
+        }
+        sched_rest(WAIT_MS);
+        flush_session();
+    }
+    return 0;
+}
+
+void tell_net_garbage(NetPlay *net)
+{
+    long garbage = net->garbage();
+    if (garbage > 0)
+        fprintf(stderr, "quebrapau: %ld damaged network messages were dropped\n", garbage);
+}

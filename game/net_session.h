@@ -1,0 +1,33 @@
+// A game of two machines as main sees it: reaching the other game before the menu
+// (with the waiting screen), the joiner waiting for the host's choice, the end of
+// the game on both machines, and the one line a player reads when it goes wrong.
+#ifndef GAME_NET_SESSION_H
+#define GAME_NET_SESSION_H
+
+#include <cstdint>
+#include <memory>
+
+#include "game/options.h"
+#include "net/net_play.h"
+#include "stage/estagio.h"
+
+// Hosts or joins as the options say and waits, showing the waiting screen, until
+// the two games have greeted. Returns the game of two machines; or nullptr and
+// *status: 0 when the player left (Escape, the close button), EXIT_NO_PEER when no
+// game was joined (its line is on standard error). Called by main after the window opens.
+std::unique_ptr<NetPlay> reach_other_game(const Options &options, int *status);
+
+// The joiner, while the host's player chooses in the menu: the waiting screen until
+// the host's start. Returns true with its seed; false and *status when the player
+// left (0) or the host did (EXIT_PEER_GONE, its line told). Called by main.
+bool wait_for_host_start(NetPlay *net, uint32_t *seed, int *status);
+
+// Sleeps in short steps until the game ends on this machine or on the other, and
+// returns the exit status: 0, EXIT_PEER_GONE or EXIT_DESYNC (its line told). Called
+// by main in place of wait_for_quit.
+int wait_for_net_quit(Estagio *stage, NetPlay *net);
+
+// Says on standard error how many damaged datagrams were dropped, if any. Called by main at the end.
+void tell_net_garbage(NetPlay *net);
+
+#endif

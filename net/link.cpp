@@ -1,0 +1,278 @@
+// The link between two games over enet; see link.h.
+#include "net/link.h"
+
+#include <enet/enet.h>
+
+// Channels: greetings and control messages in order, inputs as they come.
+static const int CONTROL_CHANNEL = 0;
+static const int INPUT_CHANNEL = 1;
+// How long a joining game tries to reach a host, and a host waits for a greeting.
+static const uint32_t CONNECT_MS = 5000;
+static const uint32_t GREETING_MS = 2000;
+// A peer is pinged this often while nothing else goes to it, so a peer silent for
+// LINK_SILENCE_MS is gone.
+static const uint32_t PING_MS = 250;
+static const char *const LOST_LINE = "lost the other player: nothing heard for 1.5 s";
+
+// Starts enet once for the whole program.
+static bool start_enet(void)
+{
+    static bool started = enet_initialize() == 0;
+    return started;
+}
+
+std::string address_text(uint32_t host, uint16_t port)
+{
+    ENetAddress address = {host, port};
+    char ip[64];
+    if (enet_address_get_host_ip(&address, ip, sizeof ip) != 0)
+        return "?";
+    return std::string(ip) + ":" + std::to_string(port);
+}
+
+// The peer's address, for the lines.
+static std::string peer_text(ENetPeer *peer)
+{
+    return address_text(peer->address.host, peer->address.port);
+}
+
+// enet's own time-out, a second guard beside the silence.
+static void watch_closely(ENetPeer *peer)
+{
+    enet_peer_ping_interval(peer, PING_MS);
+    enet_peer_timeout(peer, ENET_PEER_TIMEOUT_LIMIT, LINK_SILENCE_MS, LINK_SILENCE_MS);
+}
+
+NetLink::NetLink(ENetHost *host, bool hosting, const std::string &version, const std::string &where)
+    : host_(host), hosting_(hosting), version_(version.substr(0, VERSION_BYTES)), where_(where)
+{
+}
+
+std::unique_ptr<NetLink> NetLink::host(uint16_t port, const std::string &version, std::string *error)
+{
+    ENetAddress address = {ENET_HOST_ANY, port};
+    ENetHost *host = start_enet() ? enet_host_create(&address, 2, 2, 0, 0) : nullptr;
+    if (!host) {
+        *error = "cannot listen on port " + std::to_string(port) + " (is another program using it?)";
+        return nullptr;
+    }
+    return std::unique_ptr<NetLink>(new NetLink(host, true, version, "port " + std::to_string(port)));
+}
+
+std::unique_ptr<NetLink> NetLink::join(const std::string &name, uint16_t port, const std::string &version,
+                                       std::string *error)
+{
+    ENetAddress address = {0, port};
+    if (!start_enet() || enet_address_set_host(&address, name.c_str()) != 0) {
+        *error = "cannot find the host '" + name + "'";
+        return nullptr;
+    }
+    ENetHost *host = enet_host_create(nullptr, 1, 2, 0, 0);
+    ENetPeer *peer = host ? enet_host_connect(host, &address, 2, 0) : nullptr;
+    if (!peer) {
+        if (host)
+            enet_host_destroy(host);
+        *error = "cannot open a connection to " + name;
+        return nullptr;
+    }
+    enet_peer_timeout(peer, ENET_PEER_TIMEOUT_LIMIT, CONNECT_MS, CONNECT_MS);
+    std::unique_ptr<NetLink> link(new NetLink(host, false, version, name + ":" + std::to_string(port)));
+    link->peer_ = peer;
+    return link;
+}
+
+NetLink::~NetLink()
+{
+    if (peer_)
+        enet_peer_disconnect_now(peer_, 0);
+    enet_host_destroy(host_);
+}
+
+LinkState NetLink::poll(int timeout_ms)
+{
+    ENetEvent event;
+    uint32_t wait = timeout_ms > 0 ? (uint32_t)timeout_ms : 0;
+    while (enet_host_service(host_, &event, wait) > 0) {
+        wait = 0;
+        if (event.type == ENET_EVENT_TYPE_CONNECT)
+            on_connect(event.peer);
+        else if (event.type == ENET_EVENT_TYPE_DISCONNECT)
+            on_disconnect(event.peer);
+        else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+            on_receive(event.peer, event.packet->data, event.packet->dataLength);
+            enet_packet_destroy(event.packet);
+        }
+    }
+    if (state_ == LinkState::READY && peer_ && enet_time_get() - peer_->lastReceiveTime > (uint32_t)LINK_SILENCE_MS)
+        end(LinkState::GONE, LOST_LINE);
+    if (hosting_ && state_ == LinkState::WAITING && peer_ &&
+        enet_time_get() - greeting_since_ > GREETING_MS)
+        refuse(peer_, RefuseReason::NOT_GAME, "refused a peer at " + peer_text(peer_) + ": it did not greet as this game");
+    return state_;
+}
+
+void NetLink::on_connect(ENetPeer *peer)
+{
+    if (!hosting_) {
+        watch_closely(peer);
+        send_to(peer, hello_message(version_));
+        return;
+    }
+    if (peer_ || state_ != LinkState::WAITING) {
+        refuse(peer, RefuseReason::FULL, "refused a third player at " + peer_text(peer) + ": the game is full");
+        return;
+    }
+    peer_ = peer;
+    watch_closely(peer);
+    greeting_since_ = enet_time_get();
+}
+
+void NetLink::on_receive(ENetPeer *peer, const uint8_t *data, size_t size)
+{
+    Message message;
+    bool well_formed = read_message(data, size, &message);
+    if (peer != peer_ || state_ == LinkState::GONE || state_ == LinkState::REFUSED) {
+        garbage_++;
+    } else if (state_ == LinkState::WAITING) {
+        greet(peer, message, well_formed);
+    } else if (!well_formed || message.type == MessageType::HELLO || message.type == MessageType::REFUSE) {
+        garbage_++;
+    } else if (message.type == MessageType::QUIT) {
+        end(LinkState::GONE, "the other player ended the game");
+    } else {
+        inbox_.push_back(message);
+    }
+}
+
+// The greeting: the host checks the joiner's HELLO and answers; the joiner reads the answer.
+void NetLink::greet(ENetPeer *peer, const Message &message, bool well_formed)
+{
+    bool hello = well_formed && message.type == MessageType::HELLO;
+    if (hosting_) {
+        if (!hello)
+            refuse(peer, RefuseReason::NOT_GAME, "refused a peer at " + peer_text(peer) + ": not this game");
+        else if (message.version != version_)
+            refuse(peer, RefuseReason::VERSION, "refused a player at " + peer_text(peer) + ": version " + message.version + " there, " + version_ + " here");
+        else {
+            send_to(peer, hello_message(version_));
+            state_ = LinkState::READY;
+        }
+    } else if (hello && message.version == version_) {
+        state_ = LinkState::READY;
+    } else if (hello) {
+        end(LinkState::REFUSED, "cannot join " + where_ + ": version " + message.version + " there, " + version_ + " here");
+    } else if (well_formed && message.type == MessageType::REFUSE) {
+        const char *why = message.reason == RefuseReason::FULL      ? "the game is full"
+                          : message.reason == RefuseReason::VERSION ? "another version"
+                                                                    : "not greeted as this game";
+        std::string versions = message.reason == RefuseReason::VERSION
+                                   ? " (version " + message.version + " there, " + version_ + " here)"
+                                   : "";
+        end(LinkState::REFUSED, "refused by " + where_ + ": " + why + versions);
+    } else {
+        end(LinkState::REFUSED, "cannot join " + where_ + ": it is not this game");
+    }
+}
+
+void NetLink::on_disconnect(ENetPeer *peer)
+{
+    if (peer != peer_)
+        return;   // a peer turned away
+    peer_ = nullptr;
+    if (state_ == LinkState::WAITING && !hosting_)
+        end(LinkState::REFUSED, "no game answered at " + where_);
+    else if (state_ == LinkState::READY)
+        end(LinkState::GONE, LOST_LINE);
+}
+
+void NetLink::refuse(ENetPeer *peer, RefuseReason reason, const std::string &line)
+{
+    send_to(peer, refuse_message(reason, version_));
+    enet_peer_disconnect_later(peer, 0);
+    if (peer == peer_)
+        peer_ = nullptr;
+    notices_.push_back(line);
+}
+
+void NetLink::end(LinkState state, const std::string &line)
+{
+    state_ = state;
+    reason_ = line;
+    if (peer_) {
+        enet_peer_disconnect(peer_, 0);
+        enet_host_flush(host_);
+        peer_ = nullptr;
+    }
+}
+
+bool NetLink::next(Message *message)
+{
+    if (inbox_.empty())
+        return false;
+    *message = inbox_.front();
+    inbox_.pop_front();
+    return true;
+}
+
+bool NetLink::next_notice(std::string *line)
+{
+    if (notices_.empty())
+        return false;
+    *line = notices_.front();
+    notices_.pop_front();
+    return true;
+}
+
+void NetLink::send(const Message &message)
+{
+    if (state_ == LinkState::READY && peer_)
+        send_to(peer_, message);
+}
+
+void NetLink::send_to(ENetPeer *peer, const Message &message)
+{
+    std::vector<uint8_t> bytes = write_message(message);
+    bool inputs = message.type == MessageType::INPUTS;
+    ENetPacket *packet = enet_packet_create(bytes.data(), bytes.size(),
+                                            inputs ? ENET_PACKET_FLAG_UNSEQUENCED : ENET_PACKET_FLAG_RELIABLE);
+    if (packet && enet_peer_send(peer, inputs ? INPUT_CHANNEL : CONTROL_CHANNEL, packet) != 0)
+        enet_packet_destroy(packet);
+    enet_host_flush(host_);
+}
+
+void NetLink::close(int timeout_ms)
+{
+    if (state_ != LinkState::READY || !peer_)
+        return;
+    send_to(peer_, quit_message());
+    enet_peer_disconnect_later(peer_, 0);
+    ENetPeer *leaving = peer_;
+    peer_ = nullptr;
+    state_ = LinkState::GONE;
+    reason_ = "this game ended";
+    ENetEvent event;
+    uint32_t start = enet_time_get();
+    while (enet_time_get() - start < (uint32_t)timeout_ms &&
+           enet_host_service(host_, &event, 20) >= 0) {
+        if (event.type == ENET_EVENT_TYPE_RECEIVE)
+            enet_packet_destroy(event.packet);
+        if (event.type == ENET_EVENT_TYPE_DISCONNECT && event.peer == leaving)
+            return;
+    }
+    enet_peer_reset(leaving);
+}
+
+uint64_t NetLink::bytes_sent(void) const
+{
+    return host_->totalSentData;
+}
+
+uint64_t NetLink::bytes_received(void) const
+{
+    return host_->totalReceivedData;
+}
+
+uint16_t NetLink::port(void) const
+{
+    return host_->address.port;
+}

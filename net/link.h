@@ -1,0 +1,98 @@
+// The link between two games over the network, on the enet library: a host that
+// accepts exactly one other game, a game that joins it, their greeting, and the
+// messages of net/message after it.
+//
+// The greeting: the joining game says HELLO with its version; the host answers
+// HELLO with its own, or REFUSE (another version, a game that is full, a greeting
+// that is not this game's) and both sides say why in one line. A lost peer is seen
+// within 2 s (silence, with pings every 250 ms, and enet's own time-out). Control messages (START,
+// QUIT) travel on a reliable channel, INPUTS on an unreliable one; whatever does
+// not read as a message is dropped and counted.
+//
+// One thread at a time calls a link. Used by the game's network play; tested over
+// 127.0.0.1, directly and through the tests' relay.
+#ifndef NET_LINK_H
+#define NET_LINK_H
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "net/message.h"
+
+struct _ENetHost;
+struct _ENetPeer;
+
+// The port a host listens on when none is given.
+const uint16_t DEFAULT_PORT = 24642;
+// A peer heard nothing from for this many milliseconds is lost (it is pinged every
+// 250 ms): with the polls around it, a lost peer is seen within 2 s.
+const int LINK_SILENCE_MS = 1500;
+
+enum class LinkState { WAITING,     // the host waits for a player; the joiner for the host's answer
+                       READY,       // greeted: messages flow
+                       GONE,        // the other game left, or the link was lost
+                       REFUSED };   // no game was joined: refused, or nobody answered
+
+class NetLink {
+public:
+    // A host on port, on every address of this machine; nullptr and *error when
+    // the port cannot be had.
+    static std::unique_ptr<NetLink> host(uint16_t port, const std::string &version, std::string *error);
+    // A game joining the host at address:port; nullptr and *error when the
+    // address cannot be resolved.
+    static std::unique_ptr<NetLink> join(const std::string &address, uint16_t port,
+                                         const std::string &version, std::string *error);
+    ~NetLink();
+
+    // Services the network for up to timeout_ms and returns the state.
+    LinkState poll(int timeout_ms);
+    LinkState state(void) const { return state_; }
+    // Why the link is GONE or REFUSED, in one line without a newline.
+    const std::string &reason(void) const { return reason_; }
+    // The next message from the other game (START, INPUTS), if any; a QUIT ends the link.
+    bool next(Message *message);
+    // The next line to tell the player now (a host turning a player away), if any.
+    bool next_notice(std::string *line);
+    // Sends to the other game once READY: INPUTS unreliably, others reliably.
+    void send(const Message &message);
+    // Says QUIT and waits up to timeout_ms for the other game to take it.
+    void close(int timeout_ms);
+
+    // True on the host.
+    bool hosting(void) const { return hosting_; }
+    // The port this game listens on (a host given port 0 gets a free one).
+    uint16_t port(void) const;
+    // Datagrams dropped because they did not read as a message in their place.
+    long garbage(void) const { return garbage_; }
+    // Bytes sent and received by this game so far, enet's headers included.
+    uint64_t bytes_sent(void) const;
+    uint64_t bytes_received(void) const;
+
+private:
+    NetLink(_ENetHost *host, bool hosting, const std::string &version, const std::string &where);
+    void on_connect(_ENetPeer *peer);
+    void on_receive(_ENetPeer *peer, const uint8_t *data, size_t size);
+    void on_disconnect(_ENetPeer *peer);
+    void greet(_ENetPeer *peer, const Message &hello, bool well_formed);
+    void refuse(_ENetPeer *peer, RefuseReason reason, const std::string &line);
+    void end(LinkState state, const std::string &line);
+    void send_to(_ENetPeer *peer, const Message &message);
+
+    _ENetHost *host_;
+    _ENetPeer *peer_ = nullptr;   // the other game (pending greeting on the host)
+    bool hosting_;
+    std::string version_, where_;
+    LinkState state_ = LinkState::WAITING;
+    std::string reason_;
+    std::deque<Message> inbox_;
+    std::deque<std::string> notices_;
+    long garbage_ = 0;
+    uint32_t greeting_since_ = 0;   // when the host's pending player came (enet's clock)
+};
+
+// "host 10.0.0.2:24642"-style name of an enet address, for the lines.
+std::string address_text(uint32_t host, uint16_t port);
+
+#endif

@@ -1,0 +1,70 @@
+// Lockstep: two games run the same input steps with both players' records.
+//
+// Each game samples its own player's record once a step and sends it ahead of
+// the step that uses it, INPUT_DELAY_STEPS later; a step runs only when the other
+// game's record for it is in. The first INPUT_DELAY_STEPS steps use empty records
+// on both sides. Records go out in INPUTS batches over an unreliable channel: a
+// batch repeats every record the other side has not acknowledged, so a lost,
+// late, doubled or reordered datagram costs nothing but the wait for the next.
+// With the records goes each game's newest checksum of its state (one a stage
+// tick); the first tick whose checksums differ is a desync.
+//
+// A pure unit with no clock and no network: the game's network play feeds it,
+// and the tests join two of them by an in-memory link.
+#ifndef NET_LOCKSTEP_H
+#define NET_LOCKSTEP_H
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "net/message.h"
+
+// The delay between sampling a record and using it: one character update.
+const int INPUT_DELAY_STEPS = 10;
+
+class Lockstep {
+public:
+    explicit Lockstep(int delay_steps = INPUT_DELAY_STEPS);
+
+    // This game's record sampled now, for the next step not yet given one
+    // (the first call gives step delay_steps).
+    void push_local(uint16_t record);
+
+    // True when both records of step are in.
+    bool ready(uint32_t step) const;
+    // This game's record and the other's for step (ready(step) must hold).
+    uint16_t local(uint32_t step) const { return local_[step]; }
+    uint16_t remote(uint32_t step) const { return remote_[step]; }
+
+    // The batch to send now: the records not yet acknowledged (at most
+    // MAX_RECORDS, oldest first) and the newest checksum of this game (after a
+    // desync, the checksum of the tick where the games parted).
+    InputBatch outgoing(void) const;
+
+    // Takes the other game's batch. False when it cannot come from a game in
+    // step with this one (a gap, an ack of records never sent, a checksum far
+    // ahead): the caller drops it and counts it.
+    bool receive(const InputBatch &batch);
+
+    // This game's checksum of its state after a stage tick.
+    void local_checksum(uint32_t tick, uint32_t checksum);
+    // The first stage tick whose two checksums differ, or -1.
+    long desync_tick(void) const { return desync_tick_; }
+
+    // Steps this game has a record for, and steps of the other's records in.
+    uint32_t local_steps(void) const { return (uint32_t)local_.size(); }
+    uint32_t remote_steps(void) const { return (uint32_t)remote_.size(); }
+
+private:
+    // Compares the two checksums of tick when both are known.
+    void compare(uint32_t tick);
+
+    std::vector<uint16_t> local_;    // this game's records, by step
+    std::vector<uint16_t> remote_;   // the other's, every step below its size
+    uint32_t acked_;                 // the other holds local_ below this
+    std::map<uint32_t, uint32_t> local_sums_, remote_sums_;
+    long desync_tick_ = -1;
+};
+
+#endif

@@ -1,0 +1,78 @@
+// What two games say to each other over the network, and the one reader of it.
+//
+// Every datagram holds one message; every field is little-endian and of fixed size:
+//   HELLO    type, magic (4), version (16, NUL-padded printable text)
+//   REFUSE   type, reason (1), the refuser's version (16)
+//   START    type, seed (4)
+//   INPUTS   type, ack (4), first step (4), count (1, up to MAX_RECORDS),
+//            count records (2 each),
+//            has checksum (1), stage tick (4), checksum (4)
+//   QUIT     type
+// A record is one player's held actions and the game's own keys at one input step
+// (RECORD_BITS bits). read_message accepts a datagram only when its size and every
+// field are in range; anything else is garbage for the caller to drop and count.
+// Written and read by net/link (and by the lockstep tests); fuzzed by tests/fuzz.
+#ifndef NET_MESSAGE_H
+#define NET_MESSAGE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// "QBPW": the first four bytes of every greeting of this game.
+const uint32_t NET_MAGIC = 0x57504251;
+// Room for the game's version in a greeting.
+const int VERSION_BYTES = 16;
+// Most records one INPUTS message carries.
+const int MAX_RECORDS = 64;
+// The bits of a record that may be set.
+const int RECORD_BITS = 11;
+// Steps and stage ticks stay below this (far beyond any game: 2^31 steps of 10 ms).
+const uint32_t MAX_STEP = 0x7fffffffu;
+
+enum class MessageType : uint8_t { HELLO = 1,
+                                   REFUSE = 2,
+                                   START = 3,
+                                   INPUTS = 4,
+                                   QUIT = 5 };
+
+// Why a host turns a player away.
+enum class RefuseReason : uint8_t { VERSION = 1,      // another version of the game
+                                    FULL = 2,         // a game has its two players already
+                                    NOT_GAME = 3 };   // the greeting is not this game's
+
+// The records one peer sends: its own from step `first` on, what it holds of the
+// other's (every step below `ack`), and its newest checksum of the game's state.
+struct InputBatch {
+    uint32_t ack = 0;
+    uint32_t first = 0;
+    uint8_t count = 0;
+    uint16_t records[MAX_RECORDS] = {};
+    bool has_checksum = false;
+    uint32_t tick = 0;
+    uint32_t checksum = 0;
+};
+
+struct Message {
+    MessageType type = MessageType::QUIT;
+    std::string version;                            // HELLO, REFUSE
+    RefuseReason reason = RefuseReason::NOT_GAME;   // REFUSE
+    uint32_t seed = 0;                              // START
+    InputBatch inputs;                              // INPUTS
+};
+
+// The message as bytes, ready to send. Written only from well-formed messages.
+std::vector<uint8_t> write_message(const Message &message);
+
+// Reads one datagram; false (and *message untouched) when it is not exactly one
+// well-formed message of this game.
+bool read_message(const uint8_t *data, size_t size, Message *message);
+
+// Messages that say only their kind.
+Message hello_message(const std::string &version);
+Message refuse_message(RefuseReason reason, const std::string &version);
+Message start_message(uint32_t seed);
+Message quit_message(void);
+
+#endif

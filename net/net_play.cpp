@@ -1,0 +1,148 @@
+// A game of two machines; see net_play.h.
+#include "net/net_play.h"
+
+#include <chrono>
+
+// The thread looks at the network this often, and sends this game's batch at least
+// this often, so that a lost batch is soon sent again.
+static const std::chrono::milliseconds LOOK_EVERY(2);
+static const std::chrono::milliseconds SEND_EVERY(10);
+// After a desync, how long the checksum where the games parted keeps going out
+// before the goodbye, so that the other game sees the same tick.
+static const std::chrono::milliseconds DESYNC_TOLD(100);
+// How long the goodbye may take at the end.
+static const int QUIT_MS = 300;
+
+NetPlay::NetPlay(std::unique_ptr<NetLink> link) : link_(std::move(link))
+{
+    thread_ = std::thread([this] { run(); });
+}
+
+NetPlay::~NetPlay()
+{
+    std::string line;
+    if (ended(&line) == NetEnd::DESYNC)
+        std::this_thread::sleep_for(DESYNC_TOLD);   // the other game sees where they parted
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+    link_->close(QUIT_MS);
+}
+
+void NetPlay::run(void)
+{
+    auto last_send = std::chrono::steady_clock::now() - SEND_EVERY;
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!stop_) {
+        link_->poll(0);
+        take_messages();
+        auto now = std::chrono::steady_clock::now();
+        bool due = pushed_ || now - last_send >= SEND_EVERY;
+        if (due && end_ != NetEnd::GONE && lockstep_.local_steps() > (uint32_t)INPUT_DELAY_STEPS) {
+            Message batch;
+            batch.type = MessageType::INPUTS;
+            batch.inputs = lockstep_.outgoing();
+            link_->send(batch);
+            last_send = now;
+        }
+        pushed_ = false;
+        wake_.wait_for(lock, LOOK_EVERY, [this] { return stop_ || pushed_; });
+    }
+}
+
+// Takes what the link brought in, and sees whether the game of two ends.
+void NetPlay::take_messages(void)
+{
+    Message message;
+    while (link_->next(&message)) {
+        if (message.type == MessageType::START && !link_->hosting()) {
+            start_came_ = true;
+            seed_ = message.seed;
+        } else if (message.type != MessageType::INPUTS || !lockstep_.receive(message.inputs)) {
+            refused_batches_++;
+        }
+    }
+    if (end_ != NetEnd::NONE)
+        return;
+    if (lockstep_.desync_tick() >= 0) {
+        end_ = NetEnd::DESYNC;
+        end_line_ = "the two games parted at stage tick " + std::to_string(lockstep_.desync_tick());
+    } else if (link_->state() != LinkState::READY && held_) {
+        end_ = NetEnd::GONE;
+        end_line_ = link_->reason();
+    }
+}
+
+void NetPlay::send_start(uint32_t seed)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    link_->send(start_message(seed));
+}
+
+bool NetPlay::started(uint32_t *seed)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    *seed = seed_;
+    return start_came_;
+}
+
+void NetPlay::push_local(uint16_t record)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        lockstep_.push_local(record);
+        pushed_ = true;
+    }
+    wake_.notify_all();
+}
+
+bool NetPlay::step(uint32_t step, uint16_t *local, uint16_t *remote)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    held_ = !lockstep_.ready(step);
+    if (held_)
+        return false;
+    *local = lockstep_.local(step);
+    *remote = lockstep_.remote(step);
+    return true;
+}
+
+void NetPlay::checksum(uint32_t tick, uint32_t sum)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    lockstep_.local_checksum(tick, sum);
+}
+
+bool NetPlay::next_notice(std::string *line)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return link_->next_notice(line);
+}
+
+NetEnd NetPlay::ended(std::string *line)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    *line = end_line_;
+    return end_;
+}
+
+long NetPlay::garbage(void)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return link_->garbage() + refused_batches_;
+}
+
+uint64_t NetPlay::bytes_sent(void)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return link_->bytes_sent();
+}
+
+uint64_t NetPlay::bytes_received(void)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return link_->bytes_received();
+}

@@ -1,0 +1,77 @@
+// A game of two machines from the greeting to its end. A thread of its own keeps
+// the link serviced every few milliseconds (through the menu, the game and a
+// pause), sends this game's records as they are sampled and at least every 10 ms,
+// takes the other's into the lockstep, and watches for the end: the other game
+// gone (told once this game has run every step it has both records of, so that
+// both games end on the same step when they can), or the two games' checksums parting.
+//
+// Main owns it; the timer thread hands it this game's records and asks for each
+// step's two; all of that is shared under one lock here.
+#ifndef NET_NET_PLAY_H
+#define NET_NET_PLAY_H
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "net/link.h"
+#include "net/lockstep.h"
+
+// How a game of two machines stands.
+enum class NetEnd { NONE,       // both games play on
+                    GONE,       // the other game ended or was lost
+                    DESYNC };   // the two games' states differ
+
+class NetPlay {
+public:
+    // Takes over a greeted link and starts the thread.
+    explicit NetPlay(std::unique_ptr<NetLink> link);
+    // Says QUIT to the other game (when it is still there) and stops the thread;
+    // after a desync, 100 ms later.
+    ~NetPlay();
+
+    // Host: starts both games with seed.
+    void send_start(uint32_t seed);
+    // Joiner: true, with the host's seed, once its START came.
+    bool started(uint32_t *seed);
+
+    // This game's record sampled at a step, for the step INPUT_DELAY_STEPS later.
+    void push_local(uint16_t record);
+    // True, with this game's record and the other's, when step may run.
+    bool step(uint32_t step, uint16_t *local, uint16_t *remote);
+    // This game's checksum of its state after a stage tick.
+    void checksum(uint32_t tick, uint32_t sum);
+
+    // The next line the link has for the player (a host turning a third player away).
+    bool next_notice(std::string *line);
+    // NONE while both play; otherwise how it ended, with its one line.
+    NetEnd ended(std::string *line);
+    // Datagrams dropped (the link's, and batches the lockstep turned away).
+    long garbage(void);
+    // Bytes this game sent and received so far.
+    uint64_t bytes_sent(void);
+    uint64_t bytes_received(void);
+
+private:
+    void run(void);
+    void take_messages(void);
+
+    std::unique_ptr<NetLink> link_;
+    Lockstep lockstep_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stop_ = false;
+    bool pushed_ = false;   // a record waits to be sent
+    bool start_came_ = false;
+    bool held_ = true;           // the game waits for a step's records (or none was asked yet)
+    uint32_t seed_ = 0;
+    long refused_batches_ = 0;
+    NetEnd end_ = NetEnd::NONE;
+    std::string end_line_;
+    std::thread thread_;
+};
+
+#endif

@@ -1,0 +1,29 @@
+// Fuzz target: any bytes as a datagram from the other game, through the message
+// reader and, when it reads as a batch of inputs, into a lockstep of a game in play.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "net/lockstep.h"
+#include "net/message.h"
+
+// The reader accepts only what the writer writes: a message read back from its own
+// bytes is those bytes. A batch it accepts meets a lockstep twenty steps in.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    Message message;
+    if (!read_message(data, size, &message))
+        return 0;
+    std::vector<uint8_t> again = write_message(message);
+    if (again.size() != size || memcmp(again.data(), data, size) != 0)
+        abort();
+    if (message.type != MessageType::INPUTS)
+        return 0;
+    Lockstep lockstep;
+    for (int i = 0; i < 20; i++)
+        lockstep.push_local((uint16_t)i);
+    lockstep.local_checksum(1, 0x1234);
+    if (lockstep.receive(message.inputs))
+        lockstep.outgoing();
+    return 0;
+}

@@ -1,0 +1,45 @@
+// Writes the seed corpus of the network message fuzz target: one message of each
+// kind, as the game writes them. Usage: make_net_seeds OUT_DIR
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "net/message.h"
+
+// Writes one message into dir/name; false on failure.
+static bool write_seed(const std::string &dir, const char *name, const Message &message)
+{
+    std::vector<uint8_t> bytes = write_message(message);
+    FILE *f = fopen((dir + "/" + name).c_str(), "wb");
+    bool ok = f && fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if (f)
+        ok = fclose(f) == 0 && ok;
+    return ok;
+}
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        fprintf(stderr, "usage: make_net_seeds OUT_DIR\n");
+        return 2;
+    }
+    Message inputs;
+    inputs.type = MessageType::INPUTS;
+    inputs.inputs.ack = 12;
+    inputs.inputs.first = 10;
+    inputs.inputs.count = 4;
+    inputs.inputs.records[1] = 0x3ff;
+    inputs.inputs.records[3] = 0x41;
+    Message checked = inputs;
+    checked.inputs.has_checksum = true;
+    checked.inputs.tick = 1;
+    checked.inputs.checksum = 0x1234;
+    bool ok = write_seed(argv[1], "hello", hello_message("1.0.0")) &&
+              write_seed(argv[1], "refuse", refuse_message(RefuseReason::VERSION, "1.0.0")) &&
+              write_seed(argv[1], "start", start_message(123456789)) &&
+              write_seed(argv[1], "quit", quit_message()) && write_seed(argv[1], "inputs", inputs) &&
+              write_seed(argv[1], "inputs_checksum", checked);
+    if (!ok)
+        perror(argv[1]);
+    return ok ? 0 : 1;
+}

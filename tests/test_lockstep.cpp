@@ -1,0 +1,213 @@
+// Lockstep of two games joined by an in-memory link that delays, jitters, drops,
+// doubles and reorders datagrams, in virtual milliseconds.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "net/lockstep.h"
+#include "net/message.h"
+
+namespace {
+
+// What the in-memory link does to each datagram.
+struct LinkFaults {
+    int delay_ms = 0;
+    int jitter_ms = 0;      // each datagram: delay plus or minus up to this (reorders them)
+    double loss = 0;        // share of datagrams dropped
+    double duplicate = 0;   // share sent twice
+};
+
+// A datagram on its way, with the millisecond it arrives.
+struct InFlight {
+    int at;
+    std::vector<uint8_t> bytes;
+};
+
+// One direction of the link.
+struct Wire {
+    LinkFaults faults;
+    std::vector<InFlight> flying;
+    std::mt19937 random{7};
+
+    // Sends bytes at millisecond now, as the faults say.
+    void send(int now, const std::vector<uint8_t> &bytes)
+    {
+        std::uniform_real_distribution<double> chance(0, 1);
+        std::uniform_int_distribution<int> jitter(-faults.jitter_ms, faults.jitter_ms);
+        if (chance(random) < faults.loss)
+            return;
+        int copies = chance(random) < faults.duplicate ? 2 : 1;
+        for (int i = 0; i < copies; i++)
+            flying.push_back({now + std::max(0, faults.delay_ms + jitter(random)), bytes});
+    }
+
+    // Hands every datagram due by now to the lockstep, through the message reader.
+    void deliver(int now, Lockstep *to)
+    {
+        for (size_t i = 0; i < flying.size();) {
+            if (flying[i].at > now) {
+                i++;
+                continue;
+            }
+            Message message;
+            ASSERT_TRUE(read_message(flying[i].bytes.data(), flying[i].bytes.size(), &message));
+            ASSERT_EQ(message.type, MessageType::INPUTS);
+            EXPECT_TRUE(to->receive(message.inputs));
+            flying.erase(flying.begin() + i);
+        }
+    }
+};
+
+// A stand-in game: its state folds both players' records step by step (player one
+// is the host's), its own player presses at random, and it checks every 10 steps.
+struct Peer {
+    Lockstep lockstep;
+    bool host;
+    uint32_t step = 0;
+    uint32_t state = 1;
+    std::string trace;
+    std::set<uint16_t> seen_two;   // the joiner's records this game used
+    std::mt19937 presses;
+
+    Peer(bool is_host, unsigned seed) : host(is_host), presses(seed) {}
+
+    // Runs every step whose records are in, up to last; each step samples the
+    // record it sends ahead, as the game does at its tick.
+    void run_until(uint32_t last)
+    {
+        while (step < last && lockstep.ready(step)) {
+            uint16_t mine = lockstep.local(step), theirs = lockstep.remote(step);
+            uint16_t one = host ? mine : theirs, two = host ? theirs : mine;
+            state = state * 31 + one * 7 + two;
+            seen_two.insert(two);
+            trace += std::to_string(step) + ":" + std::to_string(one) + "," + std::to_string(two) + " ";
+            lockstep.push_local((uint16_t)(presses() & ((1 << RECORD_BITS) - 1)));
+            step++;
+            if (step % 10 == 0)
+                lockstep.local_checksum(step / 10, state);
+        }
+    }
+
+    std::vector<uint8_t> outgoing() const
+    {
+        Message m;
+        m.type = MessageType::INPUTS;
+        m.inputs = lockstep.outgoing();
+        return write_message(m);
+    }
+};
+
+// Two peers on a link; each sends its batch every 10 ms, as the game's tick does.
+struct Match {
+    Peer host{true, 1}, joiner{false, 2};
+    Wire to_joiner, to_host;
+    int now = 0;
+
+    Match(LinkFaults there, LinkFaults back) { to_joiner.faults = there, to_host.faults = back; }
+
+    // Plays until both peers ran `steps` steps or `deadline_ms` passed; steps may run
+    // no faster than one per 10 ms.
+    void play(uint32_t steps, int deadline_ms)
+    {
+        for (; now < deadline_ms && (host.step < steps || joiner.step < steps); now++) {
+            to_host.deliver(now, &host.lockstep);
+            to_joiner.deliver(now, &joiner.lockstep);
+            if (now % 10 == 0) {
+                host.run_until(std::min<uint32_t>(steps, now / 10 + 1));
+                joiner.run_until(std::min<uint32_t>(steps, now / 10 + 1));
+                to_joiner.send(now, host.outgoing());
+                to_host.send(now, joiner.outgoing());
+            }
+        }
+    }
+};
+
+struct LinkCase {
+    const char *name;
+    LinkFaults faults;
+};
+
+void PrintTo(const LinkCase &c, std::ostream *os) { *os << c.name; }
+
+class LockstepLinkTest : public ::testing::TestWithParam<LinkCase> {};
+
+TEST_P(LockstepLinkTest, BothGamesRunTheSameStepsWithTheSameRecords)
+{
+    Match match(GetParam().faults, GetParam().faults);
+    match.play(3000, 120000);
+    ASSERT_EQ(match.host.step, 3000u) << "the host was held at step " << match.host.step;
+    ASSERT_EQ(match.joiner.step, 3000u) << "the joiner was held at step " << match.joiner.step;
+    // The joiner's presses really reached the host (random records of every bit).
+    EXPECT_GT(match.host.seen_two.size(), 500u);
+    EXPECT_EQ(match.host.trace, match.joiner.trace);
+    EXPECT_EQ(match.host.state, match.joiner.state);
+    EXPECT_EQ(match.host.lockstep.desync_tick(), -1);
+    EXPECT_EQ(match.joiner.lockstep.desync_tick(), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, LockstepLinkTest,
+    ::testing::Values(LinkCase{"Perfect", {0, 0, 0, 0}},
+                      LinkCase{"Constant50ms", {50, 0, 0, 0}},
+                      LinkCase{"Jitter50pm20Loss5", {50, 20, 0.05, 0}},
+                      LinkCase{"ReorderedAndDoubled", {30, 30, 0.1, 0.3}},
+                      LinkCase{"HalfLost", {20, 5, 0.5, 0}}),
+    [](const ::testing::TestParamInfo<LinkCase> &info) { return std::string(info.param.name); });
+
+TEST(Lockstep, ALateInputHoldsTheStepUntilItArrives)
+{
+    // The joiner's records take 400 ms to arrive: the host runs its first ten steps
+    // (empty records on both sides) and then waits, while the joiner gets ahead
+    // only by the input delay.
+    Match match({0, 0, 0, 0}, {400, 0, 0, 0});
+    match.play(100, 300);
+    EXPECT_EQ(match.host.step, (uint32_t)INPUT_DELAY_STEPS);
+    EXPECT_EQ(match.joiner.step, (uint32_t)(2 * INPUT_DELAY_STEPS));
+    EXPECT_FALSE(match.host.lockstep.ready(INPUT_DELAY_STEPS));
+    // Then both go on, at the pace the 400 ms allow: 20 steps a round trip.
+    match.play(100, 5000);
+    EXPECT_EQ(match.host.step, 100u);
+    EXPECT_EQ(match.host.trace, match.joiner.trace);
+}
+
+TEST(Lockstep, AChecksumMismatchIsSeenByBothAtItsTick)
+{
+    Match match({20, 10, 0.05, 0}, {20, 10, 0.05, 0});
+    match.play(200, 10000);
+    ASSERT_EQ(match.joiner.lockstep.desync_tick(), -1);
+    match.joiner.state ^= 1;   // the joiner's game parts from the host's after step 200
+    match.play(400, 20000);
+    EXPECT_EQ(match.host.lockstep.desync_tick(), 21);
+    EXPECT_EQ(match.joiner.lockstep.desync_tick(), 21);
+}
+
+TEST(Lockstep, BatchesThatCannotComeFromAGameInStepAreRefused)
+{
+    Lockstep lockstep;
+    InputBatch gap;
+    gap.first = INPUT_DELAY_STEPS + 1;   // the record of step 10 never came
+    gap.count = 1;
+    EXPECT_FALSE(lockstep.receive(gap));
+    InputBatch unsent_ack;
+    unsent_ack.ack = INPUT_DELAY_STEPS + 5;   // acknowledges records never sent
+    unsent_ack.first = INPUT_DELAY_STEPS;
+    unsent_ack.count = 1;
+    EXPECT_FALSE(lockstep.receive(unsent_ack));
+    InputBatch far_checksum;
+    far_checksum.first = INPUT_DELAY_STEPS;
+    far_checksum.count = 1;
+    far_checksum.has_checksum = true;
+    far_checksum.tick = 100000;
+    EXPECT_FALSE(lockstep.receive(far_checksum));
+    EXPECT_FALSE(lockstep.ready(INPUT_DELAY_STEPS));
+    InputBatch good = far_checksum;
+    good.tick = 1;
+    EXPECT_TRUE(lockstep.receive(good));
+    EXPECT_TRUE(lockstep.remote_steps() == INPUT_DELAY_STEPS + 1u);
+}
+
+}   // namespace

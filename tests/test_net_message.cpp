@@ -1,0 +1,106 @@
+// The network messages: each kind through writer and reader, and a table of
+// datagrams the reader must turn away.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "net/message.h"
+
+namespace {
+
+// A batch of three records with a checksum.
+Message inputs_message(void)
+{
+    Message m;
+    m.type = MessageType::INPUTS;
+    m.inputs.ack = 70000;
+    m.inputs.first = 65536;
+    m.inputs.count = 3;
+    m.inputs.records[0] = 0;
+    m.inputs.records[1] = 0x7ff;
+    m.inputs.records[2] = 0x155;
+    m.inputs.has_checksum = true;
+    m.inputs.tick = 6553;
+    m.inputs.checksum = 0xdeadbeef;
+    return m;
+}
+
+// The message read back from its own bytes.
+Message round_trip(const Message &m)
+{
+    std::vector<uint8_t> bytes = write_message(m);
+    Message back;
+    EXPECT_TRUE(read_message(bytes.data(), bytes.size(), &back)) << "kind " << (int)m.type;
+    return back;
+}
+
+TEST(NetMessage, EveryKindReadsBackAsWritten)
+{
+    EXPECT_EQ(round_trip(hello_message("1.0.0")).version, "1.0.0");
+    Message refuse = round_trip(refuse_message(RefuseReason::FULL, "2.1.0"));
+    EXPECT_EQ(refuse.type, MessageType::REFUSE);
+    EXPECT_EQ(refuse.reason, RefuseReason::FULL);
+    EXPECT_EQ(refuse.version, "2.1.0");
+    EXPECT_EQ(round_trip(start_message(0xfedcba98)).seed, 0xfedcba98u);
+    EXPECT_EQ(round_trip(quit_message()).type, MessageType::QUIT);
+    InputBatch in = round_trip(inputs_message()).inputs;
+    EXPECT_EQ(in.ack, 70000u);
+    EXPECT_EQ(in.first, 65536u);
+    ASSERT_EQ(in.count, 3);
+    EXPECT_EQ(in.records[1], 0x7ff);
+    EXPECT_EQ(in.records[2], 0x155);
+    EXPECT_TRUE(in.has_checksum);
+    EXPECT_EQ(in.tick, 6553u);
+    EXPECT_EQ(in.checksum, 0xdeadbeefu);
+}
+
+// A well-formed datagram changed by one edit.
+struct Damage {
+    const char *name;
+    std::vector<uint8_t> (*make)(void);
+};
+
+void PrintTo(const Damage &d, std::ostream *os) { *os << d.name; }
+
+std::vector<uint8_t> inputs_bytes(void) { return write_message(inputs_message()); }
+std::vector<uint8_t> hello_bytes(void) { return write_message(hello_message("1.0.0")); }
+
+// Offsets in an INPUTS datagram: type 0, ack 1, first 5, count 9, records 10.
+const size_t COUNT_AT = 9, RECORDS_AT = 10, FLAG_AT = 16;
+
+class NetMessageGarbage : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(NetMessageGarbage, IsTurnedAway)
+{
+    std::vector<uint8_t> bytes = GetParam().make();
+    Message m = start_message(42);
+    EXPECT_FALSE(read_message(bytes.data(), bytes.size(), &m));
+    EXPECT_EQ(m.seed, 42u) << "a refused datagram changed the message";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NetMessageGarbage,
+    ::testing::Values(
+        Damage{"Empty", [] { return std::vector<uint8_t>{}; }},
+        Damage{"UnknownKind", [] { return std::vector<uint8_t>{9}; }},
+        Damage{"KindZero", [] { return std::vector<uint8_t>{0, 0, 0, 0, 0}; }},
+        Damage{"QuitWithATail", [] { return std::vector<uint8_t>{5, 0}; }},
+        Damage{"StartCut", [] { return std::vector<uint8_t>{3, 1, 2, 3}; }},
+        Damage{"HelloOfAnotherGame", [] { auto b = hello_bytes(); b[1] ^= 0xff; return b; }},
+        Damage{"HelloVersionNotText", [] { auto b = hello_bytes(); b[6] = 7; return b; }},
+        Damage{"HelloVersionTextAfterNul", [] { auto b = hello_bytes(); b[18] = 'x'; return b; }},
+        Damage{"RefuseReasonUnknown", [] { auto b = write_message(refuse_message(RefuseReason::FULL, "1")); b[1] = 4; return b; }},
+        Damage{"InputsCut", [] { auto b = inputs_bytes(); b.pop_back(); return b; }},
+        Damage{"InputsLonger", [] { auto b = inputs_bytes(); b.push_back(0); return b; }},
+        Damage{"InputsCountMoreThanSent", [] { auto b = inputs_bytes(); b[COUNT_AT] = 4; return b; }},
+        Damage{"InputsCountOverMax", [] { auto b = inputs_bytes(); b[COUNT_AT] = MAX_RECORDS + 1; return b; }},
+        Damage{"InputsRecordHighBits", [] { auto b = inputs_bytes(); b[RECORDS_AT + 1] = 0x08; return b; }},
+        Damage{"InputsFirstPastTheEnd", [] { auto b = inputs_bytes(); b[8] = 0x7f, b[7] = b[6] = b[5] = 0xff; return b; }},
+        Damage{"InputsAckPastTheEnd", [] { auto b = inputs_bytes(); b[4] = 0x80; return b; }},
+        Damage{"InputsChecksumFlagTwo", [] { auto b = inputs_bytes(); b[FLAG_AT] = 2; return b; }},
+        Damage{"InputsNoChecksumButATick", [] { auto b = inputs_bytes(); b[FLAG_AT] = 0; return b; }}),
+    [](const ::testing::TestParamInfo<Damage> &info) { return std::string(info.param.name); });
+
+}   // namespace

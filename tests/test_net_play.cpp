@@ -1,0 +1,150 @@
+// Two games of two machines in one process, in real time, each with its thread
+// servicing a real link through the relay: the same steps with the same records,
+// the host's start, a desync seen on both sides, and the goodbye.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "net/net_play.h"
+#include "support/net_links.h"
+#include "support/udp_relay.h"
+
+namespace {
+
+using namespace netlinks;
+
+// Two NetPlays greeted through a relay with the faults given.
+struct Pair {
+    std::unique_ptr<relay::UdpRelay> wire;
+    std::unique_ptr<NetPlay> host, joiner;
+
+    explicit Pair(relay::Faults faults)
+    {
+        std::unique_ptr<NetLink> host_link = make_host(), joiner_link;
+        wire = std::make_unique<relay::UdpRelay>(host_link->port(), faults);
+        greet_pair(&host_link, &joiner_link, wire->port());
+        host = std::make_unique<NetPlay>(std::move(host_link));
+        joiner = std::make_unique<NetPlay>(std::move(joiner_link));
+    }
+};
+
+// A stand-in game at 10 ms a step: it folds both records into its state, presses
+// its own player's keys from a pattern of its own and checksums every 10 steps
+// (the joiner's checksums part from step `part_at` on).
+struct Game {
+    NetPlay *play;
+    bool host;
+    uint32_t part_at;
+    uint32_t step = 0;
+    uint32_t state = 1;
+    std::string trace;
+    std::set<uint16_t> seen_two;
+
+    // Runs the step due, if its records are in.
+    void tick(void)
+    {
+        uint16_t mine, theirs;
+        if (!play->step(step, &mine, &theirs))
+            return;
+        uint16_t one = host ? mine : theirs, two = host ? theirs : mine;
+        state = state * 31 + one * 7 + two;
+        seen_two.insert(two);
+        trace += std::to_string(one) + "," + std::to_string(two) + " ";
+        play->push_local((uint16_t)((step * (host ? 7 : 13)) & 0x3ff));
+        step++;
+        if (step % 10 == 0)
+            play->checksum(step / 10, state + (step >= part_at ? 1 : 0));
+    }
+};
+
+// Plays both games until each ran `steps` steps or `deadline_ms` passed, a step
+// every 10 ms at most.
+void play(Game &a, Game &b, uint32_t steps, long deadline_ms)
+{
+    Clock::time_point start = Clock::now();
+    while ((a.step < steps || b.step < steps) && ms_since(start) < deadline_ms) {
+        long due = ms_since(start) / 10;
+        if ((long)a.step <= due && a.step < steps)
+            a.tick();
+        if ((long)b.step <= due && b.step < steps)
+            b.tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+struct Faulty {
+    const char *name;
+    relay::Faults faults;
+};
+
+void PrintTo(const Faulty &f, std::ostream *os) { *os << f.name; }
+
+class NetPlayThroughRelay : public ::testing::TestWithParam<Faulty> {};
+
+TEST_P(NetPlayThroughRelay, BothGamesRunTheSameStepsWithTheSameRecords)
+{
+    Pair pair(GetParam().faults);
+    Game host{pair.host.get(), true, ~0u}, joiner{pair.joiner.get(), false, ~0u};
+    play(host, joiner, 300, 20000);
+    ASSERT_EQ(host.step, 300u);
+    ASSERT_EQ(joiner.step, 300u);
+    EXPECT_GT(host.seen_two.size(), 100u) << "the joiner's presses did not reach the host";
+    EXPECT_EQ(host.trace, joiner.trace);
+    std::string line;
+    EXPECT_EQ(pair.host->ended(&line), NetEnd::NONE) << line;
+    EXPECT_EQ(pair.joiner->ended(&line), NetEnd::NONE) << line;
+    EXPECT_EQ(pair.host->garbage() + pair.joiner->garbage(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, NetPlayThroughRelay,
+    ::testing::Values(Faulty{"Constant50ms", {50, 0, 0, 0}},
+                      Faulty{"Jitter50pm20Loss5Doubled5", {50, 20, 0.05, 0.05}}),
+    [](const ::testing::TestParamInfo<Faulty> &info) { return std::string(info.param.name); });
+
+TEST(NetPlay, TheHostsStartReachesTheJoiner)
+{
+    Pair pair({20, 0, 0, 0});
+    uint32_t seed = 0;
+    EXPECT_FALSE(pair.joiner->started(&seed));
+    pair.host->send_start(0xc0ffee);
+    Clock::time_point sent = Clock::now();
+    while (!pair.joiner->started(&seed) && ms_since(sent) < 3000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(seed, 0xc0ffeeu);
+    EXPECT_FALSE(pair.host->started(&seed)) << "the host took its own start";
+}
+
+TEST(NetPlay, ADesyncEndsBothAtItsTick)
+{
+    Pair pair({20, 5, 0, 0});
+    Game host{pair.host.get(), true, ~0u}, joiner{pair.joiner.get(), false, 55};
+    play(host, joiner, 100, 5000);
+    std::string host_line, joiner_line;
+    Clock::time_point start = Clock::now();
+    while ((pair.host->ended(&host_line) == NetEnd::NONE || pair.joiner->ended(&joiner_line) == NetEnd::NONE) &&
+           ms_since(start) < 3000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(pair.host->ended(&host_line), NetEnd::DESYNC);
+    EXPECT_EQ(pair.joiner->ended(&joiner_line), NetEnd::DESYNC);
+    EXPECT_EQ(host_line, "the two games parted at stage tick 6");
+    EXPECT_EQ(joiner_line, host_line);
+}
+
+TEST(NetPlay, TheOtherGameEndingIsSeenAtOnce)
+{
+    Pair pair({20, 0, 0, 0});
+    pair.host.reset();
+    Clock::time_point gone = Clock::now();
+    std::string line;
+    while (pair.joiner->ended(&line) == NetEnd::NONE && ms_since(gone) < 3000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(pair.joiner->ended(&line), NetEnd::GONE);
+    EXPECT_EQ(line, "the other player ended the game");
+    EXPECT_LT(ms_since(gone), 1000);
+}
+
+}   // namespace

@@ -1,0 +1,66 @@
+// The two machines' parts of a step joined into one frame: each player's actions
+// from its own machine, and the game's own keys as either machine holds them.
+#include <gtest/gtest.h>
+
+#include "input/net_source.h"
+
+namespace {
+
+// A machine's part with player one's keys and the game's own keys as given.
+uint16_t part(HeldActions actions, bool pause, bool caps, bool escape, bool start)
+{
+    InputFrame f = empty_frame();
+    f.players[0] = actions;
+    f.players[1] = {true, true, true, true, true, true, true};   // never sent: only player one's keys count
+    f.pause = pause;
+    f.caps_lock = caps;
+    f.escape = escape;
+    f.pad_start[0] = start;
+    f.pad_start[1] = true;
+    return local_record(f);
+}
+
+const HeldActions NOTHING = {};
+const HeldActions RIGHT_AND_ATTACK = {false, false, true, false, false, false, true};
+const HeldActions UP_RUN_JUMP = {true, false, false, false, true, true, false};
+
+TEST(NetSource, EachMachineMovesItsOwnPlayer)
+{
+    InputFrame f = joined_frame(part(RIGHT_AND_ATTACK, false, false, false, true), part(UP_RUN_JUMP, false, false, false, false));
+    EXPECT_TRUE(same_frame(f, [] {
+        InputFrame e = empty_frame();
+        e.players[0] = RIGHT_AND_ATTACK;
+        e.players[1] = UP_RUN_JUMP;
+        e.pad_start[0] = true;
+        return e;
+    }()));
+    EXPECT_LT(part(RIGHT_AND_ATTACK, true, true, true, true), 1 << RECORD_BITS);
+}
+
+struct OwnKeys {
+    bool host_pause, joiner_pause, pause;
+    bool host_caps, joiner_caps, caps;
+    bool host_escape, joiner_escape, escape;
+};
+
+class NetSourceOwnKeys : public ::testing::TestWithParam<OwnKeys> {};
+
+// Caps Lock and Escape on either machine count; the latched Pause keys are joined so
+// that a press on either turns the game's Pause over.
+TEST_P(NetSourceOwnKeys, JoinBothMachines)
+{
+    const OwnKeys &k = GetParam();
+    InputFrame f = joined_frame(part(NOTHING, k.host_pause, k.host_caps, k.host_escape, false),
+                                part(NOTHING, k.joiner_pause, k.joiner_caps, k.joiner_escape, false));
+    EXPECT_EQ(f.pause, k.pause);
+    EXPECT_EQ(f.caps_lock, k.caps);
+    EXPECT_EQ(f.escape, k.escape);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NetSourceOwnKeys,
+                         ::testing::Values(OwnKeys{false, false, false, false, false, false, false, false, false},
+                                           OwnKeys{true, false, true, true, false, true, true, false, true},
+                                           OwnKeys{false, true, true, false, true, true, false, true, true},
+                                           OwnKeys{true, true, false, true, true, true, true, true, true}));
+
+}   // namespace
