@@ -87,7 +87,7 @@ class NetPlayThroughRelay : public ::testing::TestWithParam<Faulty> {};
 TEST_P(NetPlayThroughRelay, BothGamesRunTheSameStepsWithTheSameRecords)
 {
     Pair pair(GetParam().faults);
-    Game host{pair.host.get(), true, ~0u}, joiner{pair.joiner.get(), false, ~0u};
+    Game host{pair.host.get(), true, ~0u, 0, 1, {}, {}}, joiner{pair.joiner.get(), false, ~0u, 0, 1, {}, {}};
     play(host, joiner, 300, 20000);
     ASSERT_EQ(host.step, 300u);
     ASSERT_EQ(joiner.step, 300u);
@@ -121,7 +121,7 @@ TEST(NetPlay, TheHostsStartReachesTheJoiner)
 TEST(NetPlay, ADesyncEndsBothAtItsTick)
 {
     Pair pair({20, 5, 0, 0});
-    Game host{pair.host.get(), true, ~0u}, joiner{pair.joiner.get(), false, 55};
+    Game host{pair.host.get(), true, ~0u, 0, 1, {}, {}}, joiner{pair.joiner.get(), false, 55, 0, 1, {}, {}};
     play(host, joiner, 100, 5000);
     std::string host_line, joiner_line;
     Clock::time_point start = Clock::now();

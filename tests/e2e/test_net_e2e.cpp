@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -96,9 +97,11 @@ protected:
 
     void TearDown() override
     {
-        for (const std::string &home : {host_home_, joiner_home_})
+        for (const std::string &home : {host_home_, joiner_home_}) {
+            std::error_code ignored;
             if (!home.empty())
-                EXPECT_EQ(std::system(("rm -rf '" + home + "'").c_str()), 0);
+                std::filesystem::remove_all(home, ignored);
+        }
         GameSession::TearDown();
     }
 
