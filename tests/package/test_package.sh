@@ -94,7 +94,7 @@ program=$(sed -n 's/^Exec=//p' /usr/share/applications/quebrapau.desktop)
     fail "quebrapau --version from another directory"
 
 echo "== the installed game: menu, Up, Enter"
-(cd / && QUEBRAPAU_INSTALLED=$program timeout 300 "$e2e" --gtest_filter='InstalledGameE2E.*') >"$tmp/e2e.log" 2>&1 ||
+(cd / && XDG_DATA_HOME=$tmp/data XDG_CONFIG_HOME=$tmp/config QUEBRAPAU_INSTALLED=$program timeout 300 "$e2e" --gtest_filter='InstalledGameE2E.*') >"$tmp/e2e.log" 2>&1 ||
     { cat "$tmp/e2e.log"; fail "the installed game"; }
 grep -q '^\[  PASSED  \] 1 test' "$tmp/e2e.log" || { cat "$tmp/e2e.log"; fail "the installed game's test did not run"; }
 tail -3 "$tmp/e2e.log"
