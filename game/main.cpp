@@ -128,6 +128,23 @@ static int choose_game(NetPlay *net, NetRole role, unsigned *seed, int *status)
     return CHOICE_TWO_PLAYERS;
 }
 
+// The trace, the pictures' check, the window and what watches it, the keys and the
+// sound: everything a game in the window needs before its menu. Ends the program
+// with its status when the pictures or the window fail.
+static void open_window(const Options &options)
+{
+    trace_to_stdout();
+    // A damaged picture is told at once, before a window opens.
+    if (!check_pictures())
+        exit(EXIT_BAD_PICTURE);
+    if (init_video(options) != 0)
+        exit(EXIT_NO_VIDEO);
+    process_watch(on_close_request, EXIT_DISPLAY_LOST);
+    watch_window();
+    load_controls();
+    start_audio(options.mute);
+}
+
 int main(int argc, char **argv)
 {
     process_start();
@@ -145,16 +162,7 @@ int main(int argc, char **argv)
     bool watching = !options.replay.empty();
     if (watching && !load_replay(options.replay.c_str(), &replay))
         return EXIT_BAD_REPLAY;
-    trace_to_stdout();
-    // A damaged picture is told at once, before a window opens.
-    if (!check_pictures())
-        exit(EXIT_BAD_PICTURE);
-    if (init_video(options) != 0)
-        exit(EXIT_NO_VIDEO);
-    process_watch(on_close_request, EXIT_DISPLAY_LOST);
-    watch_window();
-    load_controls();
-    start_audio(options.mute);
+    open_window(options);
     LiveInput live;
     ReplaySource recorded(replay);
     if (watching) {
