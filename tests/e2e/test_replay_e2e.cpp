@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kFightMs = 90000;   // long enough to clear a wave of four
+constexpr int kFightMs = 150000;   // long enough to clear a wave of four (24-86 s seen)
 constexpr int kEndMs = 5000;      // the game ends after Escape or the recording's end
 
 class ReplayE2E : public GameSession {
@@ -42,6 +43,17 @@ protected:
 
     fs::path home_;
 };
+
+// The lines of text that hold word, one after another on one line.
+std::string lines_with(const std::string &text, const std::string &word)
+{
+    std::istringstream in(text);
+    std::string found;
+    for (std::string line; std::getline(in, line);)
+        if (line.find(word) != std::string::npos)
+            found += line + "; ";
+    return found;
+}
 
 // A round of the fight: both players strike for most of it (so that the enemies who
 // come to them fall, however the waves are dealt), then player one walks and runs
@@ -85,7 +97,8 @@ TEST_F(ReplayE2E, AGameWithRealKeysIsRecordedVerifiedAndReplayedToTheSameTrace)
         sleep_ms(20);
     }
     keys.release_all();
-    ASSERT_NE(live->stdout_text().find("INIMIGOS VIVOS : 0"), std::string::npos) << "no wave cleared" << transcript(*live);
+    ASSERT_NE(live->stdout_text().find("INIMIGOS VIVOS : 0"), std::string::npos)
+        << "no wave cleared: " << lines_with(live->stdout_text(), "INIMIGOS") << transcript(*live);
     keys.plan({{0, XK_Caps_Lock, true}, {150, XK_Caps_Lock, false}, {1500, XK_Escape, true}, {1700, XK_Escape, false}});
     while (!keys.idle() && live->running()) {
         keys.run_due();
