@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kFightMs = 150000;   // long enough to clear a wave of four (24-86 s seen)
+constexpr int kFightMs = 120000;   // long enough to clear a wave of four (24-86 s seen)
 constexpr int kEndMs = 5000;      // the game ends after Escape or the recording's end
 
 class ReplayE2E : public GameSession {
@@ -40,6 +42,8 @@ protected:
             files.assign(fs::directory_iterator(dir), {});
         return files.size() == 1 ? files[0].string() : "";
     }
+
+    bool fight_to_a_cleared_wave(std::unique_ptr<GameRun> *live, KeyPlan *keys);
 
     fs::path home_;
 };
@@ -79,26 +83,44 @@ std::vector<KeyPlan::Event> round_of_wandering(int round)
     return {{0, way, true}, {400, way, false}, {2500, 0, false}};
 }
 
-TEST_F(ReplayE2E, AGameWithRealKeysIsRecordedVerifiedAndReplayedToTheSameTrace)
+// Starts a two-player game and fights until a wave is cleared, kFightMs at most; true
+// when one was. A deal can leave an enemy standing beyond the players' reach at the
+// right edge for good: then the game is left by Escape and its recording removed.
+bool ReplayE2E::fight_to_a_cleared_wave(std::unique_ptr<GameRun> *live, KeyPlan *keys)
 {
-    auto live = open_menu(kData, Output{Output::Pipe});
-    ASSERT_TRUE(live);
+    *live = open_menu(kData, Output{Output::Pipe});
+    if (!*live)
+        return false;
     hold_key(dpy_, XK_Return);   // two players
-    ASSERT_TRUE(live->wait_for_output("Joguei " + kWolverine, kStartupMs)) << transcript(*live);
-
-    // Fight until a wave is cleared, then Caps Lock to the second stage, then Escape.
-    KeyPlan keys(dpy_);
+    EXPECT_TRUE((*live)->wait_for_output("Joguei " + kWolverine, kStartupMs)) << transcript(**live);
     const auto start = Clock::now();
     int round = 0;
-    while (live->stdout_text().find("INIMIGOS VIVOS : 0") == std::string::npos && ms_since(start) < kFightMs) {
-        keys.run_due();
-        if (keys.idle())
-            keys.plan(round_of_fight(++round));
+    while ((*live)->stdout_text().find("INIMIGOS VIVOS : 0") == std::string::npos && ms_since(start) < kFightMs &&
+           (*live)->running()) {
+        keys->run_due();
+        if (keys->idle())
+            keys->plan(round_of_fight(++round));
         sleep_ms(20);
     }
-    keys.release_all();
-    ASSERT_NE(live->stdout_text().find("INIMIGOS VIVOS : 0"), std::string::npos)
-        << "no wave cleared: " << lines_with(live->stdout_text(), "INIMIGOS") << transcript(*live);
+    keys->release_all();
+    if ((*live)->stdout_text().find("INIMIGOS VIVOS : 0") != std::string::npos)
+        return true;
+    std::cerr << "no wave cleared in this deal: " << lines_with((*live)->stdout_text(), "INIMIGOS") << "\n";
+    hold_key(dpy_, XK_Escape, 200);
+    (*live)->wait_exit(kEndMs);
+    std::error_code ignored;
+    fs::remove_all(home_ / "quebrapau" / "replays", ignored);
+    return false;
+}
+
+TEST_F(ReplayE2E, AGameWithRealKeysIsRecordedVerifiedAndReplayedToTheSameTrace)
+{
+    // Fight until a wave is cleared (in a second deal if the first leaves an enemy out
+    // of reach), then Caps Lock to the second stage, then Escape.
+    std::unique_ptr<GameRun> live;
+    KeyPlan keys(dpy_);
+    bool cleared = fight_to_a_cleared_wave(&live, &keys) || fight_to_a_cleared_wave(&live, &keys);
+    ASSERT_TRUE(live && cleared) << "no wave cleared in two deals" << (live ? transcript(*live) : "");
     keys.plan({{0, XK_Caps_Lock, true}, {150, XK_Caps_Lock, false}, {1500, XK_Escape, true}, {1700, XK_Escape, false}});
     while (!keys.idle() && live->running()) {
         keys.run_due();
