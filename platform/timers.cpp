@@ -245,14 +245,15 @@ bool sched_param_installed(timer_param_proc proc, void *param)
 
 void sched_rest(int ms)
 {
-    if (in_callback)
-        callback_now += ms;
-    if (real_time && in_callback)
-        rest(ms);
-    else if (real_time)
+    if (in_callback) {
+        callback_now += ms;   // the callback's own clock moves on; the others wait
+        if (real_time)
+            rest(ms);
+    } else if (real_time) {
         rest_on_main_thread(ms);
-    else if (!in_callback)
+    } else {
         sched_advance(ms);
+    }
 }
 
 void sched_hold(void)
