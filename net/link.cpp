@@ -36,11 +36,16 @@ static std::string peer_text(ENetPeer *peer)
     return address_text(peer->address.host, peer->address.port);
 }
 
-// enet's own time-out, a second guard beside the silence.
+// enet gives up on a peer that leaves a reliable packet unanswered this long. It is
+// only a backstop: on a lossy link one ping and its resends can go unanswered for
+// more than LINK_SILENCE_MS while the inputs still flow, so the silence is the judge.
+static const uint32_t ENET_GIVE_UP_MS = 5000;
+
+// Pings, and enet's own time-out as a second guard beside the silence.
 static void watch_closely(ENetPeer *peer)
 {
     enet_peer_ping_interval(peer, PING_MS);
-    enet_peer_timeout(peer, ENET_PEER_TIMEOUT_LIMIT, LINK_SILENCE_MS, LINK_SILENCE_MS);
+    enet_peer_timeout(peer, ENET_PEER_TIMEOUT_LIMIT, ENET_GIVE_UP_MS, ENET_GIVE_UP_MS);
 }
 
 NetLink::NetLink(ENetHost *host, bool hosting, const std::string &version, const std::string &where)
@@ -103,12 +108,21 @@ LinkState NetLink::poll(int timeout_ms)
             enet_packet_destroy(event.packet);
         }
     }
-    if (state_ == LinkState::READY && peer_ && enet_time_get() - peer_->lastReceiveTime > (uint32_t)LINK_SILENCE_MS)
+    if (state_ == LinkState::READY && peer_ && silent_ms() > (uint32_t)LINK_SILENCE_MS)
         end(LinkState::GONE, LOST_LINE);
     if (hosting_ && state_ == LinkState::WAITING && peer_ &&
         enet_time_get() - greeting_since_ > GREETING_MS)
         refuse(peer_, RefuseReason::NOT_GAME, "refused a peer at " + peer_text(peer_) + ": it did not greet as this game");
     return state_;
+}
+
+// How long the peer has sent nothing at all: neither a message nor an answer to a
+// ping (enet notes only the answers in lastReceiveTime, not unreliable packets).
+uint32_t NetLink::silent_ms(void) const
+{
+    uint32_t now = enet_time_get();
+    uint32_t since_message = now - heard_at_, since_answer = now - peer_->lastReceiveTime;
+    return since_message < since_answer ? since_message : since_answer;
 }
 
 void NetLink::on_connect(ENetPeer *peer)
@@ -131,6 +145,8 @@ void NetLink::on_receive(ENetPeer *peer, const uint8_t *data, size_t size)
 {
     Message message;
     bool well_formed = read_message(data, size, &message);
+    if (peer == peer_)
+        heard_at_ = enet_time_get();
     if (peer != peer_ || state_ == LinkState::GONE || state_ == LinkState::REFUSED) {
         garbage_++;
     } else if (state_ == LinkState::WAITING) {

@@ -5,7 +5,8 @@
 // The greeting: the joining game says HELLO with its version; the host answers
 // HELLO with its own, or REFUSE (another version, a game that is full, a greeting
 // that is not this game's) and both sides say why in one line. A lost peer is seen
-// within 2 s (silence, with pings every 250 ms, and enet's own time-out). Control messages (START,
+// within 2 s (1.5 s of silence: no message and no answer to the pings sent every
+// 250 ms; enet's own time-out is a backstop). Control messages (START,
 // QUIT) travel on a reliable channel, INPUTS on an unreliable one; whatever does
 // not read as a message is dropped and counted.
 //
@@ -79,6 +80,7 @@ private:
     void refuse(_ENetPeer *peer, RefuseReason reason, const std::string &line);
     void end(LinkState state, const std::string &line);
     void send_to(_ENetPeer *peer, const Message &message);
+    uint32_t silent_ms(void) const;
 
     _ENetHost *host_;
     _ENetPeer *peer_ = nullptr;   // the other game (pending greeting on the host)
@@ -90,6 +92,7 @@ private:
     std::deque<std::string> notices_;
     long garbage_ = 0;
     uint32_t greeting_since_ = 0;   // when the host's pending player came (enet's clock)
+    uint32_t heard_at_ = 0;         // when the peer's last datagram came (enet's clock)
 };
 
 // "host 10.0.0.2:24642"-style name of an enet address, for the lines.
