@@ -91,7 +91,10 @@ bool NetSource::ready(long t)
         present(current_stage->buffer);
         banner_shown_ = true;
     }
-    if (escape_down() && current_stage)
+    // Once the wait shows, Escape ends this game at once. Within a brief wait (the
+    // jitter of a link) it travels with the records like any key, so that both
+    // machines end at the same step.
+    if (banner_shown_ && escape_down() && current_stage)
         current_stage->quit = 1;
     return false;
 }

@@ -22,8 +22,8 @@ class NetSource : public InputSource {
 public:
     NetSource(NetPlay *net, bool host) : net_(net), host_(host) {}
     // Samples this machine's part for the steps ahead of t, checksums the state at
-    // each stage tick, and says whether both parts of step t are in. While held it
-    // shows the waiting banner and lets Escape end the game.
+    // each stage tick, and says whether both parts of step t are in. Once held for
+    // 150 ms it shows the waiting banner and lets Escape end the game at once.
     bool ready(long t) override;
     // The frame of the step ready said yes to, the host's part as player one.
     InputFrame frame(long t) override;

@@ -1,8 +1,13 @@
 // The two machines' parts of a step joined into one frame: each player's actions
-// from its own machine, and the game's own keys as either machine holds them.
+// from its own machine, and the game's own keys as either machine holds them; and
+// Escape on a step that waits for the other machine.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "input/net_source.h"
+#include "support/fixtures.h"
+#include "support/net_links.h"
 
 namespace {
 
@@ -62,5 +67,37 @@ INSTANTIATE_TEST_SUITE_P(Table, NetSourceOwnKeys,
                                            OwnKeys{true, false, true, true, false, true, true, false, true},
                                            OwnKeys{false, true, true, false, true, true, false, true, true},
                                            OwnKeys{true, true, false, true, true, true, true, true, true}));
+
+// A host's source whose joiner sends nothing: every step after the first
+// INPUT_DELAY_STEPS waits for the joiner's part.
+class NetSourceHeld : public WorldTest {
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        std::unique_ptr<NetLink> host_link = netlinks::make_host(), joiner_link;
+        netlinks::greet_pair(&host_link, &joiner_link, host_link->port());
+        host_ = std::make_unique<NetPlay>(std::move(host_link));
+        joiner_ = std::make_unique<NetPlay>(std::move(joiner_link));
+        make_stage();
+    }
+
+    std::unique_ptr<NetPlay> host_, joiner_;
+};
+
+// Escape held while a step waits only briefly (a link's jitter) does not end the
+// game on one machine alone: it goes with the records. Once the wait shows, it ends
+// the game at once.
+TEST_F(NetSourceHeld, EscapeEndsTheGameAtOnceOnlyOnceTheWaitShows)
+{
+    NetSource source(host_.get(), true);
+    const long waiting_step_ms = 10L * INPUT_DELAY_STEPS;
+    hold(KEY_ESC);
+    ASSERT_FALSE(source.ready(waiting_step_ms));
+    EXPECT_EQ(current_stage->quit, 0) << "a brief wait ended the game on this machine alone";
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_FALSE(source.ready(waiting_step_ms));
+    EXPECT_EQ(current_stage->quit, 1) << "Escape did not end a game that shows its wait";
+}
 
 }   // namespace
