@@ -121,8 +121,17 @@ static int choose_game(NetPlay *net, NetRole role, unsigned *seed, int *status)
         *seed = host_seed;
         return CHOICE_TWO_PLAYERS;
     }
-    int choice = run_menu();
-    if (!net || choice == CHOICE_LEAVE)
+    if (!net)
+        return run_menu();
+    // The host's player chooses while the other game waits: its end is told at once.
+    auto other_left = [&] {
+        int end = net_end_status(net);
+        if (end >= 0)
+            *status = end;
+        return end >= 0;
+    };
+    int choice = run_menu(other_left);
+    if (choice == CHOICE_LEAVE)
         return choice;
     net->send_start(*seed);
     return CHOICE_TWO_PLAYERS;

@@ -100,7 +100,7 @@ static void choose_and_draw(BITMAP *buffer, int *selection, int *shown)
 // The pass's work: a picture decoded (see menu.h).
 bool (*menu_pass_work)(void) = decode_next_picture;
 
-int run_menu(void)
+int run_menu(const std::function<bool()> &other_left)
 {
     BITMAP *buffer = create_bitmap(FRAME_W, FRAME_H);
     clear_bitmap(buffer);
@@ -125,7 +125,7 @@ int run_menu(void)
             play_effect(Effect::MENU_CHOICE);
             break;
         }
-        if (close_requested) {
+        if (close_requested || (other_left && other_left())) {
             selection = CHOICE_LEAVE;
             break;
         }

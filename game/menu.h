@@ -2,6 +2,8 @@
 #ifndef GAME_MENU_H
 #define GAME_MENU_H
 
+#include <functional>
+
 // Menu choices: 1 (Enter on the opening picture) and 3 start a two-player game.
 const int CHOICE_TWO_PLAYERS = 1;
 const int CHOICE_ONE_PLAYER = 2;
@@ -14,7 +16,9 @@ const int MENU_PASS_MS = 80;
 // decode_next_picture (a test puts a stand-in of known cost here).
 extern bool (*menu_pass_work)(void);
 
-// Shows the menu pictures until an entry is chosen; returns 1, 2, 3 or 5. Called by main.
-int run_menu(void);
+// Shows the menu pictures until an entry is chosen; returns 1, 2, 3 or 5. Called by
+// main; on a host, other_left is asked every pass and, once it says the other game is
+// gone, the menu returns 5 at once.
+int run_menu(const std::function<bool()> &other_left = nullptr);
 
 #endif

@@ -75,9 +75,7 @@ std::unique_ptr<NetPlay> reach_other_game(const Options &options, int *status)
     return nullptr;
 }
 
-// Tells the end of a game of two machines and returns its status; -1 while both
-// play. Tells on the way what the link has to say (a third player turned away).
-static int net_end_status(NetPlay *net)
+int net_end_status(NetPlay *net)
 {
     std::string line;
     while (net->next_notice(&line))

@@ -22,6 +22,11 @@ std::unique_ptr<NetPlay> reach_other_game(const Options &options, int *status);
 // left (0) or the host did (EXIT_PEER_GONE, its line told). Called by main.
 bool wait_for_host_start(NetPlay *net, uint32_t *seed, int *status);
 
+// Tells the end of a game of two machines (its line on standard error) and returns
+// its status, EXIT_PEER_GONE or EXIT_DESYNC; -1 while both play. Tells on the way what
+// the link has to say (a third player turned away). Called by main in the host's menu.
+int net_end_status(NetPlay *net);
+
 // Sleeps in short steps until the game ends on this machine or on the other, and
 // returns the exit status: 0, EXIT_PEER_GONE or EXIT_DESYNC (its line told). Called
 // by main in place of wait_for_quit.
