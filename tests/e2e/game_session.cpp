@@ -65,6 +65,24 @@ std::string transcript(const GameRun &run)
            tail(run.stderr_text());
 }
 
+std::string lines_with(const std::string &text, const std::string &word)
+{
+    std::istringstream in(text);
+    std::string found;
+    for (std::string line; std::getline(in, line);)
+        if (line.find(word) != std::string::npos)
+            found += line + "; ";
+    return found;
+}
+
+size_t count_of(const std::string &text, const std::string &word)
+{
+    size_t n = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + word.size()))
+        ++n;
+    return n;
+}
+
 std::vector<Draw> draws_of(const std::string &out, const std::string &who)
 {
     const std::string head = draw_head(who);

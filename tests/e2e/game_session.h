@@ -62,6 +62,12 @@ std::string tail(const std::string &text, size_t max = 3000);
 // What the game printed, for failure messages.
 std::string transcript(const GameRun &run);
 
+// The lines of text that hold word, one after another on one line.
+std::string lines_with(const std::string &text, const std::string &word);
+
+// How many times word occurs in text.
+size_t count_of(const std::string &text, const std::string &word);
+
 // One drawing of a character: where its "Vou jogar" line starts in the output, and
 // the position of its "Na posicao ( x,y)" line.
 struct Draw {

@@ -16,9 +16,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <map>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 
+#include "characters/sheets.h"
+#include "fight_bot.h"
 #include "game_session.h"
 #include "support/udp_relay.h"
 
@@ -30,7 +38,7 @@ constexpr int kLostMs = 2000;     // a lost player is told within this
 constexpr int kSlackMs = 500;     // the machine is shared: a margin for a late poll
 constexpr int kEscapeMs = 1500;   // a game ends after Escape (or the other's end)
 constexpr int kPeerGone = 4, kNoPeer = 6;
-constexpr int kFightMs = 8000;   // the players walk, the first wave comes, both strike
+constexpr int kFightMs = 150000;   // the fight clears a wave and a player is struck within this
 
 // CPU time (user and system) the process has used so far, in ms; -1 when unknown.
 long cpu_ms(pid_t pid)
@@ -48,13 +56,96 @@ long cpu_ms(pid_t pid)
     return (long)((utime + stime) * 1000 / sysconf(_SC_CLK_TCK));
 }
 
-// How many enemies the first wave brought.
-int first_wave(const std::string &out)
+// True when the trace shows a wave arrive and every enemy of it fall.
+bool wave_cleared(const std::string &out)
 {
-    const std::string said = "NUMERO DE INIMIGOS: ";
-    size_t at = out.find(said);
-    return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + said.size());
+    size_t wave = out.find("NUMERO DE INIMIGOS: ");
+    return wave != std::string::npos && out.find("removendo\nINIMIGOS VIVOS : 0\n", wave) != std::string::npos;
 }
+
+// Who stood where in a frame, for failure messages.
+std::string who_is_where(const std::vector<Seen> &frame)
+{
+    std::ostringstream out;
+    for (const Seen &s : frame)
+        out << " " << s.who << " " << s.p;
+    return out.str();
+}
+
+// The y at which the trace drew who most often: its row (a jump only goes up from
+// it); -1 when never drawn.
+int row_of(const std::string &out, const std::string &who)
+{
+    std::map<int, int> seen;
+    for (const Point &p : track_of(out, who))
+        seen[p.y]++;
+    auto most = std::max_element(seen.begin(), seen.end(), [](auto &a, auto &b) { return a.second < b.second; });
+    return most == seen.end() ? -1 : most->first;
+}
+
+// True when who was never drawn below its row: it stepped neither up nor down,
+// only jumped.
+bool kept_to_row(const std::string &out, const std::string &who)
+{
+    const int row = row_of(out, who);
+    for (const Point &p : track_of(out, who))
+        if (p.y > row)
+            return false;
+    return true;
+}
+
+// How far apart the two players' feet stand on their rows.
+int row_gap(const std::string &out)
+{
+    return std::abs(row_of(out, kWolverine) + PLAYER_ONE_SHEET.frame_height -
+                    row_of(out, kSabretooth) - PLAYER_TWO_SHEET.frame_height);
+}
+
+// The blue pixels of a player's health figure in the HUD of a grab: they change when
+// the player is struck (health only falls) and go when it falls.
+std::vector<bool> health_figure(const Picture &shot, bool player_two)
+{
+    const int left = player_two ? 500 : 0;
+    std::vector<bool> lit;
+    for (int y = 10; y < 18; y++)
+        for (int x = left; x < left + 40; x++)
+            lit.push_back(near(shot.at(x, y), Rgb{0, 0, 255}, kColourTolerance));
+    return lit;
+}
+
+// Watches the health figures of both players in one machine's window: which players
+// were struck since the first grab that showed both figures, as long as both stand.
+class HealthWatch {
+public:
+    HealthWatch(Display *dpy, Window w) : dpy_(dpy), w_(w) {}
+    // Grabs the window and compares the figures with the first ones.
+    void look(void)
+    {
+        auto shot = grab_window(dpy_, w_);
+        if (!shot)
+            return;
+        const std::vector<bool> now[2] = {health_figure(*shot, false), health_figure(*shot, true)};
+        auto drawn = [](const std::vector<bool> &lit) { return std::count(lit.begin(), lit.end(), true) > 0; };
+        if (!drawn(now[0]) || !drawn(now[1]))
+            return;   // a player fell (or the frame is not a stage's): no blow to tell
+        if (first_[0].empty()) {
+            first_[0] = now[0];
+            first_[1] = now[1];
+        }
+        for (int p = 0; p < 2; p++)
+            struck_[p] = struck_[p] || now[p] != first_[p];
+    }
+    // True once player one (or two) was seen struck.
+    bool struck(bool player_two) const { return struck_[player_two ? 1 : 0]; }
+    // True once either player was seen struck.
+    bool any_struck(void) const { return struck_[0] || struck_[1]; }
+
+private:
+    Display *dpy_;
+    Window w_;
+    std::vector<bool> first_[2];
+    bool struck_[2] = {false, false};
+};
 
 // How far right of its first drawing the trace drew who; -1 when never drawn.
 int walked(const std::string &out, const std::string &who)
@@ -95,11 +186,15 @@ protected:
         }
     }
 
+    // The games' homes go, unless the test failed: then their replays are kept for
+    // the one who looks into it.
     void TearDown() override
     {
         for (const std::string &home : {host_home_, joiner_home_}) {
             std::error_code ignored;
-            if (!home.empty())
+            if (HasFailure() && !home.empty())
+                std::cerr << "the replays of this failed test are kept under " << home << "\n";
+            else if (!home.empty())
                 std::filesystem::remove_all(home, ignored);
         }
         GameSession::TearDown();
@@ -216,15 +311,6 @@ TEST_F(NetE2E, EscapeOnTheWaitingScreenEndsTheHostWithZero)
     EXPECT_EQ(*status, 0);
 }
 
-TEST_F(NetE2E, EscapeOnTheHostEndsBothGamesAtTheSameStep)
-{
-    std::unique_ptr<GameRun> host, joiner;
-    ASSERT_TRUE(start_both(port_, &host, &joiner));
-    focus_window(dpy_, w_);
-    EXPECT_LE(escape_ends_both(dpy_, *host, *joiner), kEscapeMs);
-    EXPECT_EQ(host->stdout_text(), joiner->stdout_text());
-}
-
 // True when the grab shows the waiting banner: a black band across the middle
 // of the frame with white letters in it.
 bool shows_banner(const Picture &shot)
@@ -260,20 +346,35 @@ TEST_F(NetE2E, LateInputsShowTheWaitingBannerAndEscapeStillEndsAtOnce)
     joiner->wait_exit(kLostMs + kSlackMs);
 }
 
+// Kills the joining game and expects the host to tell it and end with its status
+// within 2 s.
+void expect_host_told_of_the_kill(GameRun &host, GameRun &joiner)
+{
+    kill(joiner.pid(), SIGKILL);
+    Clock::time_point killed = Clock::now();
+    auto status = host.wait_exit(kLostMs + kSlackMs);
+    int host_ms = ms_since(killed);
+    ASSERT_TRUE(status) << transcript(host);
+    EXPECT_EQ(*status, kPeerGone);
+    EXPECT_NE(host.stderr_text().find("quebrapau: lost the other player: nothing heard for 1.5 s\n"), std::string::npos)
+        << host.stderr_text();
+    EXPECT_LE(host_ms, kLostMs + kSlackMs);
+    ::testing::Test::RecordProperty("host_told_ms", host_ms);
+}
+
 TEST_F(NetE2E, AJoinerKilledMidFightIsToldOnTheHostWithinTwoSeconds)
 {
     std::unique_ptr<GameRun> host, joiner;
     ASSERT_TRUE(start_both(port_, &host, &joiner));
-    kill(joiner->pid(), SIGKILL);
-    Clock::time_point killed = Clock::now();
-    auto status = host->wait_exit(kLostMs + kSlackMs);
-    int host_ms = ms_since(killed);
-    ASSERT_TRUE(status) << transcript(*host);
-    EXPECT_EQ(*status, kPeerGone);
-    EXPECT_NE(host->stderr_text().find("quebrapau: lost the other player: nothing heard for 1.5 s\n"), std::string::npos)
-        << host->stderr_text();
-    EXPECT_LE(host_ms, kLostMs + kSlackMs);
-    RecordProperty("host_told_ms", host_ms);
+    expect_host_told_of_the_kill(*host, *joiner);
+}
+
+TEST_F(NetE2E, AJoinerKilledWhileTheHostChoosesIsToldInTheMenuWithinTwoSeconds)
+{
+    auto host = start_host();
+    auto joiner = start_joiner(port_);
+    ASSERT_TRUE(host_menu_within(kStartupMs)) << transcript(*host) << transcript(*joiner);
+    expect_host_told_of_the_kill(*host, *joiner);
 }
 
 TEST_F(NetE2E, ACutLinkIsToldOnBothWithinTwoSeconds)
@@ -298,83 +399,228 @@ TEST_F(NetE2E, ACutLinkIsToldOnBothWithinTwoSeconds)
 
 namespace {
 
-// A fight through the relay as told: on each machine its player walks right and
-// strikes (player one's keys: the arrows and keypad 0) while the first wave comes;
-// then Escape on the joining machine ends both. Both games played (player two moved
-// by the joining machine, player one by the host's, a wave came) and wrote the same
-// trace to the last line.
-class NetFightE2E : public NetE2E, public ::testing::WithParamInterface<relay::Faults> {};
+// How a network fight ends: Escape on either machine, or Caps Lock held on the joining
+// machine through both stages to the victory picture. Every one ends both games with 0.
+enum class Ending { EscapeOnHost,
+                    EscapeOnJoiner,
+                    Victory };
 
-// Walks right for walk_ms, then strikes every 300 ms, on one machine's keys.
-void plan_fight(KeyPlan &keys, int walk_ms)
+struct NetFight {
+    relay::Faults faults;   // what the relay between the two games does
+    Ending ending;
+};
+
+void PrintTo(const NetFight &f, std::ostream *os)
 {
-    std::vector<KeyPlan::Event> events = {{0, XK_Right, true}, {walk_ms, XK_Right, false}};
-    for (int at = walk_ms + 100; at < kFightMs; at += 300) {
-        events.push_back({at, XK_KP_Insert, true});
-        events.push_back({at + 150, XK_KP_Insert, false});
-    }
-    events.push_back({kFightMs, 0, false});
-    keys.plan(events);
+    *os << f.faults.delay_ms << " ms +- " << f.faults.jitter_ms << ", loss " << f.faults.loss << ", ending "
+        << (int)f.ending;
 }
 
-TEST_P(NetFightE2E, BothPlayersFightOneGameAndWriteTheSameTrace)
+// A fight through the relay as told: on each machine a bot plays its own player (on
+// player one's keys), walking to the nearest enemy and striking it, until a wave is
+// cleared and both machines showed a player struck; then the game ends as told.
+// Both games really fought (player two moved and struck from the joining machine,
+// player one from the host's, the wave's enemies fell, an enemy's blow landed, seen on
+// both machines), ended together and wrote the same trace to the last line; each
+// machine's recording verifies.
+class NetFightE2E : public NetE2E, public ::testing::WithParamInterface<NetFight> {
+protected:
+    // Fights until a wave is cleared and both machines showed a player struck;
+    // kFightMs at most. Returns how long the fight took.
+    int fight(GameRun &host, GameRun &joiner, Display *there);
+    // Ends the game as the test is told; true when both machines showed the victory
+    // picture (always true for the other endings).
+    bool end_game(GameRun &host, GameRun &joiner, Display *there);
+    // Starts both games through a relay of their own and fights. True when they fought
+    // a whole fight and still play; otherwise (a game over first, or no wave cleared
+    // within kFightMs) both are ended and their recordings removed, and says so.
+    bool deal(std::unique_ptr<GameRun> *host, std::unique_ptr<GameRun> *joiner);
+
+    std::unique_ptr<relay::UdpRelay> wire_;
+    std::unique_ptr<HealthWatch> host_sees_, joiner_sees_;
+};
+
+// One machine's player in a fight: its bot, its keys and its own trace.
+struct FightingMachine {
+    FightingMachine(Display *dpy, GameRun &run, const std::string &me) : keys(dpy), run(run), bot(me) {}
+    KeyPlan keys;
+    GameRun &run;
+    FightBot bot;
+    Clock::time_point progress = Clock::now();   // when an enemy last fell (or the fight began)
+    size_t fallen = 0;
+
+    // Carries out the keys due and plans the next ones from the trace when idle.
+    void play(void)
+    {
+        keys.run_due();
+        if (!keys.idle())
+            return;
+        const std::string out = run.stdout_text();
+        size_t now_fallen = count_of(out, "removendo\n");
+        if (now_fallen != fallen)
+            fallen = now_fallen, progress = Clock::now();
+        bool stalled = ms_since(progress) >= kStallMs;
+        if (stalled)
+            progress = Clock::now();
+        keys.plan(bot.next(last_frame(out), stalled));
+    }
+
+    static constexpr int kStallMs = 12000;   // no enemy fell for this long: jump away
+};
+
+int NetFightE2E::fight(GameRun &host, GameRun &joiner, Display *there)
 {
-    relay::UdpRelay wire((uint16_t)port_, GetParam());
-    std::unique_ptr<GameRun> host, joiner;
-    ASSERT_TRUE(start_both(wire.port(), &host, &joiner));
-    Display *there = joiner_x_->display();
-    focus_window(there, joiner_w_);
-    // The delay a player feels: from Right pressed on the joining machine to player two
-    // drawn further right there.
-    std::vector<Point> before = track_of(joiner->stdout_text(), kSabretooth);
-    ASSERT_FALSE(before.empty());
+    FightingMachine here(dpy_, host, kWolverine), away(there, joiner, kSabretooth);
+    const Clock::time_point start = Clock::now();
+    Clock::time_point looked = start;
+    auto fought = [&] {
+        return wave_cleared(host.stdout_text()) && host_sees_->any_struck() && joiner_sees_->any_struck();
+    };
+    while (ms_since(start) < kFightMs && host.running() && joiner.running() && !fought()) {
+        here.play();
+        away.play();
+        if (ms_since(looked) >= 500) {
+            host_sees_->look();
+            joiner_sees_->look();
+            looked = Clock::now();
+        }
+        sleep_ms(50);
+    }
+    here.keys.release_all();
+    away.keys.release_all();
+    return ms_since(start);
+}
+
+bool NetFightE2E::end_game(GameRun &host, GameRun &joiner, Display *there)
+{
+    switch (GetParam().ending) {
+    case Ending::EscapeOnHost:
+        focus_window(dpy_, w_);
+        EXPECT_LE(escape_ends_both(dpy_, host, joiner), 1000) << "Escape took long to end both";
+        return true;
+    case Ending::EscapeOnJoiner:
+        EXPECT_LE(escape_ends_both(there, host, joiner), 1000) << "Escape took long to end both";
+        return true;
+    case Ending::Victory:
+        break;
+    }
+    // Caps Lock held: the second stage on one stage tick, the victory picture on the next.
+    auto youwin = picture("youwin.bmp"), street = picture("cenario2.bmp"), harbour = picture("cenario.bmp");
+    if (!youwin || !street || !harbour)
+        return false;
+    const auto pts = telling_points(*youwin, {*street, *harbour});
+    bool shown[2] = {false, false};
+    key_down(there, XK_Caps_Lock);
+    for (Clock::time_point held = Clock::now(); !(shown[0] && shown[1]) && ms_since(held) < kReactMs; sleep_ms(20)) {
+        std::optional<Picture> shots[2] = {grab_window(dpy_, w_), grab_window(there, joiner_w_)};
+        for (int k = 0; k < 2; k++)
+            shown[k] = shown[k] || (shots[k] && shows(*shots[k], *youwin, pts));
+    }
+    key_up(there, XK_Caps_Lock);
+    auto host_status = host.wait_exit(kReactMs), joiner_status = joiner.wait_exit(kEscapeMs);
+    EXPECT_EQ(host_status.value_or(-1), 0) << transcript(host);
+    EXPECT_EQ(joiner_status.value_or(-1), 0) << transcript(joiner);
+    EXPECT_TRUE(shown[0]) << "the host never showed the victory picture";
+    EXPECT_TRUE(shown[1]) << "the joining machine never showed the victory picture";
+    return shown[0] && shown[1];
+}
+
+// The delay a player feels: from Right pressed on the joining machine to player two
+// drawn further right there, in ms; -1 when it never moved.
+int felt_delay(GameRun &joiner, Display *there)
+{
+    std::vector<Point> before = track_of(joiner.stdout_text(), kSabretooth);
+    if (before.empty())
+        return -1;
     Clock::time_point press = Clock::now();
     key_down(there, XK_Right);
     int felt_ms = -1;
     while (felt_ms < 0 && ms_since(press) < kReactMs) {
-        std::vector<Point> now = track_of(joiner->stdout_text(), kSabretooth);
-        if (now.back().x > before.back().x)
+        if (track_of(joiner.stdout_text(), kSabretooth).back().x > before.back().x)
             felt_ms = ms_since(press);
         sleep_ms(5);
     }
     key_up(there, XK_Right);
+    return felt_ms;
+}
+
+bool NetFightE2E::deal(std::unique_ptr<GameRun> *host, std::unique_ptr<GameRun> *joiner)
+{
+    wire_ = std::make_unique<relay::UdpRelay>((uint16_t)port_, GetParam().faults);
+    if (!start_both(wire_->port(), host, joiner))
+        return false;
+    Display *there = joiner_x_->display();
+    focus_window(there, joiner_w_);
+    host_sees_ = std::make_unique<HealthWatch>(dpy_, w_);
+    joiner_sees_ = std::make_unique<HealthWatch>(there, joiner_w_);
+    host_sees_->look();
+    joiner_sees_->look();
+    int felt_ms = felt_delay(**joiner, there);
     EXPECT_GE(felt_ms, 0) << "player two never moved";
     RecordProperty("felt_delay_ms", felt_ms);
-    KeyPlan host_keys(dpy_), joiner_keys(there);
-    plan_fight(host_keys, 600);
-    plan_fight(joiner_keys, 1200);
-    Clock::time_point start = Clock::now();
-    long sent[2] = {wire.bytes_from_client(), wire.bytes_from_target()};
-    long host_cpu = cpu_ms(host->pid());
-    while (ms_since(start) < kFightMs) {
-        host_keys.run_due();
-        joiner_keys.run_due();
-        ASSERT_TRUE(host->running() && joiner->running()) << transcript(*host) << transcript(*joiner);
-        sleep_ms(20);
-    }
-    int fought_ms = ms_since(start);
-    host_keys.release_all();
-    joiner_keys.release_all();
+
+    long sent[2] = {wire_->bytes_from_client(), wire_->bytes_from_target()};
+    long host_cpu = cpu_ms((*host)->pid());
+    int fought_ms = fight(**host, **joiner, there);
+    RecordProperty("fought_ms", fought_ms);
     // What each game sends during play, UDP payload only (IP and UDP add 28 bytes a datagram).
-    long joiner_rate = (wire.bytes_from_client() - sent[0]) * 1000 / fought_ms;
-    long host_rate = (wire.bytes_from_target() - sent[1]) * 1000 / fought_ms;
-    RecordProperty("host_bytes_per_s", (int)host_rate);
-    RecordProperty("joiner_bytes_per_s", (int)joiner_rate);
-    RecordProperty("host_cpu_permille", (int)((cpu_ms(host->pid()) - host_cpu) * 1000 / fought_ms));
-    EXPECT_GT(first_wave(host->stdout_text()), 0) << "no wave came" << transcript(*host);
-    int both_ms = escape_ends_both(there, *host, *joiner);
-    EXPECT_LE(both_ms, 1000) << "Escape took long to end both";
-    RecordProperty("escape_ended_both_ms", both_ms);
+    RecordProperty("host_bytes_per_s", (int)((wire_->bytes_from_target() - sent[1]) * 1000 / fought_ms));
+    RecordProperty("joiner_bytes_per_s", (int)((wire_->bytes_from_client() - sent[0]) * 1000 / fought_ms));
+    RecordProperty("host_cpu_permille", (int)((cpu_ms((*host)->pid()) - host_cpu) * 1000 / fought_ms));
+    const std::string out = (*host)->stdout_text();
+    const bool playing = (*host)->running() && (*joiner)->running();
+    if (playing && wave_cleared(out) && host_sees_->any_struck() && joiner_sees_->any_struck())
+        return true;
+    // A deal the bots lose before they clear a wave (a game over) or cannot finish:
+    // the games go, with their recordings, for another deal.
+    std::cerr << "this deal gave no whole fight (" << (playing ? "still playing" : "the games ended")
+              << "; struck as the host saw: " << host_sees_->struck(false) << host_sees_->struck(true)
+              << ", as the joiner saw: " << joiner_sees_->struck(false) << joiner_sees_->struck(true)
+              << "; waves: " << lines_with(out, "INIMIGOS")
+              << " last seen:" << who_is_where(last_frame(out)) << "); dealing again\n";
+    if (playing) {
+        focus_window(dpy_, w_);
+        hold_key(dpy_, XK_Escape, 150);
+    }
+    (*host)->wait_exit(kEscapeMs);
+    (*joiner)->wait_exit(kEscapeMs);
+    for (const std::string &home : {host_home_, joiner_home_}) {
+        std::error_code ignored;
+        std::filesystem::remove_all(home + "/quebrapau", ignored);
+    }
+    return false;
+}
+
+TEST_P(NetFightE2E, BothPlayersFightOneGameAndWriteTheSameTrace)
+{
+    std::unique_ptr<GameRun> host, joiner;
+    bool fought = deal(&host, &joiner) || deal(&host, &joiner);
+    ASSERT_TRUE(fought) << "two deals and no whole fight" << (host ? transcript(*host) : "")
+                        << (joiner ? transcript(*joiner) : "");
+    Display *there = joiner_x_->display();
+    RecordProperty("player_one_struck", host_sees_->struck(false));
+    RecordProperty("player_two_struck", host_sees_->struck(true));
+
+    Clock::time_point ending = Clock::now();
+    end_game(*host, *joiner, there);
+    RecordProperty("ended_both_ms", ms_since(ending));
     const std::string host_out = host->stdout_text(), joiner_out = joiner->stdout_text();
     EXPECT_GT(walked(host_out, kSabretooth), 100) << "player two did not walk from the joining machine";
     EXPECT_GT(walked(host_out, kWolverine), 100) << "player one did not walk";
+    // Players on one row strike each other: a player struck was struck by an enemy.
+    EXPECT_TRUE(kept_to_row(host_out, kWolverine) && kept_to_row(host_out, kSabretooth));
+    EXPECT_GE(row_gap(host_out), 100) << "the players met on one row, where they strike each other";
     EXPECT_EQ(host_out.size(), joiner_out.size());
     EXPECT_TRUE(host_out == joiner_out) << "the traces part at byte "
                                         << std::mismatch(host_out.begin(), host_out.end(), joiner_out.begin(), joiner_out.end()).first - host_out.begin();
-    // Each machine recorded the game, and each recording plays again to its end.
+    // Each machine recorded the game, player two's strikes among it, and each
+    // recording plays again to its end.
     for (const std::string &home : {host_home_, joiner_home_}) {
         std::string replay = replay_of(home);
         ASSERT_FALSE(replay.empty()) << "no replay under " << home;
+        std::ifstream in(replay);
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_NE(text.find("+p2.attack"), std::string::npos) << replay << " holds no strike of player two";
         GameRun verify(kGame, kData, std::nullopt, {"--verify", replay});
         auto verified = verify.wait_exit(60000);
         ASSERT_TRUE(verified) << transcript(verify);
@@ -382,14 +628,23 @@ TEST_P(NetFightE2E, BothPlayersFightOneGameAndWriteTheSameTrace)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, NetFightE2E,
-                         ::testing::Values(relay::Faults{0, 0, 0, 0}, relay::Faults{50, 0, 0, 0},
-                                           relay::Faults{50, 20, 0.05, 0}),
-                         [](const ::testing::TestParamInfo<relay::Faults> &info) {
-                             const relay::Faults &f = info.param;
-                             return f.delay_ms == 0 ? std::string("Loopback")
-                                                    : "Delay" + std::to_string(f.delay_ms) + "Jitter" + std::to_string(f.jitter_ms) +
-                                                          "Loss" + std::to_string((int)(f.loss * 100));
-                         });
+// The test's name: the link, then the ending.
+std::string fight_name(const ::testing::TestParamInfo<NetFight> &info)
+{
+    const relay::Faults &f = info.param.faults;
+    std::string link = f.delay_ms == 0 ? std::string("Loopback")
+                                       : "Delay" + std::to_string(f.delay_ms) + "Jitter" + std::to_string(f.jitter_ms) +
+                                             "Loss" + std::to_string((int)(f.loss * 100));
+    const char *ending[] = {"EscapeOnHost", "EscapeOnJoiner", "Victory"};
+    return link + ending[(int)info.param.ending];
+}
+
+const NetFight kFights[] = {
+    {{0, 0, 0, 0}, Ending::EscapeOnHost},
+    {{50, 0, 0, 0}, Ending::Victory},
+    {{50, 20, 0.05, 0}, Ending::EscapeOnJoiner},
+};
+
+INSTANTIATE_TEST_SUITE_P(Links, NetFightE2E, ::testing::ValuesIn(kFights), fight_name);
 
 }   // namespace

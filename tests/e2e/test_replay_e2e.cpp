@@ -48,17 +48,6 @@ protected:
     fs::path home_;
 };
 
-// The lines of text that hold word, one after another on one line.
-std::string lines_with(const std::string &text, const std::string &word)
-{
-    std::istringstream in(text);
-    std::string found;
-    for (std::string line; std::getline(in, line);)
-        if (line.find(word) != std::string::npos)
-            found += line + "; ";
-    return found;
-}
-
 // A round of the fight: both players strike for most of it (so that the enemies who
 // come to them fall, however the waves are dealt), then player one walks and runs
 // and player two steps aside.
