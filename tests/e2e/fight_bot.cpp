@@ -51,6 +51,27 @@ std::vector<Drawing> drawings_from(const std::string &out, size_t from)
     return all;
 }
 
+// Keys: walk `way` for ms (running too when run), then the plan ends.
+std::vector<KeyPlan::Event> walk(unsigned long way, int ms, bool run)
+{
+    std::vector<KeyPlan::Event> keys = {{0, way, true}, {ms, way, false}, {ms + 50, 0, false}};
+    if (run)
+        keys.insert(keys.begin() + 1, {{0, XK_KP_End, true}, {ms, XK_KP_End, false}});
+    return keys;
+}
+
+// Keys: a jump `way` (keypad 2), which no one standing beside the player can block.
+std::vector<KeyPlan::Event> jump(unsigned long way)
+{
+    return {{0, way, true}, {50, XK_KP_Down, true}, {200, XK_KP_Down, false}, {700, way, false}, {800, 0, false}};
+}
+
+// Keys: none for ms.
+std::vector<KeyPlan::Event> wait(int ms) { return {{ms, 0, false}}; }
+
+// Keys: one strike (keypad 0).
+std::vector<KeyPlan::Event> strike(void) { return {{0, XK_KP_Insert, true}, {150, XK_KP_Insert, false}, {300, 0, false}}; }
+
 }   // namespace
 
 std::vector<Seen> last_frame(const std::string &out)
@@ -68,29 +89,6 @@ std::vector<Seen> last_frame(const std::string &out)
         return frames.empty() ? std::vector<Seen>{} : frames.back();
     return frames[frames.size() - 2];
 }
-
-namespace {
-
-// Keys: walk `way` for ms (running too when run), then the plan ends.
-std::vector<KeyPlan::Event> walk(unsigned long way, int ms, bool run)
-{
-    std::vector<KeyPlan::Event> keys = {{0, way, true}, {ms, way, false}, {ms + 50, 0, false}};
-    if (run)
-        keys.insert(keys.begin() + 1, {{0, XK_KP_End, true}, {ms, XK_KP_End, false}});
-    return keys;
-}
-
-// Keys: a jump `way` (keypad 2), which no one standing beside the player can block.
-std::vector<KeyPlan::Event> jump(unsigned long way)
-{
-    return {{0, way, true}, {50, XK_KP_Down, true}, {200, XK_KP_Down, false}, {700, way, false}, {800, 0, false}};
-}
-
-std::vector<KeyPlan::Event> wait(int ms) { return {{ms, 0, false}}; }
-
-std::vector<KeyPlan::Event> strike(void) { return {{0, XK_KP_Insert, true}, {150, XK_KP_Insert, false}, {300, 0, false}}; }
-
-}   // namespace
 
 std::vector<KeyPlan::Event> FightBot::next(const std::vector<Seen> &frame, bool stalled) const
 {
@@ -120,8 +118,8 @@ std::vector<KeyPlan::Event> FightBot::next(const std::vector<Seen> &frame, bool 
         return at_right_edge(*me) && at_right_edge(*enemy) ? jump(XK_Left) : strike();
     }
     // On another row the enemy comes to the player's row itself, unless the player
-    // stands over or under it, blocking its way: then the player steps aside.
-    // Close enough to be within any enemy's sight (at least 400) from any row.
+    // stands over or under it, blocking its way: then the player steps aside. Within
+    // 220 across, the player is within any enemy's sight (at least 400) from any row.
     if (std::abs(dx) < touch + 40)
         return walk(away, 150, false);
     return std::abs(dx) > 220 ? walk(toward, 150, false) : wait(300);
