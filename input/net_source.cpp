@@ -70,8 +70,11 @@ static long real_ms(void)
 bool NetSource::ready(long t)
 {
     uint32_t step = (uint32_t)(t / STEP_MS);
+    escape_asked_ = escape_asked_ || escape_down();   // a tap during a wait is not lost
     if (sampled_ <= step + INPUT_DELAY_STEPS) {
-        uint16_t record = local_record(live_input_frame());
+        InputFrame live = live_input_frame();
+        live.escape = escape_asked_;
+        uint16_t record = local_record(live);
         for (; sampled_ <= step + INPUT_DELAY_STEPS; sampled_++)
             net_->push_local(record);
     }
@@ -94,7 +97,7 @@ bool NetSource::ready(long t)
     // Once the wait shows, Escape ends this game at once. Within a brief wait (the
     // jitter of a link) it travels with the records like any key, so that both
     // machines end at the same step.
-    if (banner_shown_ && escape_down() && current_stage)
+    if (banner_shown_ && escape_asked_ && current_stage)
         current_stage->quit = 1;
     return false;
 }

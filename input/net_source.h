@@ -23,7 +23,8 @@ public:
     NetSource(NetPlay *net, bool host) : net_(net), host_(host) {}
     // Samples this machine's part for the steps ahead of t, checksums the state at
     // each stage tick, and says whether both parts of step t are in. Once held for
-    // 150 ms it shows the waiting banner and lets Escape end the game at once.
+    // 150 ms it shows the waiting banner and lets Escape (pressed then or during the
+    // wait) end the game at once.
     bool ready(long t) override;
     // The frame of the step ready said yes to, the host's part as player one.
     InputFrame frame(long t) override;
@@ -35,6 +36,7 @@ private:
     long summed_ = -1;                       // the last step whose state was summed
     long held_since_ = -1;                   // real ms when step t began to wait, -1: not held
     bool banner_shown_ = false;
+    bool escape_asked_ = false;   // Escape was pressed: every record from then on says so
     uint16_t local_ = 0, remote_ = 0;   // the records of the step ready said yes to
 };
 

@@ -100,4 +100,19 @@ TEST_F(NetSourceHeld, EscapeEndsTheGameAtOnceOnlyOnceTheWaitShows)
     EXPECT_EQ(current_stage->quit, 1) << "Escape did not end a game that shows its wait";
 }
 
+// Keys are sampled once a step, and a waiting step samples none: an Escape tapped
+// and let go within the wait still ends the game.
+TEST_F(NetSourceHeld, AnEscapeTappedDuringTheWaitIsNotLost)
+{
+    NetSource source(host_.get(), true);
+    const long waiting_step_ms = 10L * INPUT_DELAY_STEPS;
+    ASSERT_FALSE(source.ready(waiting_step_ms));
+    hold(KEY_ESC);
+    ASSERT_FALSE(source.ready(waiting_step_ms));
+    release(KEY_ESC);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_FALSE(source.ready(waiting_step_ms));
+    EXPECT_EQ(current_stage->quit, 1) << "the Escape tapped during the wait was lost";
+}
+
 }   // namespace
