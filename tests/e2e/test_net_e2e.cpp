@@ -39,6 +39,7 @@ constexpr int kSlackMs = 500;     // the machine is shared: a margin for a late 
 constexpr int kEscapeMs = 1500;   // a game ends after Escape (or the other's end)
 constexpr int kPeerGone = 4, kNoPeer = 6;
 constexpr int kFightMs = 150000;   // the fight clears a wave and a player is struck within this
+constexpr int kJoinerStrikes = 3;   // and player two strikes from the joining machine this often
 
 // CPU time (user and system) the process has used so far, in ms; -1 when unknown.
 long cpu_ms(pid_t pid)
@@ -418,15 +419,16 @@ void PrintTo(const NetFight &f, std::ostream *os)
 
 // A fight through the relay as told: on each machine a bot plays its own player (on
 // player one's keys), walking to the nearest enemy and striking it, until a wave is
-// cleared and both machines showed a player struck; then the game ends as told.
+// cleared, both machines showed a player struck and player two struck a few times;
+// then the game ends as told.
 // Both games really fought (player two moved and struck from the joining machine,
 // player one from the host's, the wave's enemies fell, an enemy's blow landed, seen on
 // both machines), ended together and wrote the same trace to the last line; each
 // machine's recording verifies.
 class NetFightE2E : public NetE2E, public ::testing::WithParamInterface<NetFight> {
 protected:
-    // Fights until a wave is cleared and both machines showed a player struck;
-    // kFightMs at most. Returns how long the fight took.
+    // Fights until a wave is cleared, both machines showed a player struck and player
+    // two struck kJoinerStrikes times; kFightMs at most. Returns how long it took.
     int fight(GameRun &host, GameRun &joiner, Display *there);
     // Ends the game as the test is told; true when both machines showed the victory
     // picture (always true for the other endings).
@@ -438,6 +440,7 @@ protected:
 
     std::unique_ptr<relay::UdpRelay> wire_;
     std::unique_ptr<HealthWatch> host_sees_, joiner_sees_;
+    int joiner_strikes_ = 0;   // the strikes of player two in the last fight
 };
 
 // One machine's player in a fight: its bot, its keys and its own trace.
@@ -448,6 +451,7 @@ struct FightingMachine {
     FightBot bot;
     Clock::time_point progress = Clock::now();   // when an enemy last fell (or the fight began)
     size_t fallen = 0;
+    int strikes = 0;   // strikes the bot made (the recordings say whether they counted)
 
     // Carries out the keys due and plans the next ones from the trace when idle.
     void play(void)
@@ -462,7 +466,9 @@ struct FightingMachine {
         bool stalled = ms_since(progress) >= kStallMs;
         if (stalled)
             progress = Clock::now();
-        keys.plan(bot.next(last_frame(out), stalled));
+        std::vector<KeyPlan::Event> plan = bot.next(last_frame(out), stalled);
+        strikes += plan.front().keysym == XK_KP_Insert ? 1 : 0;
+        keys.plan(plan);
     }
 
     static constexpr int kStallMs = 12000;   // no enemy fell for this long: jump away
@@ -474,7 +480,8 @@ int NetFightE2E::fight(GameRun &host, GameRun &joiner, Display *there)
     const Clock::time_point start = Clock::now();
     Clock::time_point looked = start;
     auto fought = [&] {
-        return wave_cleared(host.stdout_text()) && host_sees_->any_struck() && joiner_sees_->any_struck();
+        return wave_cleared(host.stdout_text()) && host_sees_->any_struck() && joiner_sees_->any_struck() &&
+               away.strikes >= kJoinerStrikes;
     };
     while (ms_since(start) < kFightMs && host.running() && joiner.running() && !fought()) {
         here.play();
@@ -488,6 +495,7 @@ int NetFightE2E::fight(GameRun &host, GameRun &joiner, Display *there)
     }
     here.keys.release_all();
     away.keys.release_all();
+    joiner_strikes_ = away.strikes;
     return ms_since(start);
 }
 
@@ -569,14 +577,15 @@ bool NetFightE2E::deal(std::unique_ptr<GameRun> *host, std::unique_ptr<GameRun> 
     RecordProperty("host_cpu_permille", (int)((cpu_ms((*host)->pid()) - host_cpu) * 1000 / fought_ms));
     const std::string out = (*host)->stdout_text();
     const bool playing = (*host)->running() && (*joiner)->running();
-    if (playing && wave_cleared(out) && host_sees_->any_struck() && joiner_sees_->any_struck())
+    if (playing && wave_cleared(out) && host_sees_->any_struck() && joiner_sees_->any_struck() &&
+        joiner_strikes_ >= kJoinerStrikes)
         return true;
     // A deal the bots lose before they clear a wave (a game over) or cannot finish:
     // the games go, with their recordings, for another deal.
     std::cerr << "this deal gave no whole fight (" << (playing ? "still playing" : "the games ended")
               << "; struck as the host saw: " << host_sees_->struck(false) << host_sees_->struck(true)
               << ", as the joiner saw: " << joiner_sees_->struck(false) << joiner_sees_->struck(true)
-              << "; waves: " << lines_with(out, "INIMIGOS")
+              << "; player two struck " << joiner_strikes_ << " times; waves: " << lines_with(out, "INIMIGOS")
               << " last seen:" << who_is_where(last_frame(out)) << "); dealing again\n";
     if (playing) {
         focus_window(dpy_, w_);
