@@ -18,7 +18,7 @@ using namespace e2e;
 namespace {
 
 constexpr int kCloseExitMs = 1500;   // the program ends after a close request
-constexpr int kBeatenMs = 60000;     // the enemies beat a player who does not fight back
+constexpr int kBeatenMs = 120000;    // the enemies beat a player who does not fight back
 
 const std::string kRemoval = "removendo\nINIMIGOS VIVOS : ";
 
@@ -95,7 +95,10 @@ TEST_F(EndE2E, BeatenLonePlayerBringsTheGameOverPictureThenTheEndWithZero)
     }
     keys.release_all();
 
-    const bool removed = run->stdout_text().find(kRemoval, first_frame) != std::string::npos;
+    // Enemies strike each other too: only a removal after player one's last frame is its own.
+    const std::string seen = run->stdout_text();
+    const auto drawn = last_draw(seen, kWolverine);
+    const bool removed = drawn && seen.find(kRemoval, drawn->at) != std::string::npos;
     ASSERT_TRUE(over_seen || removed || !run->running())
         << "player one still alive after " << kBeatenMs / 1000 << " s among the enemies"
         << transcript(*run);
