@@ -151,12 +151,14 @@ std::vector<Point> telling_points(const Picture &pic, const std::vector<Picture>
 }
 
 // Pixels of the grab in x0..x1, y0..y1 (inclusive) that are the HUD's pure blue.
+bool hud_blue(const Rgb &pixel) { return near(pixel, Rgb{0, 0, 255}, kColourTolerance); }
+
 int blue_pixels(const Picture &shot, int x0, int y0, int x1, int y1)
 {
     int n = 0;
     for (int y = y0; y <= std::min(y1, shot.height - 1); ++y)
         for (int x = x0; x <= std::min(x1, shot.width - 1); ++x)
-            n += near(shot.at(x, y), Rgb{0, 0, 255}, kColourTolerance);
+            n += hud_blue(shot.at(x, y));
     return n;
 }
 

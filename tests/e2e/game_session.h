@@ -101,6 +101,9 @@ std::vector<Point> telling_points(const Picture &pic, const std::vector<Picture>
 // over it: above the characters (enemies line up no higher than player one) and below the HUD.
 std::vector<Point> backdrop_points(const Picture &pic, const std::vector<Picture> &others);
 
+// True when a pixel is the HUD's pure blue (its name and health figures).
+bool hud_blue(const Rgb &pixel);
+
 // Pixels of the grab in x0..x1, y0..y1 (inclusive) that are the HUD's pure blue.
 int blue_pixels(const Picture &shot, int x0, int y0, int x1, int y1);
 

@@ -110,7 +110,7 @@ std::vector<bool> health_figure(const Picture &shot, bool player_two)
     std::vector<bool> lit;
     for (int y = 10; y < 18; y++)
         for (int x = left; x < left + 40; x++)
-            lit.push_back(near(shot.at(x, y), Rgb{0, 0, 255}, kColourTolerance));
+            lit.push_back(hud_blue(shot.at(x, y)));
     return lit;
 }
 
