@@ -1,18 +1,21 @@
 // Reading and writing the controls file; see controls_file.h.
 #include "input/controls_file.h"
 
-#include <allegro.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "input/key_names.h"
+#include "platform/files.h"
+#include "platform/pads.h"
 
 static const char *const SECTIONS[PLAYERS] = {"player1", "player2"};
 
@@ -22,74 +25,23 @@ static bool loaded_found = false;
 
 std::string controls_file_path(void)
 {
-    const char *xdg = getenv("XDG_CONFIG_HOME");
-    if (xdg && xdg[0] == '/')
-        return std::string(xdg) + "/quebrapau/controls.cfg";
-    const char *home = getenv("HOME");
-    if (home && home[0])
-        return std::string(home) + "/.config/quebrapau/controls.cfg";
-    return "";
-}
-
-// ---------------------------------------------------------------- where an entry stands
-
-// One line of the file that names a section or an entry.
-struct FileLine {
-    int number;
-    std::string section;   // without brackets; "" before the first section
-    std::string name;      // "" for a section's own line
-};
-
-// Text without blanks at either end.
-static std::string trimmed(const std::string &text)
-{
-    size_t start = text.find_first_not_of(" \t\r");
-    if (start == std::string::npos)
-        return "";
-    return text.substr(start, text.find_last_not_of(" \t\r") - start + 1);
-}
-
-// The section and entry lines of the text, found as the library reads them, to name
-// the line of each problem (the library itself keeps no line numbers).
-static std::vector<FileLine> file_lines(const char *data, size_t size)
-{
-    std::vector<FileLine> lines;
-    std::string section;
-    size_t start = 0;
-    for (int number = 1; start < size; number++) {
-        const char *end = (const char *)memchr(data + start, '\n', size - start);
-        size_t stop = end ? (size_t)(end - data) : size;
-        std::string line = trimmed(std::string(data + start, stop - start));
-        start = stop + 1;
-        if (line.empty() || line[0] == '#')
-            continue;
-        if (line[0] == '[') {
-            size_t close = line.find(']');
-            section = line.substr(1, close == std::string::npos ? std::string::npos : close - 1);
-            lines.push_back({number, section, ""});
-        } else {
-            lines.push_back({number, section, trimmed(line.substr(0, line.find('=')))});
-        }
-    }
-    return lines;
-}
-
-// The line of the nth (from 0) entry called name in section (both in any case), or 0.
-static int line_of(const std::vector<FileLine> &lines, const char *section, const char *name, int nth = 0)
-{
-    for (const FileLine &l : lines)
-        if (strcasecmp(l.section.c_str(), section) == 0 && strcasecmp(l.name.c_str(), name) == 0 && nth-- == 0)
-            return l.number;
-    return 0;
+    std::string config = xdg_dir("XDG_CONFIG_HOME", ".config");
+    return config.empty() ? "" : config + "/quebrapau/controls.cfg";
 }
 
 // ---------------------------------------------------------------- reading
 
-// The reading under way: the result, where each entry came from, and the text's lines.
+// The sections of the file, in the order met.
+enum Section { LOOSE = -2,     // before the first section line
+               IGNORED = -1 }; // an unknown or badly written section; else a player
+
+// The reading under way: the result, where each entry came from, and what the lines so far set.
 struct Reader {
     ControlsReading result;
     std::string name;
-    std::vector<FileLine> lines;
+    int section = LOOSE;
+    bool any_section = false;              // a section line, good or bad, was met
+    bool player_seen[PLAYERS] = {};        // its section line was met
     int key_line[PLAYERS][ACTIONS] = {};   // the file's line of each entry (0: not found)
     int pad_line[PLAYERS][PAD_ACTIONS] = {};
     bool key_set[PLAYERS][ACTIONS] = {};   // the file chose it (else the default stands)
@@ -103,6 +55,15 @@ static void problem(Reader *r, int line, const std::string &what)
     r->result.problems.push_back(where + what);
 }
 
+// Text without blanks at either end.
+static std::string trimmed(const std::string &text)
+{
+    size_t start = text.find_first_not_of(" \t\r");
+    if (start == std::string::npos)
+        return "";
+    return text.substr(start, text.find_last_not_of(" \t\r") - start + 1);
+}
+
 // Position of name in a table of n names (any case), or -1.
 static int index_in(const char *const *table, int n, const char *name)
 {
@@ -112,12 +73,21 @@ static int index_in(const char *const *table, int n, const char *name)
     return -1;
 }
 
-// A value of the file as a message quotes it: in quotes, cut short when long.
-static std::string quoted(const char *value)
+// A text of the file as a message quotes it: in quotes, on one line, cut short
+// (between two characters) when long.
+static std::string quoted(const std::string &value)
 {
+    const size_t MOST = 40;
     std::string text = value;
-    if (text.size() > 40)
-        text = text.substr(0, 40) + "...";
+    if (text.size() > MOST) {
+        size_t cut = MOST;
+        while (cut > 0 && ((unsigned char)text[cut] & 0xC0) == 0x80)
+            cut--;   // not inside a character of several bytes
+        text = text.substr(0, cut) + "...";
+    }
+    for (char &c : text)
+        if (c == '\t' || c == '\r')
+            c = ' ';
     return "'" + text + "'";
 }
 
@@ -128,12 +98,14 @@ static std::string entry_name(int player, const char *entry)
 }
 
 // Reads one key entry of a player; a bad key keeps the default.
-static void read_key(Reader *r, int player, int action, const char *value, int line)
+static void read_key(Reader *r, int player, int action, const std::string &value, int line)
 {
     std::string what = entry_name(player, ACTION_NAMES[action]);
     std::string stands = std::string("; the default ") + key_name(default_controls().keys[player][action]) + " stands";
-    int k = key_by_name(value);
-    if (k < 0) {
+    int k = key_by_name(value.c_str());
+    if (value.empty()) {
+        problem(r, line, "no key for " + what + stands);
+    } else if (k < 0) {
         problem(r, line, "unknown key " + quoted(value) + " for " + what + stands);
     } else if (reserved_key(k)) {
         problem(r, line, std::string(reserved_key(k)) + " is the game's own key, not " + what + "'s" + stands);
@@ -144,35 +116,48 @@ static void read_key(Reader *r, int player, int action, const char *value, int l
     }
 }
 
+// The pad button a number of the file names ("11"), or -1 when it is no digits or
+// no bindable button: read digit by digit, never past the largest button.
+static int pad_button(const std::string &number)
+{
+    int b = 0;
+    for (char c : number) {
+        if (c < '0' || c > '9' || b >= PAD_BUTTONS)
+            return -1;
+        b = b * 10 + (c - '0');
+    }
+    return !number.empty() && bindable_pad_button(b) ? b : -1;
+}
+
 // The buttons a pad entry lists ("2 4 5") as a mask; 0 when any is not a bindable button.
-static unsigned pad_mask(const char *value)
+static unsigned pad_mask(const std::string &value)
 {
     unsigned mask = 0;
-    const char *p = value;
-    for (;;) {
-        while (*p == ' ' || *p == '\t')
-            p++;
-        if (!*p)
-            return mask;
-        char *end = nullptr;
-        long b = strtol(p, &end, 10);
-        if (end == p || (*end && *end != ' ' && *end != '\t') || !bindable_pad_button((int)b))
+    for (size_t at = value.find_first_not_of(" \t"); at != std::string::npos;) {
+        size_t end = std::min(value.find_first_of(" \t", at), value.size());
+        int b = pad_button(value.substr(at, end - at));
+        if (b < 0)
             return 0;
         mask |= 1u << b;
-        p = end;
+        at = value.find_first_not_of(" \t", end);
     }
+    return mask;
 }
 
 // Reads one pad entry of a player; a bad list keeps the default.
-static void read_pad(Reader *r, int player, int pad_action, const char *value, int line)
+static void read_pad(Reader *r, int player, int pad_action, const std::string &value, int line)
 {
+    std::string what = entry_name(player, PAD_ACTION_NAMES[pad_action]);
+    std::string stands = "; the default " + pad_buttons_text(default_controls().pad_buttons[player][pad_action]) + " stands";
     unsigned mask = pad_mask(value);
+    if (value.empty()) {
+        problem(r, line, "no pad buttons for " + what + stands);
+        return;
+    }
     if (!mask) {
-        std::string stands = pad_buttons_text(default_controls().pad_buttons[player][pad_action]);
         problem(r, line,
-                "bad pad buttons " + quoted(value) + " for " + entry_name(player, PAD_ACTION_NAMES[pad_action]) +
-                    " (give button numbers from 0 to 11 but 7, Start, e.g. \"2 4 5\"); the default " + stands +
-                    " stands");
+                "bad pad buttons " + quoted(value) + " for " + what +
+                    " (give button numbers from 0 to 11 but 7, Start, e.g. \"2 4 5\")" + stands);
         return;
     }
     r->result.controls.pad_buttons[player][pad_action] = mask;
@@ -180,70 +165,94 @@ static void read_pad(Reader *r, int player, int pad_action, const char *value, i
     r->pad_set[player][pad_action] = true;
 }
 
-// Reads one entry of a player's section, telling an unknown or repeated one.
-static void read_entry(Reader *r, int player, const char *section, const char *entry, int nth)
+// The line already given for an entry of a player, 0 when none.
+static int earlier_line(const Reader *r, int player, int action, int pad_action)
 {
-    int line = line_of(r->lines, SECTIONS[player], entry, nth);
-    int action = index_in(ACTION_NAMES, ACTIONS, entry);
-    int pad_action = index_in(PAD_ACTION_NAMES, PAD_ACTIONS, entry);
+    return action >= 0 ? r->key_line[player][action] : r->pad_line[player][pad_action];
+}
+
+// Reads a line "name = value" of the section in force, telling what is wrong with it.
+static void read_entry_line(Reader *r, const std::string &line, int number)
+{
+    size_t equals = line.find('=');
+    if (equals == std::string::npos) {
+        problem(r, number, "no '=' in " + quoted(line) + " (give an entry as \"jump = L\"); it is ignored");
+        return;
+    }
+    std::string entry = trimmed(line.substr(0, equals)), value = trimmed(line.substr(equals + 1));
+    if (entry.empty()) {
+        problem(r, number, "no entry before '=' in " + quoted(line) + "; it is ignored");
+        return;
+    }
+    if (r->section == LOOSE) {
+        problem(r, number, quoted(entry) + " is outside [player1] and [player2]; it is ignored");
+        return;
+    }
+    if (r->section == IGNORED)
+        return;   // the section's own line was told
+    int player = r->section;
+    int action = index_in(ACTION_NAMES, ACTIONS, entry.c_str());
+    int pad_action = index_in(PAD_ACTION_NAMES, PAD_ACTIONS, entry.c_str());
     if (action < 0 && pad_action < 0) {
-        problem(r, line, "unknown entry " + quoted(entry) + " in [" + SECTIONS[player] + "]; it is ignored");
+        problem(r, number, "unknown entry " + quoted(entry) + " in [" + SECTIONS[player] + "]; it is ignored");
         return;
     }
-    if (nth > 0) {
-        problem(r, line, "a second " + quoted(entry) + " in [" + SECTIONS[player] + "]; the first stands");
+    int first = earlier_line(r, player, action, pad_action);
+    if (first) {
+        problem(r, number, "a second " + quoted(entry) + " in [" + SECTIONS[player] + "] (the first is line " +
+                               std::to_string(first) + "); it is ignored");
         return;
     }
-    const char *value = get_config_string(section, entry, "");
     if (action >= 0)
-        read_key(r, player, action, value, line);
+        r->key_line[player][action] = number;   // a later one is a second, even when this one is wrong
     else
-        read_pad(r, player, pad_action, value, line);
+        r->pad_line[player][pad_action] = number;
+    if (action >= 0)
+        read_key(r, player, action, value, number);
+    else
+        read_pad(r, player, pad_action, value, number);
 }
 
-// How many of the first n names equal names[n] in any case.
-static int earlier_same(const char **names, int n)
+// Reads a section line "[player1]", telling a bad, unknown or second one; the
+// entries after it belong to it.
+static void read_section_line(Reader *r, const std::string &line, int number)
 {
-    int same = 0;
-    for (int i = 0; i < n; i++)
-        same += strcasecmp(names[i], names[n]) == 0;
-    return same;
-}
-
-// A section's name without its brackets, as the library lists it ("[player1]").
-static std::string unbracketed(const char *bracketed)
-{
-    std::string section = bracketed;
-    if (section.size() >= 2 && section.front() == '[' && section.back() == ']')
-        section = section.substr(1, section.size() - 2);
-    return section;
-}
-
-// Reads every entry of one section of the loaded configuration.
-static void read_section(Reader *r, const char *bracketed)
-{
-    std::string section = unbracketed(bracketed);
+    r->any_section = true;
+    r->section = IGNORED;
+    std::string inside = line.size() >= 2 && line.back() == ']' ? line.substr(1, line.size() - 2) : "";
+    if (inside.find_first_of("[]") != std::string::npos || trimmed(inside).empty()) {
+        problem(r, number, "bad section line " + quoted(line) +
+                               " (give it as \"[player1]\"); it and its entries are ignored");
+        return;
+    }
+    std::string section = trimmed(inside);
     int player = index_in(SECTIONS, PLAYERS, section.c_str());
     if (player < 0) {
-        problem(r, line_of(r->lines, section.c_str(), ""), "unknown section " + quoted(section.c_str()) + "; it is ignored");
+        problem(r, number, "unknown section " + quoted(section) + "; it is ignored");
         return;
     }
-    const char **entries = nullptr;
-    int n = list_config_entries(bracketed, &entries);
-    for (int i = 0; i < n; i++)
-        read_entry(r, player, bracketed, entries[i], earlier_same(entries, i));
-    free_config_entries(&entries);
+    if (r->player_seen[player])
+        problem(r, number, std::string("a second [") + SECTIONS[player] + "]; its entries join the first's");
+    r->player_seen[player] = true;
+    r->section = player;
 }
 
-// Tells the entries outside any section.
-static void read_loose_entries(Reader *r)
+// Reads every line of the text in turn.
+static void read_lines(Reader *r, const char *data, size_t size)
 {
-    const char **entries = nullptr;
-    int n = list_config_entries(nullptr, &entries);
-    for (int i = 0; i < n; i++)
-        problem(r, line_of(r->lines, "", entries[i], earlier_same(entries, i)),
-                quoted(entries[i]) + " is outside [player1] and [player2]; it is ignored");
-    free_config_entries(&entries);
+    size_t start = 0;
+    for (int number = 1; start < size; number++) {
+        const char *end = (const char *)memchr(data + start, '\n', size - start);
+        size_t stop = end ? (size_t)(end - data) : size;
+        std::string line = trimmed(std::string(data + start, stop - start));
+        start = stop + 1;
+        if (line.empty() || line[0] == '#')
+            continue;
+        if (line[0] == '[')
+            read_section_line(r, line, number);
+        else
+            read_entry_line(r, line, number);
+    }
 }
 
 // Where key i of the fourteen (player one's seven, then player two's) is kept.
@@ -298,8 +307,8 @@ static void settle_shared_buttons(Reader *r, int p)
 }
 
 // How many bytes the character at p takes in UTF-8 (n bytes left), or 0 when
-// they are no character: a control byte, or a broken or overlong sequence. The
-// library's reader loops for ever on some broken sequences, so none reaches it.
+// they are no character: a control byte, or a broken or overlong sequence. A
+// message quotes the file's text, so it is whole characters only.
 static size_t text_char_length(const unsigned char *p, size_t n)
 {
     if (p[0] < 0x80)
@@ -317,7 +326,7 @@ static size_t text_char_length(const unsigned char *p, size_t n)
     return length;
 }
 
-// What is wrong with the text as a whole, or "" when the library may read it.
+// What is wrong with the text as a whole, or "" when its lines may be read.
 static std::string whole_text_problem(const char *data, size_t size)
 {
     if (size > CONTROLS_FILE_MAX_BYTES)
@@ -332,27 +341,6 @@ static std::string whole_text_problem(const char *data, size_t size)
     return blank ? "is empty" : "";
 }
 
-// Reads the loaded configuration's sections into the reader.
-static void read_configuration(Reader *r)
-{
-    const char **sections = nullptr;
-    int n = list_config_sections(&sections);
-    bool any_player = false;
-    for (int i = 0; i < n; i++)
-        any_player = any_player || index_in(SECTIONS, PLAYERS, unbracketed(sections[i]).c_str()) >= 0;
-    for (int i = 0; i < n && any_player; i++)
-        read_section(r, sections[i]);
-    free_config_entries(&sections);
-    if (!any_player) {
-        problem(r, 0, "has no [player1] or [player2] section; the default keys stand");
-        return;
-    }
-    read_loose_entries(r);
-    settle_shared_keys(r);
-    for (int p = 0; p < PLAYERS; p++)
-        settle_shared_buttons(r, p);
-}
-
 ControlsReading read_controls_text(const std::string &name, const char *data, size_t size)
 {
     Reader r;
@@ -364,109 +352,128 @@ ControlsReading read_controls_text(const std::string &name, const char *data, si
         problem(&r, 0, whole + "; the default keys stand");
         return r.result;
     }
-    r.lines = file_lines(data, size);
-    push_config_state();
-    set_config_data(data, (int)size);
-    read_configuration(&r);
-    pop_config_state();
-    return r.result;
-}
-
-// Reads up to max bytes of fd into data; false on a read error.
-static bool read_all(int fd, std::vector<char> *data, size_t max)
-{
-    data->resize(max);
-    size_t got = 0;
-    while (got < max) {
-        ssize_t n = read(fd, data->data() + got, max - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        got += (size_t)n;
+    read_lines(&r, data, size);
+    if (!r.any_section) {
+        r.result.problems.clear();
+        r.result.controls = default_controls();
+        problem(&r, 0, "has no [player1] or [player2] section; the default keys stand");
+        return r.result;
     }
-    data->resize(got);
-    return true;
-}
-
-// Reads the file into data (at most one byte more than the largest file read); what
-// keeps it from being read, or "" when it was.
-static std::string read_file(int fd, std::vector<char> *data)
-{
-    struct stat st;
-    if (fd < 0 || fstat(fd, &st) != 0)
-        return std::string("cannot be read (") + strerror(errno) + ")";
-    if (S_ISDIR(st.st_mode))
-        return "is a directory";
-    if (!S_ISREG(st.st_mode))
-        return "is not a regular file";
-    if (!read_all(fd, data, CONTROLS_FILE_MAX_BYTES + 1))
-        return std::string("cannot be read (") + strerror(errno) + ")";
-    return "";
+    settle_shared_keys(&r);
+    for (int p = 0; p < PLAYERS; p++)
+        settle_shared_buttons(&r, p);
+    return r.result;
 }
 
 ControlsReading read_controls_file(const std::string &path)
 {
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
-        ControlsReading missing;
-        missing.controls = default_controls();
-        return missing;
+    ControlsReading reading;
+    reading.controls = default_controls();
+    std::string text, unread;
+    switch (read_bounded_file(path, CONTROLS_FILE_MAX_BYTES, &text, &unread)) {
+    case FileRead::MISSING:
+        return reading;
+    case FileRead::FAILED:
+        reading.found = true;
+        reading.problems.push_back(path + ": " + unread + "; the default keys stand");
+        return reading;
+    case FileRead::READ:
+        break;
     }
-    std::vector<char> data;
-    std::string unread = read_file(fd, &data);
-    if (fd >= 0)
-        close(fd);
-    if (!unread.empty()) {
-        ControlsReading bad;
-        bad.controls = default_controls();
-        bad.found = true;
-        bad.problems.push_back(path + ": " + unread + "; the default keys stand");
-        return bad;
-    }
-    return read_controls_text(path, data.data(), data.size());
+    return read_controls_text(path, text.data(), text.size());
 }
 
 // ---------------------------------------------------------------- writing
 
-// Makes the directories above path that are missing; false when one cannot be made.
-static bool make_parent_dirs(const std::string &path)
+// The file a save replaces: path itself, or what it links to (the link stays). A
+// link to a file not there yet names the file to make. "" with *error when the
+// link cannot be followed.
+static std::string save_target(const std::string &path, int *error)
 {
-    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-        std::string dir = path.substr(0, slash);
-        if (mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST)
-            return false;
+    char *real = realpath(path.c_str(), nullptr);
+    if (real) {
+        std::string target = real;
+        free(real);
+        return target;
     }
-    return true;
+    if (errno != ENOENT) {
+        *error = errno;
+        return "";
+    }
+    char link[PATH_MAX];
+    ssize_t n = readlink(path.c_str(), link, sizeof link - 1);
+    if (n < 0)
+        return path;   // no file yet, and no link
+    link[n] = '\0';
+    std::string to = link;
+    return to[0] == '/' ? to : path.substr(0, path.rfind('/') + 1) + to;
 }
 
-// Writes every entry of controls into the file at path through the library.
-static void write_entries(const std::string &path, const Controls &controls)
+// Writes all of text to fd; 0 or the error of the write that failed.
+static int write_all(int fd, const std::string &text)
 {
-    push_config_state();
-    set_config_file(path.c_str());
-    for (int p = 0; p < PLAYERS; p++) {
-        for (int a = 0; a < ACTIONS; a++)
-            set_config_string(SECTIONS[p], ACTION_NAMES[a], key_name(controls.keys[p][a]));
-        for (int b = 0; b < PAD_ACTIONS; b++)
-            set_config_string(SECTIONS[p], PAD_ACTION_NAMES[b], pad_buttons_text(controls.pad_buttons[p][b]).c_str());
+    for (size_t done = 0; done < text.size();) {
+        ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        done += (size_t)n;
     }
-    flush_config_file();
-    pop_config_state();
+    return 0;
 }
 
-// Flushes the file at path to the disk; false when it is not there or cannot be.
-static bool sync_file(const std::string &path)
+// Writes text into a new file of a name no player would give, beside target, with
+// target's permissions (0644 for a new one), flushed to the disk and closed; 0 with
+// its name in *fresh, or the error of the call that failed (nothing then left behind).
+static int write_fresh(const std::string &target, const std::string &text, std::string *fresh)
 {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat old;
+    mode_t mode = stat(target.c_str(), &old) == 0 ? old.st_mode & 07777 : 0644;
+    size_t slash = target.rfind('/');
+    std::string name = target.substr(0, slash + 1) + "." + target.substr(slash + 1) + ".XXXXXX";
+    int fd = mkostemp(&name[0], O_CLOEXEC);
     if (fd < 0)
-        return false;
-    struct stat st;
-    bool ok = fstat(fd, &st) == 0 && st.st_size > 0 && fsync(fd) == 0;
-    close(fd);
-    return ok;
+        return errno;
+    int error = write_all(fd, text);
+    if (!error && fchmod(fd, mode) != 0)
+        error = errno;
+    if (!error && fsync(fd) != 0)
+        error = errno;
+    if (close(fd) != 0 && !error)
+        error = errno;
+    if (error)
+        unlink(name.c_str());
+    else
+        *fresh = name;
+    return error;
+}
+
+// Flushes the folder dir to the disk, so that it keeps a new name.
+static void sync_dir(const std::string &dir)
+{
+    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+}
+
+// Puts text in place of the file target: written whole beside it, then renamed over
+// it; 0 or the error of the call that failed.
+static int replace_file(const std::string &target, const std::string &text)
+{
+    std::string dir = target.substr(0, target.rfind('/')), fresh;
+    int error = make_dirs(dir);
+    if (!error)
+        error = write_fresh(target, text, &fresh);
+    if (!error && rename(fresh.c_str(), target.c_str()) != 0) {
+        error = errno;
+        unlink(fresh.c_str());
+    }
+    if (!error)
+        sync_dir(dir);
+    return error;
 }
 
 bool write_controls_file(const std::string &path, const Controls &controls, std::string *error)
@@ -475,20 +482,14 @@ bool write_controls_file(const std::string &path, const Controls &controls, std:
         *error = "no place for the controls file: neither XDG_CONFIG_HOME nor HOME is set";
         return false;
     }
-    std::string fresh = path + ".new";
-    int fd = make_parent_dirs(path) ? open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644) : -1;
-    if (fd < 0) {
-        *error = path + ": cannot be written (" + strerror(errno) + ")";
+    int failed = 0;
+    std::string target = save_target(path, &failed);
+    if (!failed)
+        failed = replace_file(target, controls_text(controls));
+    if (failed) {
+        *error = path + ": cannot be written (" + strerror(failed) + ")";
         return false;
     }
-    close(fd);   // empty: the library reads nothing old into the new file
-    write_entries(fresh, controls);
-    if (!sync_file(fresh) || rename(fresh.c_str(), path.c_str()) != 0) {
-        *error = path + ": cannot be written (" + strerror(errno ? errno : EIO) + ")";
-        unlink(fresh.c_str());
-        return false;
-    }
-    sync_file(path.substr(0, path.rfind('/') + 1));   // the directory holds the new name
     return true;
 }
 

@@ -1,8 +1,8 @@
 // The controls file: $XDG_CONFIG_HOME/quebrapau/controls.cfg (else
 // ~/.config/quebrapau/controls.cfg), sections [player1] and [player2], entries
 // up ... attack naming keys ("jump = L") and pad_attack, pad_jump, pad_run listing
-// pad buttons ("pad_run = 2 4 5"). Read and written with the library's configuration
-// routines, which need the library started (install_allegro or allegro_init).
+// pad buttons ("pad_run = 2 4 5"). The game reads and writes it itself, line by line,
+// so that each wrong line is told with its number; the library need not be started.
 #ifndef INPUT_CONTROLS_FILE_H
 #define INPUT_CONTROLS_FILE_H
 
@@ -32,9 +32,12 @@ ControlsReading read_controls_file(const std::string &path);
 // Called by read_controls_file and the fuzz target.
 ControlsReading read_controls_text(const std::string &name, const char *data, size_t size);
 
-// Writes controls to path: a new file beside it, flushed to disk, renamed over the old,
-// so that a crash mid-write leaves the old file whole. Makes the directory if needed.
-// False, with one line in *error, when it cannot.
+// Writes controls to path: a new file of a name of its own beside it (".controls.cfg.
+// XXXXXX"), flushed to disk, renamed over the old, so that a crash or a full disk
+// mid-write leaves the old file whole. A path that is a symbolic link stays one: the
+// file it links to is replaced. Makes the folder if needed. False, with one line in
+// *error ("PATH: cannot be written (REASON)", the reason of the call that failed),
+// when it cannot.
 bool write_controls_file(const std::string &path, const Controls &controls, std::string *error);
 
 // Called by main once the library is started: reads the file, tells each problem on

@@ -1,8 +1,15 @@
 // The players' own keys: the controls file (good, damaged, written), the layouts
 // driving the same game as the default keys, and the set-up's choices and refusals.
+#include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +54,20 @@ std::string read_text(const std::string &path)
     return text.str();
 }
 
+// The names in a folder, sorted, without "." and "..".
+std::vector<std::string> names_in(const std::string &dir)
+{
+    std::vector<std::string> names;
+    if (DIR *d = opendir(dir.c_str())) {
+        while (dirent *e = readdir(d))
+            if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, ".."))
+                names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 // One key of a player's, for with_keys.
 struct KeyChange {
     int player, action, k;
@@ -72,7 +93,7 @@ Controls pad_with(int player, int pad_action, unsigned mask)
 struct FileCase {
     const char *what;
     std::string text;      // the file's bytes
-    std::string problem;   // the one line's end after "PATH" ("" : no problem)
+    std::string problem;   // each line's end after "PATH", one a line ("" : no problem)
     Controls in_force;     // what the reading gives
 };
 
@@ -94,11 +115,48 @@ const FileCase FILE_CASES[] = {
     {"key_of_the_other_player", "[player1]\n\njump = W\n", ":3: W for player1 jump is already player2 jump's key; the default 2_PAD stands", default_controls()},
     {"game_key", "[player2]\nattack = PAUSE\n", ":2: PAUSE is the game's own key, not player2 attack's; the default E stands", default_controls()},
     {"unknown_entry", "[player1]\nkick = K\n", ":2: unknown entry 'kick' in [player1]; it is ignored", default_controls()},
-    {"entry_twice", "[player1]\njump = K\nJUMP = L\n", ":3: a second 'JUMP' in [player1]; the first stands", with_keys({{0, ACTION_JUMP, KEY_K}})},
+    {"entry_twice", "[player1]\njump = K\nJUMP = L\n", ":3: a second 'JUMP' in [player1] (the first is line 2); it is ignored", with_keys({{0, ACTION_JUMP, KEY_K}})},
+    {"entry_twice_same_case", "[player1]\njump = K\n\njump = L\n", ":4: a second 'jump' in [player1] (the first is line 2); it is ignored", with_keys({{0, ACTION_JUMP, KEY_K}})},
+    {"wrong_entry_then_second", "[player1]\njump = FOO\njump = L\n", ":2: unknown key 'FOO' for player1 jump; the default 2_PAD stands\n"
+                                                         ":3: a second 'jump' in [player1] (the first is line 2); it is ignored",
+     default_controls()},
+    {"pad_entry_twice", "[player2]\npad_run = 3\npad_run = 9\n", ":3: a second 'pad_run' in [player2] (the first is line 2); it is ignored", pad_with(1, PAD_ACTION_RUN, 1u << 3)},
+    {"section_twice", "[player1]\njump = K\n[player2]\nup = U\n[player1]\nattack = L\n", ":5: a second [player1]; its entries join the first's",
+     with_keys({{0, ACTION_JUMP, KEY_K}, {1, ACTION_UP, KEY_U}, {0, ACTION_ATTACK, KEY_L}})},
+    {"section_twice_with_an_entry_twice", "[player1]\njump = K\n[player1]\njump = L\nattack = J\n",
+     ":3: a second [player1]; its entries join the first's\n"
+     ":4: a second 'jump' in [player1] (the first is line 2); it is ignored",
+     with_keys({{0, ACTION_JUMP, KEY_K}, {0, ACTION_ATTACK, KEY_J}})},
+    {"no_equals", "[player1]\njump L\n", ":2: no '=' in 'jump L' (give an entry as \"jump = L\"); it is ignored", default_controls()},
+    {"no_entry_name", "[player1]\n= K\n", ":2: no entry before '=' in '= K'; it is ignored", default_controls()},
+    {"no_key", "[player1]\njump =\n", ":2: no key for player1 jump; the default 2_PAD stands", default_controls()},
+    {"no_pad_buttons", "[player1]\npad_run = \n", ":2: no pad buttons for player1 pad_run; the default 2 4 5 stands", default_controls()},
+    {"section_unclosed", "[player2]\nup = U\n[player1\njump = K\n", ":3: bad section line '[player1' (give it as \"[player1]\"); it and its entries are ignored",
+     with_keys({{1, ACTION_UP, KEY_U}})},
+    {"section_with_more", "[player1] x\njump = K\n", ":1: bad section line '[player1] x' (give it as \"[player1]\"); it and its entries are ignored", default_controls()},
+    {"section_empty", "[]\njump = K\n[player2]\n", ":1: bad section line '[]' (give it as \"[player1]\"); it and its entries are ignored", default_controls()},
+    {"only_an_unknown_section", "[jogador1]\njump = K\n", ":1: unknown section 'jogador1'; it is ignored", default_controls()},
+    {"loose_entry", "run = J\n[player1]\njump = K\n", ":1: 'run' is outside [player1] and [player2]; it is ignored", with_keys({{0, ACTION_JUMP, KEY_K}})},
+    {"cut_between_characters", "[player1]\njump = " + std::string(39, 'J') + "\xc3\xa9X\n",
+     ":2: unknown key '" + std::string(39, 'J') + "...' for player1 jump; the default 2_PAD stands", default_controls()},
+    {"carriage_return_inside", "[player1]\r\njump = K\rL\r\n", ":2: unknown key 'K L' for player1 jump; the default 2_PAD stands", default_controls()},
     {"unknown_section", "[player1]\nrun = J\n[jogador2]\nup = U\n", ":3: unknown section 'jogador2'; it is ignored", with_keys({{0, ACTION_RUN, KEY_J}})},
     {"missing_section", "jump = K\nattack = L\n", ": has no [player1] or [player2] section; the default keys stand", default_controls()},
     {"pad_start", "[player1]\npad_run = 7\n", ":2: bad pad buttons '7' for player1 pad_run (give button numbers from 0 to 11 but 7, Start, e.g. \"2 4 5\"); "
                                               "the default 2 4 5 stands",
+     default_controls()},
+    {"pad_button_past_32_bits", "[player1]\npad_jump = 4294967302\n", ":2: bad pad buttons '4294967302' for player1 pad_jump (give button numbers from 0 to 11 but 7, Start, e.g. \"2 4 5\"); "
+                                                                    "the default 1 stands",
+     default_controls()},
+    {"pad_button_past_the_pad", "[player1]\npad_jump = 3 12\n", ":2: bad pad buttons '3 12' for player1 pad_jump (give button numbers from 0 to 11 but 7, Start, e.g. \"2 4 5\"); "
+                                                             "the default 1 stands",
+     default_controls()},
+    {"pad_button_signed", "[player1]\npad_jump = +3\n", ":2: bad pad buttons '+3' for player1 pad_jump (give button numbers from 0 to 11 but 7, Start, e.g. \"2 4 5\"); "
+                                                      "the default 1 stands",
+     default_controls()},
+    {"pad_button_huge", "[player1]\npad_jump = 000000000000000000000000000000003 99999999999999999999999\n",
+     ":2: bad pad buttons '000000000000000000000000000000003 999999...' for player1 pad_jump (give button numbers from 0 to 11 but 7, Start, e.g. \"2 4 5\"); "
+     "the default 1 stands",
      default_controls()},
     {"pad_button_twice", "[player2]\npad_jump = 0\n", ":2: button 0 for player2 pad_jump is already player2 pad_attack's; the default 1 stands", default_controls()},
     {"binary", std::string("\x7f"
@@ -113,7 +171,7 @@ const FileCase FILE_CASES[] = {
 class ControlsFileTest : public ::testing::TestWithParam<FileCase> {
 };
 
-TEST_P(ControlsFileTest, ReadsTheKeysOrTellsOneLineAndKeepsTheDefaults)
+TEST_P(ControlsFileTest, ReadsTheKeysOrTellsEachWrongLineAndKeepsTheDefaults)
 {
     const FileCase &c = GetParam();
     TempDir dir;
@@ -121,12 +179,10 @@ TEST_P(ControlsFileTest, ReadsTheKeysOrTellsOneLineAndKeepsTheDefaults)
     write_text(path, c.text);
     ControlsReading r = read_controls_file(path);
     EXPECT_TRUE(r.found);
-    if (c.problem.empty()) {
-        EXPECT_TRUE(r.problems.empty()) << r.problems[0];
-    } else {
-        ASSERT_EQ(r.problems.size(), 1u) << (r.problems.empty() ? "none" : r.problems[0] + " | " + r.problems[1]);
-        EXPECT_EQ(r.problems[0], path + c.problem);
-    }
+    std::string told;
+    for (const std::string &line : r.problems)
+        told += line.substr(0, path.size()) == path ? line.substr(path.size()) + "\n" : "NOT ABOUT " + line + "\n";
+    EXPECT_EQ(told, c.problem.empty() ? "" : c.problem + "\n");
     EXPECT_EQ(controls_text(r.controls), controls_text(c.in_force));
 }
 
@@ -170,10 +226,83 @@ TEST(ControlsFile, WrittenFileReadsBackAndReplacesTheOldWhole)
     EXPECT_TRUE(r.problems.empty()) << r.problems[0];
     EXPECT_EQ(controls_text(r.controls), controls_text(custom));
     EXPECT_NE(read_text(path).find("[player2]"), std::string::npos);
-    EXPECT_NE(access((path + ".new").c_str(), F_OK), 0) << "the new file is left beside the old";
+    EXPECT_EQ(names_in(dir.path + "/quebrapau"), (std::vector<std::string>{"controls.cfg"})) << "a new file is left beside";
 
     EXPECT_FALSE(write_controls_file("/proc/quebrapau/controls.cfg", custom, &error));
     EXPECT_NE(error.find("/proc/quebrapau/controls.cfg: cannot be written ("), std::string::npos) << error;
+}
+
+TEST(ControlsFile, SaveThroughALinkKeepsTheLinkAndThePlayersOwnFiles)
+{
+    TempDir dir;
+    std::string config = dir.path + "/quebrapau", dotfiles = dir.path + "/dotfiles", error;
+    ASSERT_EQ(mkdir(config.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(dotfiles.c_str(), 0755), 0);
+    write_text(dotfiles + "/controls.cfg", "[player1]\njump = K\n");
+    ASSERT_EQ(chmod((dotfiles + "/controls.cfg").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("../dotfiles/controls.cfg", (config + "/controls.cfg").c_str()), 0);
+    write_text(config + "/controls.cfg.new", "the player's own\n");
+    Controls custom = laptop_controls();
+    custom.pad_buttons[1][PAD_ACTION_JUMP] = 1u << 6;
+
+    ASSERT_TRUE(write_controls_file(config + "/controls.cfg", custom, &error)) << error;
+    struct stat st;
+    ASSERT_EQ(lstat((config + "/controls.cfg").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link became a plain file";
+    EXPECT_EQ(read_text(dotfiles + "/controls.cfg"), controls_text(custom));
+    ASSERT_EQ(stat((dotfiles + "/controls.cfg").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u) << "the file keeps its permissions";
+    EXPECT_EQ(read_text(config + "/controls.cfg.new"), "the player's own\n");
+    EXPECT_EQ(names_in(config), (std::vector<std::string>{"controls.cfg", "controls.cfg.new"}));
+    EXPECT_EQ(names_in(dotfiles), (std::vector<std::string>{"controls.cfg"})) << "a new file is left beside";
+
+    // A link to a file not there yet: the file is made where it points.
+    ASSERT_EQ(unlink((config + "/controls.cfg").c_str()), 0);
+    ASSERT_EQ(symlink((dotfiles + "/keys/mine.cfg").c_str(), (config + "/controls.cfg").c_str()), 0);
+    ASSERT_TRUE(write_controls_file(config + "/controls.cfg", custom, &error)) << error;
+    EXPECT_EQ(read_text(dotfiles + "/keys/mine.cfg"), controls_text(custom));
+    ASSERT_EQ(lstat((config + "/controls.cfg").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+// A folder with a tmpfs of one page mounted on it, in a mount namespace of this
+// thread's own; why not, when it cannot be had (not root, no namespaces).
+class FullDisk {
+public:
+    explicit FullDisk(const std::string &at) : path(at)
+    {
+        if (unshare(CLONE_NEWNS) != 0)
+            why_not = std::string("unshare(CLONE_NEWNS): ") + strerror(errno);
+        else if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            why_not = std::string("making / private: ") + strerror(errno);
+        else if (mount("tmpfs", at.c_str(), "tmpfs", 0, "size=4k,mode=0755") != 0)
+            why_not = std::string("mount -t tmpfs -o size=4k: ") + strerror(errno);
+        else
+            mounted = true;
+    }
+    ~FullDisk()
+    {
+        if (mounted)
+            umount2(path.c_str(), MNT_DETACH);
+    }
+    std::string path, why_not;
+    bool mounted = false;
+};
+
+TEST(ControlsFile, SaveOnAFullDiskKeepsTheOldFileAndSaysWhy)
+{
+    TempDir dir;
+    FullDisk disk(dir.path);
+    if (!disk.mounted)
+        GTEST_SKIP() << "no small disk to fill here (" << disk.why_not << ")";
+    std::string path = dir.path + "/controls.cfg", error, old = "[player1]\njump = K\n";
+    write_text(path, old);   // takes the disk's one page
+    ASSERT_EQ(read_text(path), old);
+
+    EXPECT_FALSE(write_controls_file(path, laptop_controls(), &error));
+    EXPECT_EQ(error, path + ": cannot be written (No space left on device)");
+    EXPECT_EQ(read_text(path), old);
+    EXPECT_EQ(names_in(dir.path), (std::vector<std::string>{"controls.cfg"}));
 }
 
 TEST(ControlsFile, PathFollowsTheConfigurationDirectory)

@@ -32,6 +32,16 @@ std::string read_file(const fs::path &path)
     return text.str();
 }
 
+// The names in the folder of path, sorted: after a save, only the file itself.
+std::vector<std::string> names_beside(const fs::path &path)
+{
+    std::vector<std::string> names;
+    for (const auto &entry : fs::directory_iterator(path.parent_path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 // A game whose controls file lives in a directory of the test's own (XDG_CONFIG_HOME).
 class ControlsE2E : public GameSession {
 protected:
@@ -162,7 +172,7 @@ TEST_F(ControlsE2E, LaptopLayoutSetUpInTheGameThenPlayedWithNoKeypadKey)
     }
     const std::string saved = read_file(file_);
     EXPECT_NE(saved.find("jump = RSHIFT"), std::string::npos) << saved;
-    EXPECT_FALSE(fs::exists(file_.string() + ".new"));
+    EXPECT_EQ(names_beside(file_), std::vector<std::string>{"controls.cfg"}) << "a new file is left beside";
 
     auto run = start_game(Players::One);
     ASSERT_TRUE(run);
@@ -228,7 +238,7 @@ TEST_F(ControlsE2E, EscapeInTheSetUpLeavesTheOldFileByteForByte)
     ASSERT_TRUE(menu1);
     EXPECT_TRUE(shows_within(*menu1, telling_points(*menu1, {}), kReactMs)) << "no menu after the set-up";
     EXPECT_EQ(read_file(file_), old);
-    EXPECT_FALSE(fs::exists(file_.string() + ".new"));
+    EXPECT_EQ(names_beside(file_), std::vector<std::string>{"controls.cfg"}) << "a new file is left beside";
     request_close(dpy_, w_);
     EXPECT_EQ(run->wait_exit(kReactMs), 0) << transcript(*run);
 }
