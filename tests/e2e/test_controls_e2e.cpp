@@ -283,6 +283,8 @@ TEST_F(ControlsE2E, ControlsOptionPrintsTheKeysInForceAndTheirFile)
         {"custom", "[player1]\njump = L\n", "# the keys in force, from ", "L", ""},
         {"damaged", "[player1]\njump = NOPE\n", "# the keys in force, from ", "2_PAD",
          "controls.cfg:2: unknown key 'NOPE' for player1 jump; the default 2_PAD stands\n"},
+        {"given_twice", "[player1]\njump = L\n\njump = K\n", "# the keys in force, from ", "L",
+         "controls.cfg:4: a second 'jump' in [player1] (the first is line 2); it is ignored\n"},
     };
     for (const auto &c : cases) {
         if (c.file)
