@@ -237,10 +237,10 @@ static void read_section_line(Reader *r, const std::string &line, int number)
     r->section = player;
 }
 
-// Reads every line of the text in turn.
+// Reads every line of the text in turn, past the byte order mark some editors put first.
 static void read_lines(Reader *r, const char *data, size_t size)
 {
-    size_t start = 0;
+    size_t start = size >= 3 && memcmp(data, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
     for (int number = 1; start < size; number++) {
         const char *end = (const char *)memchr(data + start, '\n', size - start);
         size_t stop = end ? (size_t)(end - data) : size;

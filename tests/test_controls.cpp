@@ -102,6 +102,7 @@ void PrintTo(const FileCase &c, std::ostream *os) { *os << c.what; }
 const FileCase FILE_CASES[] = {
     {"good", "# laptop\n[player1]\njump = L\nattack = k\n", "",
      with_keys({{0, ACTION_JUMP, KEY_L}, {0, ACTION_ATTACK, KEY_K}})},
+    {"byte_order_mark", "\xEF\xBB\xBF[player1]\r\njump = L\r\n", "", with_keys({{0, ACTION_JUMP, KEY_L}})},
     {"swapped_keys_are_no_clash", "[player1]\njump = 0_PAD\nattack = 2_PAD\n", "",
      with_keys({{0, ACTION_JUMP, KEY_0_PAD}, {0, ACTION_ATTACK, KEY_2_PAD}})},
     {"pads", "[player2]\npad_run = 3\npad_jump = 4 5\n", "", [] {
