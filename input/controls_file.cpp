@@ -312,7 +312,7 @@ static void settle_shared_buttons(Reader *r, int p)
 static size_t text_char_length(const unsigned char *p, size_t n)
 {
     if (p[0] < 0x80)
-        return p[0] >= 0x20 || p[0] == '\t' || p[0] == '\n' || p[0] == '\r' ? 1 : 0;
+        return (p[0] >= 0x20 && p[0] != 0x7F) || p[0] == '\t' || p[0] == '\n' || p[0] == '\r' ? 1 : 0;
     size_t length = p[0] >= 0xC2 && p[0] <= 0xDF ? 2 : p[0] >= 0xE0 && p[0] <= 0xEF ? 3
                                                    : p[0] >= 0xF0 && p[0] <= 0xF4   ? 4
                                                                                     : 0;

@@ -165,6 +165,7 @@ const FileCase FILE_CASES[] = {
                            10),
      ": is not a text file; the default keys stand", default_controls()},
     {"broken_utf8", "[player1]\njump = L\xff\x99\n", ": is not a text file; the default keys stand", default_controls()},
+    {"delete_character", "[player1]\njump = L\x7f\n", ": is not a text file; the default keys stand", default_controls()},
     {"empty", "", ": is empty; the default keys stand", default_controls()},
     {"enormous", std::string(CONTROLS_FILE_MAX_BYTES + 10, '#'), ": is larger than 65536 bytes; the default keys stand", default_controls()},
 };
