@@ -32,8 +32,8 @@ std::string controls_file_path(void)
 // ---------------------------------------------------------------- reading
 
 // The sections of the file, in the order met.
-enum Section { LOOSE = -2,     // before the first section line
-               IGNORED = -1 }; // an unknown or badly written section; else a player
+enum Section { LOOSE = -2,       // before the first section line
+               IGNORED = -1 };   // an unknown or badly written section; else a player
 
 // The reading under way: the result, where each entry came from, and what the lines so far set.
 struct Reader {
@@ -199,8 +199,7 @@ static void read_entry_line(Reader *r, const std::string &line, int number)
     }
     int first = earlier_line(r, player, action, pad_action);
     if (first) {
-        problem(r, number, "a second " + quoted(entry) + " in [" + SECTIONS[player] + "] (the first is line " +
-                               std::to_string(first) + "); it is ignored");
+        problem(r, number, "a second " + quoted(entry) + " in [" + SECTIONS[player] + "] (the first is line " + std::to_string(first) + "); it is ignored");
         return;
     }
     if (action >= 0)
@@ -221,8 +220,7 @@ static void read_section_line(Reader *r, const std::string &line, int number)
     r->section = IGNORED;
     std::string inside = line.size() >= 2 && line.back() == ']' ? line.substr(1, line.size() - 2) : "";
     if (inside.find_first_of("[]") != std::string::npos || trimmed(inside).empty()) {
-        problem(r, number, "bad section line " + quoted(line) +
-                               " (give it as \"[player1]\"); it and its entries are ignored");
+        problem(r, number, "bad section line " + quoted(line) + " (give it as \"[player1]\"); it and its entries are ignored");
         return;
     }
     std::string section = trimmed(inside);

@@ -16,9 +16,9 @@ int make_dirs(const std::string &dir, std::string *failed = nullptr);
 std::string xdg_dir(const char *variable, const char *home_part);
 
 // What read_bounded_file found.
-enum class FileRead { READ,      // *text holds the whole file
-                      MISSING,   // there is no such file (or a folder above it is missing)
-                      FAILED };  // *problem says why, e.g. "is a directory"
+enum class FileRead { READ,       // *text holds the whole file
+                      MISSING,    // there is no such file (or a folder above it is missing)
+                      FAILED };   // *problem says why, e.g. "is a directory"
 
 // Reads the regular file at path, at most max bytes, without ever blocking on what
 // stands in its place (a FIFO, a device). The problems: "is a directory", "is not a
