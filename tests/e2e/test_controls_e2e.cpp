@@ -243,6 +243,29 @@ TEST_F(ControlsE2E, EscapeInTheSetUpLeavesTheOldFileByteForByte)
     EXPECT_EQ(run->wait_exit(kReactMs), 0) << transcript(*run);
 }
 
+TEST_F(ControlsE2E, SetUpSavesThroughALinkedFileAndLeavesThePlayersOwnFiles)
+{
+    const fs::path dotfiles = config_ / "dotfiles" / "keys.cfg";
+    fs::create_directories(dotfiles.parent_path());
+    fs::create_directories(file_.parent_path());
+    std::ofstream(dotfiles) << "[player1]\njump = L\n";
+    fs::create_symlink("../dotfiles/keys.cfg", file_);
+    std::ofstream(file_.string() + ".new") << "the player's own\n";
+    auto run = open_setup();
+    ASSERT_TRUE(run);
+    hold_key(dpy_, XK_F2);       // the laptop layout
+    hold_key(dpy_, XK_Return);   // saved
+    const auto start = Clock::now();
+    while (read_file(dotfiles).find("RSHIFT") == std::string::npos && ms_since(start) < kReactMs)
+        sleep_ms(50);
+    request_close(dpy_, w_);
+    EXPECT_EQ(run->wait_exit(kReactMs), 0) << transcript(*run);
+    EXPECT_NE(read_file(dotfiles).find("jump = RSHIFT"), std::string::npos) << read_file(dotfiles);
+    EXPECT_TRUE(fs::is_symlink(file_)) << "the link became a plain file";
+    EXPECT_EQ(read_file(file_.string() + ".new"), "the player's own\n");
+    EXPECT_EQ(names_beside(dotfiles), std::vector<std::string>{"keys.cfg"}) << "a new file is left beside";
+}
+
 TEST_F(ControlsE2E, ControlsPictureIsTodaysWithoutAFileAndShowsTheKeysInForceWithOne)
 {
     auto menu6 = picture("menu6.bmp");
