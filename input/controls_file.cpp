@@ -39,6 +39,7 @@ enum Section { LOOSE = -2,       // before the first section line
 struct Reader {
     ControlsReading result;
     std::string name;
+    std::vector<std::pair<int, std::string>> told;   // each problem with its line (0: the whole file)
     int section = LOOSE;
     bool any_section = false;              // a section line, good or bad, was met
     bool player_seen[PLAYERS] = {};        // its section line was met
@@ -52,7 +53,22 @@ struct Reader {
 static void problem(Reader *r, int line, const std::string &what)
 {
     std::string where = r->name + (line ? ":" + std::to_string(line) : std::string()) + ": ";
-    r->result.problems.push_back(where + what);
+    r->told.push_back({line, where + what});
+}
+
+// The problems in the order of their lines, the first CONTROLS_PROBLEMS_TOLD of them
+// and then one line for the rest, so that a damaged file cannot flood the terminal.
+static std::vector<std::string> problems_told(Reader *r)
+{
+    std::stable_sort(r->told.begin(), r->told.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < r->told.size() && i < CONTROLS_PROBLEMS_TOLD; i++)
+        lines.push_back(r->told[i].second);
+    if (r->told.size() > CONTROLS_PROBLEMS_TOLD)
+        lines.push_back(r->name + ": " + std::to_string(r->told.size() - CONTROLS_PROBLEMS_TOLD) +
+                        " more problems, not told one by one");
+    return lines;
 }
 
 // Text without blanks at either end.
@@ -339,27 +355,34 @@ static std::string whole_text_problem(const char *data, size_t size)
     return blank ? "is empty" : "";
 }
 
+// Reads the text into the reader: its lines, then the keys and buttons given twice.
+static void read_text(Reader *r, const char *data, size_t size)
+{
+    std::string whole = whole_text_problem(data, size);
+    if (!whole.empty()) {
+        problem(r, 0, whole + "; the default keys stand");
+        return;
+    }
+    read_lines(r, data, size);
+    if (!r->any_section) {
+        r->told.clear();
+        r->result.controls = default_controls();
+        problem(r, 0, "has no [player1] or [player2] section; the default keys stand");
+        return;
+    }
+    settle_shared_keys(r);
+    for (int p = 0; p < PLAYERS; p++)
+        settle_shared_buttons(r, p);
+}
+
 ControlsReading read_controls_text(const std::string &name, const char *data, size_t size)
 {
     Reader r;
     r.name = name;
     r.result.controls = default_controls();
     r.result.found = true;
-    std::string whole = whole_text_problem(data, size);
-    if (!whole.empty()) {
-        problem(&r, 0, whole + "; the default keys stand");
-        return r.result;
-    }
-    read_lines(&r, data, size);
-    if (!r.any_section) {
-        r.result.problems.clear();
-        r.result.controls = default_controls();
-        problem(&r, 0, "has no [player1] or [player2] section; the default keys stand");
-        return r.result;
-    }
-    settle_shared_keys(&r);
-    for (int p = 0; p < PLAYERS; p++)
-        settle_shared_buttons(&r, p);
+    read_text(&r, data, size);
+    r.result.problems = problems_told(&r);
     return r.result;
 }
 

@@ -15,11 +15,14 @@
 // The largest controls file read; a larger one is refused whole.
 const size_t CONTROLS_FILE_MAX_BYTES = 65536;
 
+// The most problems of one file told one by one; one more line counts the rest.
+const size_t CONTROLS_PROBLEMS_TOLD = 20;
+
 // What reading a controls file found.
 struct ControlsReading {
     Controls controls;                   // the file's choices, the defaults wherever it is silent or wrong
     bool found = false;                  // a file (good or bad) was there
-    std::vector<std::string> problems;   // one line each: "PATH:LINE: what is wrong; what stands"
+    std::vector<std::string> problems;   // one line each: "PATH:LINE: what is wrong; what stands", in the order of the lines
 };
 
 // The controls file's path; "" when neither XDG_CONFIG_HOME nor HOME is set.

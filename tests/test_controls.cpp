@@ -160,6 +160,23 @@ const FileCase FILE_CASES[] = {
      "the default 1 stands",
      default_controls()},
     {"pad_button_twice", "[player2]\npad_jump = 0\n", ":2: button 0 for player2 pad_jump is already player2 pad_attack's; the default 1 stands", default_controls()},
+    {"told_in_the_order_of_lines", "[player1]\njump = W\nkick = K\n",
+     ":2: W for player1 jump is already player2 jump's key; the default 2_PAD stands\n"
+     ":3: unknown entry 'kick' in [player1]; it is ignored",
+     default_controls()},
+    {"flood_of_sections", [] {
+         std::string text;
+         for (int i = 0; i < 30; i++)
+             text += "[player1]\n";
+         return text;
+     }(),
+     [] {
+         std::string told;
+         for (int line = 2; line <= 21; line++)
+             told += ":" + std::to_string(line) + ": a second [player1]; its entries join the first's\n";
+         return told + ": 9 more problems, not told one by one";
+     }(),
+     default_controls()},
     {"binary", std::string("\x7f"
                            "ELF\x02\x01\x01\0\0\0",
                            10),
