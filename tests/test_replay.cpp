@@ -2,6 +2,7 @@
 // replay directory; the command line; damaged replay files, each one clear fault.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -167,6 +168,139 @@ TEST_F(ReplayTest, TheDirectoryKeepsTheNewestFifty)
     ASSERT_EQ(names.size(), 51u);                             // fifty replays and the notes
     EXPECT_EQ(names.front(), "2025-01-01_12-06-00.replay");   // the six oldest are gone
     EXPECT_EQ(names.back(), "notes.txt");
+}
+
+// ---------------------------------------------------------------- pruning
+
+// A directory of replays before a game is recorded, and what pruning leaves of it.
+struct Pruning {
+    const char *name;
+    std::vector<std::string> before;   // files made before the game, oldest names first
+    std::vector<std::string> gone;     // of those, the ones pruning removes
+    bool says_more;                    // one line: more than fifty remain
+};
+
+void PrintTo(const Pruning &p, std::ostream *os) { *os << p.name; }
+
+// `count` recordings named by `stamp` with a minute from 0 up ("%02d" in it).
+std::vector<std::string> recordings(const char *stamp, int count = 50)
+{
+    std::vector<std::string> names;
+    for (int minute = 0; minute < count; minute++) {
+        char name[64];
+        snprintf(name, sizeof name, stamp, minute);
+        names.push_back(name);
+    }
+    return names;
+}
+
+std::vector<std::string> plus(std::vector<std::string> a, const std::vector<std::string> &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+class PruningTest : public ::testing::TestWithParam<Pruning> {
+protected:
+    void SetUp() override { setenv("XDG_DATA_HOME", home.path.c_str(), 1); }
+    void TearDown() override { unsetenv("XDG_DATA_HOME"); }
+    fs::path replays() { return home.path / "quebrapau" / "replays"; }
+    TempDir home;
+};
+
+TEST_P(PruningTest, RemovesOnlyTheGamesOwnOldestAndNeverTheOneItWrites)
+{
+    const Pruning &p = GetParam();
+    fs::create_directories(replays());
+    for (const std::string &name : p.before)
+        std::ofstream(replays() / name) << "a recording\n";
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(start_recording(game_version(), 1, 7));
+    std::string said = testing::internal::GetCapturedStderr();
+    record_end(0, 0, "escape");
+    finish_recording();
+    // The game's own file is there and whole, named in UTC.
+    fs::path mine = recording_path();
+    EXPECT_NE(mine.filename().string().find("Z"), std::string::npos) << mine;
+    Replay replay;
+    EXPECT_EQ(read_replay_file(mine.c_str(), game_version(), &replay), "");
+    for (const std::string &name : p.before) {
+        bool gone = std::find(p.gone.begin(), p.gone.end(), name) != p.gone.end();
+        EXPECT_EQ(fs::exists(replays() / name), !gone) << name;
+    }
+    EXPECT_EQ(said.empty(), !p.says_more) << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PruningTest,
+    ::testing::Values(
+        // A player's own files beside fifty recordings: only the oldest recording goes.
+        Pruning{"BesideThePlayersOwnFiles",
+                plus(recordings("2025-01-01_12-%02d-00.replay"),
+                     {"1 my best game ever.replay", "0-keep.replay", "2025-01-01_11-00-00.replay.bak",
+                      "2025-01-01_11-00-00 copy.replay", "2025-01-01_11-00-00-1.replay", "2025-01-01_11-00-00-07.replay",
+                      "2025-13-01_11-00-00.replay", "2025-01-01_11-00-00Z-100.replay", "9999.replay"}),
+                {"2025-01-01_12-00-00.replay"}, false},
+        // Fifty recordings dated in the future: the game's own is the oldest, and stays.
+        Pruning{"BesideRecordingsDatedInTheFuture", recordings("2999-01-01_12-%02d-00.replay"),
+                {"2999-01-01_12-00-00.replay"}, false},
+        Pruning{"BesideRecordingsDatedInTheFutureInUtc", recordings("2999-01-01_12-%02d-00Z.replay"),
+                {"2999-01-01_12-00-00Z.replay"}, false},
+        // The second game of a second comes after the first, the tenth after the third,
+        // and the older local names before the UTC ones of a later day.
+        Pruning{"TheSecondGameOfASecondAfterTheFirst",
+                plus({"2025-01-01_12-00-00-2.replay", "2025-01-01_12-00-00.replay", "2025-01-01_12-00-00-10.replay",
+                      "2025-01-01_12-00-00-3.replay"},
+                     recordings("2025-06-01_12-%02d-00Z.replay", 47)),
+                {"2025-01-01_12-00-00.replay", "2025-01-01_12-00-00-2.replay"}, false}),
+    [](const ::testing::TestParamInfo<Pruning> &info) { return std::string(info.param.name); });
+
+// Holds the file open and locked, as the game that writes it does.
+int hold(const fs::path &file)
+{
+    int fd = open(file.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+TEST_F(PruningTest, NeverRemovesARecordingAnotherGameWrites)
+{
+    fs::create_directories(replays());
+    for (const std::string &name : recordings("2025-01-01_12-%02d-00Z.replay"))
+        std::ofstream(replays() / name) << "a recording\n";
+    int other = hold(replays() / "2025-01-01_12-00-00Z.replay");
+    ASSERT_GE(other, 0);
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(start_recording(game_version(), 1, 7));
+    std::string said = testing::internal::GetCapturedStderr();
+    finish_recording();
+    close(other);
+    EXPECT_TRUE(fs::exists(replays() / "2025-01-01_12-00-00Z.replay"));
+    EXPECT_FALSE(fs::exists(replays() / "2025-01-01_12-01-00Z.replay"));   // the next oldest instead
+    EXPECT_EQ(said, "");
+}
+
+TEST_F(PruningTest, WhenEveryOtherIsInUseItSaysSoInOneLine)
+{
+    fs::create_directories(replays());
+    std::vector<int> held;
+    for (const std::string &name : recordings("2025-01-01_12-%02d-00Z.replay")) {
+        std::ofstream(replays() / name) << "a recording\n";
+        held.push_back(hold(replays() / name));
+        ASSERT_GE(held.back(), 0);
+    }
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(start_recording(game_version(), 1, 7));
+    std::string said = testing::internal::GetCapturedStderr();
+    finish_recording();
+    for (int fd : held)
+        close(fd);
+    EXPECT_EQ(std::distance(fs::directory_iterator(replays()), {}), 51);
+    EXPECT_EQ(said, "quebrapau: " + replays().string() +
+                        " keeps 51 recordings, more than 50: the others are in use or cannot be removed\n");
 }
 
 TEST(ReplayOptions, NoRecordReplayAndVerify)
