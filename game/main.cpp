@@ -177,7 +177,9 @@ int main(int argc, char **argv)
     if (watching) {
         decode_all_pictures();
         int choice = replay.players == 1 ? CHOICE_ONE_PLAYER : CHOICE_TWO_PLAYERS;
-        return play(choice, {&recorded, replay.seed, replay.players, false, &replay}, true, nullptr);
+        status = play(choice, {&recorded, replay.seed, replay.players, false, &replay}, true, nullptr);
+        say_where_replay_stops(replay);
+        return status;
     }
     if (options.setup_keys)
         run_setup_keys();

@@ -14,9 +14,14 @@ bool load_replay(const char *path, Replay *replay);
 // frees its stage. The library must be started; verify_replay and the benchmark call it.
 void check_replay(const Replay &replay);
 
+// --replay, after the game: one line on standard error when the replay was a
+// recording cut short and was played to where it stops.
+void say_where_replay_stops(const Replay &replay);
+
 // --verify: plays the replay at path as fast as the machine allows and prints one
 // line, the game's end and length or where it parts from its recording. Returns
-// the exit status: 0 the same, 1 it differs, 2 a bad file or picture.
+// the exit status: 0 the same, 1 it differs, 2 a bad file or picture. A recording
+// cut short is played to where it stops and said so, with status 2: a damaged file.
 int verify_replay(const char *path);
 
 #endif

@@ -129,13 +129,45 @@ TEST_F(ReplayTest, AReplayWhoseInputsWereChangedPartsAtTheFirstCheckAfter)
     Replay replay;
     ASSERT_EQ(read_replay_file(file.c_str(), game_version(), &replay), "");
     // Player one attacks for a step more, a little after 12 s.
+    InputFrame attack = empty_frame();
+    attack.players[0].attack = true;
     for (ReplayChange &c : replay.changes)
         if (c.t > 12000 && c.t < 14000)
-            c.frame.players[0].attack = !c.frame.players[0].attack;
+            c.held ^= bits_of_frame(attack);
     ReplaySource source(replay);
     play(&source, replay.seed, false, &replay);
     EXPECT_TRUE(session_over());
     EXPECT_EQ(session_parting(), "the check at 20.0 s differs");
+}
+
+TEST_F(ReplayTest, ARecordingCutShortPlaysToItsLastWholeLineAndStopsThere)
+{
+    ScriptedGame players;
+    std::string live = play(&players, 11, true, nullptr);
+    fs::path file = *fs::directory_iterator(replays());
+    // The game was killed while it wrote the first line past 15 s.
+    std::string text = read_file(file);
+    size_t cut = text.find("\nseed ");
+    long stops = 0;
+    for (size_t next; (next = text.find('\n', cut + 1)) != std::string::npos && next + 1 < text.size();) {
+        long t = std::atol(text.c_str() + next + 1);
+        cut = next;
+        if (t >= 15000)
+            break;
+        stops = t;
+    }
+    Replay replay;
+    ASSERT_EQ(parse_replay(text.substr(0, cut + 4), game_version(), &replay), "");
+    EXPECT_TRUE(replay.cut_short);
+    EXPECT_EQ(replay.end.t, stops);
+    EXPECT_EQ(replay.checks.size(), 1u);
+
+    ReplaySource source(replay);
+    std::string again = play(&source, replay.seed, false, &replay);
+    EXPECT_TRUE(session_over());
+    EXPECT_EQ(session_parting(), "");
+    EXPECT_EQ(again, live.substr(0, again.size()));
+    EXPECT_LT(again.size(), live.size());
 }
 
 TEST_F(ReplayTest, AnUnwritableDirectoryIsOneLineAndTheGamePlaysOn)
@@ -363,9 +395,10 @@ INSTANTIATE_TEST_SUITE_P(
         Damaged{"AnotherGameVersion", "quebrapau replay 1\ngame 0.9.0\nplayers 2\nseed 7\n100 end 00000000 escape\n",
                 "recorded by version 0.9.0 of the game, this is " + std::string(game_version())},
         Damaged{"CutInTheHeader", GAME, "cut short in its header"},
-        Damaged{"CutShort", HEADER + "100 +p1.right\n200 -p1.right\n", "cut short: no end line"},
         Damaged{"ThreePlayers", GAME + "players 3\nseed 7\n", "line 3: players must be 1 or 2"},
-        Damaged{"SeedTooLarge", GAME + "players 1\nseed 4294967296\n", "line 4: no seed"},
+        Damaged{"SeedTooLarge", GAME + "players 1\nseed 4294967296\n", "line 4: a seed too large: '4294967296' (at most 4294967295)"},
+        Damaged{"SeedOfAHundredDigits", GAME + "players 1\nseed " + std::string(100, '9') + "\n",
+                "line 4: a seed too large: '" + std::string(40, '9') + "' (at most 4294967295)"},
         Damaged{"TimesGoBack", HEADER + "300 +p1.up\n200 -p1.up\n300 end 00000000 escape\n",
                 "line 6: times go back, 200 after 300"},
         Damaged{"TwoChangesAtOnce", HEADER + "300 +p1.up\n300 -p1.up\n300 end 00000000 escape\n",
@@ -375,14 +408,131 @@ INSTANTIATE_TEST_SUITE_P(
         Damaged{"LetGoUnheld", HEADER + "300 -escape\n", "line 5: escape let go while not held"},
         Damaged{"NoChange", HEADER + "300\n", "line 5: a change line with no change"},
         Damaged{"NotATime", HEADER + "soon +p1.up\n", "line 5: not a time: 'soon'"},
-        Damaged{"TimeTooLate", HEADER + "99999999999 +p1.up\n", "line 5: not a time: '99999999999'"},
+        Damaged{"TimeTooLate", HEADER + "99999999999 +p1.up\n", "line 5: a time too large: '99999999999' (a replay is a day at most)"},
+        Damaged{"TimeJustPastADay", HEADER + "86400010 +p1.up\n", "line 5: a time too large: '86400010' (a replay is a day at most)"},
+        Damaged{"TimeOfTwentyDigits", HEADER + "18446744073709551626 +p1.up\n",
+                "line 5: a time too large: '18446744073709551626' (a replay is a day at most)"},
+        Damaged{"NegativeTime", HEADER + "-10 +p1.up\n", "line 5: not a time: '-10'"},
+        Damaged{"TimeOffTheGrid", HEADER + "1235 +p1.up\n", "line 5: a time off the steps' 10 ms grid: 1235"},
+        Damaged{"EndOffTheGrid", HEADER + "1235 end 00000000 escape\n", "line 5: a time off the steps' 10 ms grid: 1235"},
+        Damaged{"ChecksRemoved", HEADER + "100 +p1.up\n25000 end 00000000 escape\n", "line 6: no check at 10.0 s"},
+        Damaged{"ASecondCheckRemoved", HEADER + "10000 check 00000000\n20010 +p1.up\n", "line 6: no check at 20.0 s"},
+        Damaged{"CheckOffTheGrid", HEADER + "5000 check 00000000\n", "line 5: a check off the 10 s grid, at 5000"},
+        Damaged{"CheckTwice", HEADER + "10000 check 00000000\n10000 check 00000000\n", "line 6: two checks at 10000"},
+        Damaged{"LongLine", HEADER + "100 +p1.up" + std::string(600, ' ') + "\n", "line 5: longer than 512 bytes"},
+        Damaged{"LongFirstLine", std::string(100000, 'q') + "\n", "not a replay file"},
+        Damaged{"BadChecksumOfTheEnd", HEADER + "300 end 0000000g escape\n",
+                "line 5: an end needs a checksum and victory, game-over, escape or closed"},
         Damaged{"BadChecksum", HEADER + "10000 check 12345\n", "line 5: a check needs one checksum of eight hexadecimal digits"},
         Damaged{"UnknownEnd", HEADER + "300 end 00000000 draw\n",
                 "line 5: an end needs a checksum and victory, game-over, escape or closed"},
         Damaged{"LineAfterTheEnd", HEADER + "300 end 00000000 escape\n400 +p1.up\n", "line 6: a line after the end"},
-        Damaged{"ControlCharacters", HEADER + "300 +p1.up\r\n", "line 5: not plain text"},
+        Damaged{"ControlCharacters", HEADER + "300 +p1.up\t\n", "line 5: not plain text"},
+        Damaged{"TwoCarriageReturns", HEADER + "300 +p1.up\r\r\n", "line 5: not plain text"},
+        Damaged{"ACarriageReturnInside", HEADER + "300 +p1.up\r+p1.run\n", "line 5: not plain text"},
+        Damaged{"WithCrlfLineEnds", "quebrapau replay 1\r\ngame " + std::string(game_version()) +
+                                        "\r\nplayers 2\r\nseed 7\r\n100 +p1.up\r\n200 end 00000000 escape\r\n",
+                ""},
+        Damaged{"NoNewlineAfterTheEnd", HEADER + "100 +p1.up\n200 end 00000000 escape", ""},
+        Damaged{"GarbageAfterTheEndWithNoNewline", HEADER + "200 end 00000000 escape\nxx", "line 6: a line after the end"},
         Damaged{"Blanks", HEADER + "   \n", "line 5: a line of blanks"}),
     [](const ::testing::TestParamInfo<Damaged> &info) { return std::string(info.param.name); });
+
+// A recording with no end line, and where it stops.
+struct CutShort {
+    const char *name;
+    std::string text;
+    long stops;       // the last step the file vouches for
+    size_t changes;   // the changes read
+};
+
+void PrintTo(const CutShort &c, std::ostream *os) { *os << c.name; }
+
+class CutShortReplay : public ::testing::TestWithParam<CutShort> {};
+
+TEST_P(CutShortReplay, IsReadToItsLastWholeLine)
+{
+    Replay replay;
+    ASSERT_EQ(parse_replay(GetParam().text, game_version(), &replay), "");
+    EXPECT_TRUE(replay.cut_short);
+    EXPECT_EQ(replay.how, "");
+    EXPECT_EQ(replay.end.t, GetParam().stops);
+    EXPECT_EQ(replay.changes.size(), GetParam().changes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CutShortReplay,
+    ::testing::Values(
+        CutShort{"AtALine", HEADER + "100 +p1.right\n200 -p1.right\n", 200, 2},
+        CutShort{"InALine", HEADER + "100 +p1.right\n200 -p1.right\n300 +p1.ri", 200, 2},
+        CutShort{"InALineThatReadsWhole", HEADER + "100 +p1.right\n200 -p1.right\n300 +p1.run", 200, 2},
+        CutShort{"InTheEndLine", HEADER + "100 +p1.right\n200 end 0000", 100, 1},
+        CutShort{"WithTheZerosOfAPowerCut", HEADER + "100 +p1.right\n" + std::string(4096, '\0'), 100, 1},
+        CutShort{"WithALongTailOfZeros", HEADER + "100 +p1.right\n" + std::string(100000, '\0'), 100, 1},
+        CutShort{"AfterACheck", HEADER + "100 +p1.right\n10000 check 00000000\n", 10000, 1},
+        // The cut lost the check of the step at 20 s: the file vouches for the step before.
+        CutShort{"BeforeTheCheckOfItsLastStep", HEADER + "10000 check 00000000\n20000 +p1.up\n", 19990, 1},
+        CutShort{"AfterItsHeader", HEADER, 0, 0}),
+    [](const ::testing::TestParamInfo<CutShort> &info) { return std::string(info.param.name); });
+
+// A game with a change at every other step and its checks, `bytes` long at least,
+// and its end.
+std::string long_game(size_t bytes)
+{
+    std::string text = HEADER;
+    bool held = false;
+    long t = 10;
+    for (; text.size() < bytes; t += 10) {
+        if (t % REPLAY_CHECK_MS == 0)
+            text += check_line(t, (unsigned)t);
+        else if (t % 20 == 10) {
+            text += std::to_string(t) + (held ? " -p1.up\n" : " +p1.up\n");
+            held = !held;
+        }
+    }
+    return text + end_line(t, 0xabcd, "victory");
+}
+
+TEST(ReplayFile, IsReadPieceByPieceAsTheSameReplayAsItsText)
+{
+    TempDir dir;
+    std::string text = long_game(300000);
+    // Cut anywhere, the file reads as its text does, and a piece's edge changes nothing.
+    for (size_t size : {text.size(), (size_t)65536, (size_t)65537, (size_t)131071, (size_t)200003}) {
+        fs::path file = dir.path / ("game" + std::to_string(size) + ".replay");
+        std::ofstream(file, std::ios::binary) << text.substr(0, size);
+        Replay from_file, from_text;
+        std::string fault = read_replay_file(file.c_str(), game_version(), &from_file);
+        EXPECT_EQ(fault, parse_replay(text.substr(0, size), game_version(), &from_text)) << size;
+        EXPECT_EQ(from_file.changes.size(), from_text.changes.size()) << size;
+        EXPECT_EQ(from_file.checks.size(), from_text.checks.size()) << size;
+        EXPECT_EQ(from_file.end.t, from_text.end.t) << size;
+        EXPECT_EQ(from_file.cut_short, size < text.size()) << size;
+    }
+    Replay whole;
+    ASSERT_EQ(parse_replay(text, game_version(), &whole), "");
+    EXPECT_EQ(whole.how, "victory");
+    EXPECT_EQ(whole.checks.size(), (size_t)whole.end.t / REPLAY_CHECK_MS);
+    EXPECT_EQ(whole.changes.back().held, 0u);   // p1.up let go last
+}
+
+TEST(ReplayFile, TheLongestLineOfAChangeIsRead)
+{
+    InputFrame all = empty_frame();
+    for (int f = 0; f < FRAME_FIELDS; f++)
+        *frame_field(&all, f) = true;
+    std::string line = change_line(MAX_REPLAY_MS, empty_frame(), all);
+    EXPECT_LT(line.size(), MAX_REPLAY_LINE);
+    Replay replay;
+    std::string text = HEADER;
+    for (long t = REPLAY_CHECK_MS; t <= MAX_REPLAY_MS; t += REPLAY_CHECK_MS)
+        text += check_line(t, 0);
+    EXPECT_EQ(parse_replay(text + line, game_version(), &replay), "");   // cut short
+    EXPECT_EQ(parse_replay(text + line + end_line(MAX_REPLAY_MS, 0, "closed"), game_version(), &replay), "");
+    ASSERT_EQ(replay.changes.size(), 1u);
+    EXPECT_EQ(replay.changes[0].held, bits_of_frame(all));
+    EXPECT_TRUE(same_frame(frame_of_change(replay.changes[0]), all));
+}
 
 TEST(DamagedReplayFile, ADirectoryAFifoAnEnormousFileAndNoFileAreRefusedUnread)
 {
@@ -401,6 +551,10 @@ TEST(DamagedReplayFile, ADirectoryAFifoAnEnormousFileAndNoFileAreRefusedUnread)
               "too large for a replay (1099511627776 bytes)");
     EXPECT_EQ(read_replay_file((dir.path / "none.replay").c_str(), game_version(), &replay),
               "No such file or directory");
+    fs::path just_too_large = dir.path / "newlines.replay";
+    std::ofstream(just_too_large) << std::string(MAX_REPLAY_BYTES + 1, '\n');
+    EXPECT_EQ(read_replay_file(just_too_large.c_str(), game_version(), &replay),
+              "too large for a replay (8388609 bytes)");
 }
 
 }   // namespace
