@@ -163,6 +163,8 @@ int main(int argc, char **argv)
         return status;
     if (options.show_controls)
         return show_controls();
+    options.replay = path_from_start(options.replay);   // as the player typed it, before the data directory
+    options.verify = path_from_start(options.verify);
     if (DATA_FROM_PROGRAM && !enter_data_dir(DATA_FROM_PROGRAM))
         return EXIT_BAD_PICTURE;
     if (!options.verify.empty())

@@ -2,6 +2,7 @@
 #include "game/replay_modes.h"
 
 #include <allegro.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -101,4 +102,12 @@ int verify_replay(const char *path)
     printf("quebrapau: %s is the same game to its end: %s after %.1f s\n", path, session_ending().c_str(),
            session_length() / 1000.0);
     return 0;
+}
+
+std::string path_from_start(const std::string &path)
+{
+    if (path.empty() || path[0] == '/')
+        return path;
+    char here[4096];
+    return getcwd(here, sizeof here) ? std::string(here) + "/" + path : path;
 }

@@ -3,7 +3,13 @@
 #ifndef GAME_REPLAY_MODES_H
 #define GAME_REPLAY_MODES_H
 
+#include <string>
+
 #include "input/replay_format.h"
+
+// A replay's path as the player typed it, made absolute against the working
+// directory, so that it still names the file once main enters the data directory.
+std::string path_from_start(const std::string &path);
 
 // Reads the replay file at path; false after one line on standard error naming
 // the file and what is wrong with it. Called by main for --replay and --verify.

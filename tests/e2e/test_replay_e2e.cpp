@@ -146,6 +146,36 @@ TEST_F(ReplayE2E, AGameWithRealKeysIsRecordedVerifiedAndReplayedToTheSameTrace)
         << std::mismatch(replayed.begin(), replayed.end(), played.begin()).first - replayed.begin();
 }
 
+// ./play, laid in a scratch tree beside a stand-in for the game (which prints where it
+// runs and what it was given) and for the tools it calls, started from another directory.
+TEST(PlayScript, GivesTheGameAReplayNamedFromTheDirectoryItWasStartedIn)
+{
+    char name[] = "/tmp/quebrapau-play-XXXXXX";
+    const fs::path tree = mkdtemp(name);
+    fs::create_directories(tree / "scripts");
+    fs::create_directories(tree / "build/play");
+    fs::create_directories(tree / "data");
+    fs::create_directories(tree / "tools");
+    fs::create_directories(tree / "elsewhere/games");
+    fs::copy_file(fs::path(SOURCE_DIR) / "play", tree / "play");
+    std::ofstream(tree / "scripts/packages.sh") << "GAME_PACKAGES=()\ninstall_missing() { :; }\n";
+    std::ofstream(tree / "build/play/CMakeCache.txt") << "";
+    std::ofstream(tree / "build/play/quebrapau") << "#!/bin/sh\necho \"in $PWD\"\nfor a in \"$@\"; do echo \"[$a]\"; done\n";
+    std::ofstream(tree / "tools/cmake") << "#!/bin/sh\nexit 0\n";
+    for (const char *tool : {"play", "build/play/quebrapau", "tools/cmake"})
+        fs::permissions(tree / tool, fs::perms::owner_all, fs::perm_options::add);
+    const fs::path said = tree / "said";
+    const std::string command = "cd '" + (tree / "elsewhere").string() + "' && PATH='" + (tree / "tools").string() +
+                                ":'\"$PATH\" ../play --mute --replay games/a.replay --verify '/abs/b.replay' "
+                                "--replay > '" + said.string() + "' 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(said);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(text, "in " + (tree / "data").string() + "\n[--mute]\n[--replay]\n[" + (tree / "elsewhere").string() +
+                        "/games/a.replay]\n[--verify]\n[/abs/b.replay]\n[--replay]\n");
+    fs::remove_all(tree);
+}
+
 // ---------------------------------------------------------------- the corpus
 
 // A game of the corpus in tests/replays, played with real keys.
