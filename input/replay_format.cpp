@@ -197,10 +197,11 @@ std::string read_magic(const std::string &line)
     if (magic.size() != 3 || magic[0] != "quebrapau" || magic[1] != "replay")
         return "not a replay file";
     unsigned long number;
-    if (read_number(magic[2], 1000000, &number) != Number::OK)
+    Number read = read_number(magic[2], 1000000, &number);
+    if (read == Number::NOT_DIGITS)
         return "a format version that is not a number";
-    if (number != (unsigned long)REPLAY_FORMAT)
-        return "format version " + magic[2] + ", this game reads version " + std::to_string(REPLAY_FORMAT);
+    if (read == Number::TOO_LARGE || number != (unsigned long)REPLAY_FORMAT)
+        return "format version " + magic[2].substr(0, 40) + ", this game reads version " + std::to_string(REPLAY_FORMAT);
     return "";
 }
 
@@ -263,7 +264,7 @@ void feed(Reader *r, const char *data, size_t size)
     while (size > 0 && r->fault.empty()) {
         const char *newline = (const char *)memchr(data, '\n', size);
         size_t piece = newline ? (size_t)(newline - data) : size;
-        if (r->partial.size() + piece > MAX_REPLAY_LINE + 1)   // room for a CR
+        if (r->overlong || r->partial.size() + piece > MAX_REPLAY_LINE + 1)   // room for a CR
             r->overlong = true;
         else
             r->partial.append(data, piece);
