@@ -28,9 +28,9 @@
 #include "input/input_frame.h"
 
 const int REPLAY_FORMAT = 1;
-// The largest replay file read: about eight hours of two players fighting all the time.
+// The largest replay file read: some fifteen hours of two players fighting all the time.
 const long MAX_REPLAY_BYTES = 8L << 20;
-// The longest line read: a change of everything at the latest time is 218 bytes.
+// The longest line read: a change of everything at the latest time is 171 bytes.
 const size_t MAX_REPLAY_LINE = 512;
 // The latest time a replay may name: a day of play.
 const long MAX_REPLAY_MS = 24L * 3600 * 1000;
