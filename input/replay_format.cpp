@@ -1,15 +1,16 @@
 // Writing and reading replay files; see replay_format.h.
 #include "input/replay_format.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+
+#include "platform/regular_file.h"
 
 namespace {
 
@@ -372,21 +373,17 @@ std::string parse_replay(const std::string &text, const char *game_version, Repl
 std::string read_replay_file(const char *path, const char *game_version, Replay *replay)
 {
     *replay = Replay();
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return strerror(errno);
-    struct stat about;
     Reader reader;
     reader.replay = replay;
     reader.game_version = game_version;
-    if (fstat(fd, &about) != 0)
-        reader.fault = strerror(errno);
-    else if (S_ISDIR(about.st_mode))
-        reader.fault = "is a directory";
-    else if (!S_ISREG(about.st_mode))
-        reader.fault = "not a regular file";
-    else if (about.st_size > MAX_REPLAY_BYTES)
-        reader.fault = "too large for a replay (" + std::to_string((long long)about.st_size) + " bytes)";
+    int fd = open_regular(path, "replay file", &reader.fault);
+    if (fd < 0)
+        return reader.fault;
+    int64_t size = file_size(fd);
+    if (size < 0)
+        reader.fault = std::string("cannot be read: ") + strerror(errno);
+    else if (size > MAX_REPLAY_BYTES)
+        reader.fault = "too large for a replay (" + std::to_string((long long)size) + " bytes)";
     char piece[1 << 16];
     long total = 0;
     while (reader.fault.empty()) {
@@ -394,7 +391,7 @@ std::string read_replay_file(const char *path, const char *game_version, Replay 
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            reader.fault = strerror(errno);
+            reader.fault = std::string("cannot be read: ") + strerror(errno);
         if (got <= 0)
             break;
         total += got;

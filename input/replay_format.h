@@ -80,8 +80,8 @@ std::string end_line(long t, unsigned checksum, const char *how);
 // target calls it.
 std::string parse_replay(const std::string &text, const char *game_version, Replay *replay);
 
-// Reads the replay file at path (a regular file of at most MAX_REPLAY_BYTES; a FIFO
-// or a device is refused unread) a piece at a time, never holding more than a line
+// Reads the replay file at path (a regular file of at most MAX_REPLAY_BYTES, opened
+// by open_regular: a FIFO or a device is refused unread) a piece at a time, never holding more than a line
 // of its text: "" when sound, otherwise what is wrong.
 std::string read_replay_file(const char *path, const char *game_version, Replay *replay);
 

@@ -541,10 +541,10 @@ TEST(DamagedReplayFile, ADirectoryAFifoAnEnormousFileAndNoFileAreRefusedUnread)
 {
     TempDir dir;
     Replay replay;
-    EXPECT_EQ(read_replay_file(dir.path.c_str(), game_version(), &replay), "is a directory");
+    EXPECT_EQ(read_replay_file(dir.path.c_str(), game_version(), &replay), "is a directory, not a replay file");
     fs::path fifo = dir.path / "fifo.replay";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_EQ(read_replay_file(fifo.c_str(), game_version(), &replay), "not a regular file");
+    EXPECT_EQ(read_replay_file(fifo.c_str(), game_version(), &replay), "is a FIFO, not a replay file");
     fs::path huge = dir.path / "huge.replay";
     {
         std::ofstream(huge) << HEADER;
@@ -553,7 +553,7 @@ TEST(DamagedReplayFile, ADirectoryAFifoAnEnormousFileAndNoFileAreRefusedUnread)
     EXPECT_EQ(read_replay_file(huge.c_str(), game_version(), &replay),
               "too large for a replay (1099511627776 bytes)");
     EXPECT_EQ(read_replay_file((dir.path / "none.replay").c_str(), game_version(), &replay),
-              "No such file or directory");
+              "cannot be opened: No such file or directory");
     fs::path just_too_large = dir.path / "newlines.replay";
     std::ofstream(just_too_large) << std::string(MAX_REPLAY_BYTES + 1, '\n');
     EXPECT_EQ(read_replay_file(just_too_large.c_str(), game_version(), &replay),
