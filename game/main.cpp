@@ -163,6 +163,8 @@ int main(int argc, char **argv)
         return status;
     if (options.show_controls)
         return show_controls();
+    options.replay = path_from_start(options.replay);   // as the player typed it, before the data directory
+    options.verify = path_from_start(options.verify);
     if (DATA_FROM_PROGRAM && !enter_data_dir(DATA_FROM_PROGRAM))
         return EXIT_BAD_PICTURE;
     if (!options.verify.empty())
@@ -177,7 +179,9 @@ int main(int argc, char **argv)
     if (watching) {
         decode_all_pictures();
         int choice = replay.players == 1 ? CHOICE_ONE_PLAYER : CHOICE_TWO_PLAYERS;
-        return play(choice, {&recorded, replay.seed, replay.players, false, &replay}, true, nullptr);
+        status = play(choice, {&recorded, replay.seed, replay.players, false, &replay}, true, nullptr);
+        say_where_replay_stops(replay);
+        return status;
     }
     if (options.setup_keys)
         run_setup_keys();

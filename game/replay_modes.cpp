@@ -2,6 +2,7 @@
 #include "game/replay_modes.h"
 
 #include <allegro.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -59,6 +60,23 @@ void check_replay(const Replay &replay)
     free_current_stage();   // while the players live
 }
 
+// --verify of a recording cut short: how far it is the same game.
+static void say_cut_short(const char *path, long stop_ms, const std::string &parting)
+{
+    if (parting.empty())
+        printf("quebrapau: %s is cut short: the same game as its recording to where it stops, at %.1f s\n", path,
+               stop_ms / 1000.0);
+    else
+        printf("quebrapau: %s is cut short at %.1f s, and differs from its recording before: %s\n", path,
+               stop_ms / 1000.0, parting.c_str());
+}
+
+void say_where_replay_stops(const Replay &replay)
+{
+    if (replay.cut_short && session_over() && session_parting().empty())
+        fprintf(stderr, "quebrapau: this recording stops at %.1f s (the game was cut short)\n", replay.end.t / 1000.0);
+}
+
 int verify_replay(const char *path)
 {
     Replay replay;
@@ -73,6 +91,10 @@ int verify_replay(const char *path)
     trace_to_nowhere();
     check_replay(replay);
     std::string parting = session_over() ? session_parting() : "it never reached its end";
+    if (replay.cut_short) {
+        say_cut_short(path, replay.end.t, parting);
+        return EXIT_BAD_REPLAY;
+    }
     if (!parting.empty()) {
         printf("quebrapau: %s differs from its recording: %s\n", path, parting.c_str());
         return EXIT_REPLAY_DIFFERS;
@@ -80,4 +102,12 @@ int verify_replay(const char *path)
     printf("quebrapau: %s is the same game to its end: %s after %.1f s\n", path, session_ending().c_str(),
            session_length() / 1000.0);
     return 0;
+}
+
+std::string path_from_start(const std::string &path)
+{
+    if (path.empty() || path[0] == '/')
+        return path;
+    char here[4096];
+    return getcwd(here, sizeof here) ? std::string(here) + "/" + path : path;
 }

@@ -20,7 +20,7 @@
 namespace {
 
 // A check of the trace every this many logical milliseconds.
-const long CHECK_EVERY_MS = 10000;
+const long CHECK_EVERY_MS = REPLAY_CHECK_MS;
 
 // What the steps of one game share. Written by main before the first step and
 // after the last; between them only the timer thread touches it.
@@ -132,7 +132,9 @@ bool step_ready(long t)
         session.last_sum = trace_checksum();   // the game's set-up, before its first step
     const Replay *against = session.setup.against;
     if (against && !session.over && t - session.origin > against->end.t) {
-        if (against->how == "closed")
+        if (against->cut_short)
+            stop_replay("");   // the recording stops here; its caller says so
+        else if (against->how == "closed")
             reach_end(std::max(session.last_step, 0L), session.last_sum, "closed");
         else
             stop_replay("the game goes on past its recorded end at " + seconds(against->end.t));

@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,49 +42,134 @@ std::string make_directories(const std::string &dir)
     return "";
 }
 
-// True for a name this game gave a replay: it begins with a digit and ends in .replay.
-bool is_replay_name(const std::string &name)
+// A recording of the game's own, as its name tells: when it began and its sequence
+// in that second (1 for the first game of the second, then 2, 3...).
+struct Recording {
+    time_t when;
+    int sequence;
+    std::string name;
+};
+
+// Reads `digits` decimal digits at name[at] into *value, within [low, high].
+bool read_field(const std::string &name, size_t at, size_t digits, int low, int high, int *value)
 {
-    size_t n = strlen(EXTENSION);
-    return name.size() > n && name[0] >= '0' && name[0] <= '9' && name.compare(name.size() - n, n, EXTENSION) == 0;
+    if (at + digits > name.size())
+        return false;
+    int n = 0;
+    for (size_t i = at; i < at + digits; i++) {
+        if (name[i] < '0' || name[i] > '9')
+            return false;
+        n = n * 10 + (name[i] - '0');
+    }
+    *value = n;
+    return n >= low && n <= high;
 }
 
-// Removes the oldest replays beyond KEPT_REPLAYS; the names sort by date and time.
-void keep_newest(const std::string &dir)
+// Reads a name of exactly the game's pattern, "2026-12-17_10-45-12Z.replay" (UTC) or,
+// as earlier versions named them, "2026-12-17_10-45-12.replay" (local time), each
+// with "-2" to "-99" before ".replay" for the later games of a second. False for
+// any other name: the player's own files are never taken for recordings.
+bool read_recording_name(const std::string &name, Recording *recording)
 {
+    struct tm when = {};
+    int year, month;
+    const size_t at[] = {4, 7, 10, 13, 16};
+    const char seps[] = "--_--";
+    for (int i = 0; i < 5; i++)
+        if (name.size() <= at[i] || name[at[i]] != seps[i])
+            return false;
+    if (!read_field(name, 0, 4, 1970, 9999, &year) || !read_field(name, 5, 2, 1, 12, &month) ||
+        !read_field(name, 8, 2, 1, 31, &when.tm_mday) || !read_field(name, 11, 2, 0, 23, &when.tm_hour) ||
+        !read_field(name, 14, 2, 0, 59, &when.tm_min) || !read_field(name, 17, 2, 0, 60, &when.tm_sec))
+        return false;
+    when.tm_year = year - 1900;
+    when.tm_mon = month - 1;
+    size_t rest = 19;
+    bool utc = rest < name.size() && name[rest] == 'Z';
+    rest += utc;
+    recording->sequence = 1;
+    if (rest < name.size() && name[rest] == '-') {
+        size_t digits = rest + 2 < name.size() && name[rest + 2] >= '0' && name[rest + 2] <= '9' ? 2 : 1;
+        if (name[rest + 1] == '0' || !read_field(name, rest + 1, digits, 2, 99, &recording->sequence))
+            return false;
+        rest += 1 + digits;
+    }
+    if (name.compare(rest, std::string::npos, EXTENSION) != 0)
+        return false;
+    when.tm_isdst = -1;
+    recording->when = utc ? timegm(&when) : mktime(&when);
+    recording->name = name;
+    return true;
+}
+
+// The game's own recordings in dir that are regular files, oldest first.
+std::vector<Recording> recordings_in(const std::string &dir)
+{
+    std::vector<Recording> found;
     DIR *d = opendir(dir.c_str());
     if (!d)
-        return;
-    std::vector<std::string> names;
+        return found;
+    Recording r;
+    struct stat about;
     while (dirent *entry = readdir(d))
-        if (is_replay_name(entry->d_name))
-            names.push_back(entry->d_name);
+        if (read_recording_name(entry->d_name, &r) && fstatat(dirfd(d), entry->d_name, &about, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(about.st_mode))
+            found.push_back(r);
     closedir(d);
-    std::sort(names.begin(), names.end());
-    for (size_t i = 0; i + KEPT_REPLAYS < names.size(); i++)
-        unlink((dir + "/" + names[i]).c_str());
+    std::sort(found.begin(), found.end(), [](const Recording &a, const Recording &b) {
+        return a.when != b.when ? a.when < b.when : a.sequence != b.sequence ? a.sequence < b.sequence : a.name < b.name;
+    });
+    return found;
 }
 
-// Opens a new file named by the date and time in dir; "" or what went wrong.
+// Removes the file at `file` unless a game holds it open (locked); true when removed.
+bool remove_unless_in_use(const std::string &file)
+{
+    int f = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (f < 0)
+        return false;
+    bool removed = flock(f, LOCK_EX | LOCK_NB) == 0 && unlink(file.c_str()) == 0;
+    close(f);
+    return removed;
+}
+
+// Removes the oldest of the game's recordings beyond KEPT_REPLAYS, never `writing`
+// (the one this game writes) nor one that another game holds; one line when more
+// than KEPT_REPLAYS remain.
+void keep_newest(const std::string &dir, const std::string &writing)
+{
+    std::vector<Recording> all = recordings_in(dir);
+    size_t excess = all.size() > (size_t)KEPT_REPLAYS ? all.size() - KEPT_REPLAYS : 0, removed = 0;
+    for (size_t i = 0; i < all.size() && removed < excess; i++)
+        if (all[i].name != writing && remove_unless_in_use(dir + "/" + all[i].name))
+            removed++;
+    if (removed < excess)
+        fprintf(stderr, "quebrapau: %s keeps %zu recordings, more than %d: the others are in use or cannot be removed\n",
+                dir.c_str(), all.size() - removed, KEPT_REPLAYS);
+}
+
+// Opens a new file in dir named by the date and time in UTC, and locks it against
+// another game's pruning; "" or what went wrong.
 std::string open_new_file(const std::string &dir)
 {
     char stamp[32];
     time_t now = time(nullptr);
-    struct tm local;
-    localtime_r(&now, &local);
-    strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &local);
+    struct tm utc;
+    gmtime_r(&now, &utc);
+    strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%SZ", &utc);
     std::string name;
     for (int n = 1; n < 100; n++) {
-        name = dir + "/" + stamp + (n > 1 ? "-" + std::to_string(n) : "") + EXTENSION;
-        fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        name = stamp + (n > 1 ? "-" + std::to_string(n) : "") + EXTENSION;
+        fd = open((dir + "/" + name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd >= 0) {
-            path = name;
+            path = dir + "/" + name;
+            flock(fd, LOCK_EX | LOCK_NB);   // a new file: nobody else holds it
             return "";
         }
         if (errno != EEXIST)
-            return name + ": " + strerror(errno);
+            return dir + "/" + name + ": " + strerror(errno);
     }
-    return name + ": too many games this second";
+    return dir + "/" + name + ": too many games this second";
 }
 
 // Stops recording after a failure: says it once and removes the unfinished file.
@@ -138,7 +224,7 @@ bool start_recording(const char *game_version, int players, unsigned seed)
         last = empty_frame();
         pending = replay_header(game_version, players, seed);
     }
-    keep_newest(dir);
+    keep_newest(dir, path.substr(dir.size() + 1));
     flush_recording();
     return fd >= 0;
 }

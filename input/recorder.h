@@ -11,7 +11,10 @@
 
 #include "input/input_frame.h"
 
-// How many replays the directory keeps: starting a recording removes the oldest beyond it.
+// How many of the game's recordings the directory keeps: starting a recording removes
+// the oldest beyond it (by the time and sequence their names tell), never the one it
+// writes nor one another running game writes (each game locks its file with flock),
+// and never a file whose name is not exactly of the game's pattern.
 const int KEPT_REPLAYS = 50;
 
 // $XDG_DATA_HOME/quebrapau/replays, or ~/.local/share/quebrapau/replays; "" when
@@ -19,7 +22,8 @@ const int KEPT_REPLAYS = 50;
 std::string replay_directory(void);
 
 // Main, once the game's seed is drawn: makes the directory, opens a file named by
-// the date and time ("2026-12-17_10-45-12.replay") and writes the header. False
+// the date and time in UTC ("2026-12-17_10-45-12Z.replay", "…Z-2.replay" for the
+// second game of that second), prunes the directory and writes the header. False
 // (and one line on standard error) when it cannot.
 bool start_recording(const char *game_version, int players, unsigned seed);
 

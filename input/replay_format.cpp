@@ -1,14 +1,16 @@
 // Writing and reading replay files; see replay_format.h.
 #include "input/replay_format.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+
+#include "platform/regular_file.h"
 
 namespace {
 
@@ -32,21 +34,26 @@ std::vector<std::string> words_of(const std::string &line)
     return words;
 }
 
-// Reads a decimal number of at most `limit`; false for anything else.
-bool read_number(const std::string &word, unsigned long limit, unsigned long *value)
+// A decimal number read from a replay: its value, or why it is none.
+enum class Number { OK, NOT_DIGITS, TOO_LARGE };
+
+// Reads a decimal number of at most `limit`.
+Number read_number(const std::string &word, unsigned long limit, unsigned long *value)
 {
-    if (word.empty() || word.size() > 10)
-        return false;
-    unsigned long n = 0;
-    for (char c : word) {
+    if (word.empty())
+        return Number::NOT_DIGITS;
+    for (char c : word)
         if (c < '0' || c > '9')
-            return false;
+            return Number::NOT_DIGITS;
+    if (word.size() > 12)   // past any limit, before the sum could overflow
+        return Number::TOO_LARGE;
+    unsigned long n = 0;
+    for (char c : word)
         n = n * 10 + (unsigned long)(c - '0');
-    }
     if (n > limit)
-        return false;
+        return Number::TOO_LARGE;
     *value = n;
-    return true;
+    return Number::OK;
 }
 
 // Reads exactly eight hexadecimal digits.
@@ -82,13 +89,34 @@ bool known_ending(const std::string &how)
     return false;
 }
 
-// The reader's progress through the lines after the header.
+// True for the words of a whole end line: a time, "end", a checksum and how.
+bool is_end_line(const std::vector<std::string> &words)
+{
+    unsigned checksum;
+    return words.size() == 4 && words[1] == "end" && read_checksum(words[2], &checksum) && known_ending(words[3]);
+}
+
+std::string seconds(long ms)
+{
+    char text[32];
+    snprintf(text, sizeof text, "%.1f s", ms / 1000.0);
+    return text;
+}
+
+// The reader's progress through a replay's text, a piece at a time.
 struct Reader {
     Replay *replay;
-    InputFrame held;
-    long last_t = -1;        // the latest time read
-    long last_change = -1;   // the time of the latest change line
+    const char *game_version;
+    size_t lines = 0;                 // whole lines read
+    std::vector<std::string> header;  // lines 2 to 4, until the header is read
+    unsigned held = 0;                // the frame's bits after the latest change
+    long last_t = -1;                 // the latest time read
+    long last_change = -1;            // the time of the latest change line
+    long next_check = REPLAY_CHECK_MS;   // the time of the next check due
     bool ended = false;
+    std::string partial;   // the line being read, at most MAX_REPLAY_LINE + 1 bytes
+    bool overlong = false;   // the line being read is longer than that
+    std::string fault;
 };
 
 // Applies "+name" and "-name" words to the held frame.
@@ -103,13 +131,28 @@ std::string read_change(Reader *r, const std::vector<std::string> &words, long t
         int f = w.size() > 1 && (w[0] == '+' || w[0] == '-') ? field_named(w.substr(1)) : -1;
         if (f < 0)
             return "unknown action '" + w.substr(0, 40) + "'";
-        bool *held = frame_field(&r->held, f);
-        if (*held == (w[0] == '+'))
-            return std::string(frame_field_name(f)) + (*held ? " pressed while held" : " let go while not held");
-        *held = !*held;
+        bool held = r->held >> f & 1u;
+        if (held == (w[0] == '+'))
+            return std::string(frame_field_name(f)) + (held ? " pressed while held" : " let go while not held");
+        r->held ^= 1u << f;
     }
-    r->replay->changes.push_back({t, r->held});
+    r->replay->changes.push_back({(int)t, r->held});
     r->last_change = t;
+    return "";
+}
+
+// Reads a check line at t, which must be the check due.
+std::string read_check(Reader *r, const std::vector<std::string> &words, long t)
+{
+    ReplayMark mark = {t, 0};
+    if (words.size() != 3 || !read_checksum(words[2], &mark.checksum))
+        return "a check needs one checksum of eight hexadecimal digits";
+    if (t % REPLAY_CHECK_MS != 0)
+        return "a check off the 10 s grid, at " + std::to_string(t);
+    if (t < r->next_check)
+        return "two checks at " + std::to_string(t);
+    r->replay->checks.push_back(mark);
+    r->next_check = t + REPLAY_CHECK_MS;
     return "";
 }
 
@@ -121,24 +164,25 @@ std::string read_event(Reader *r, const std::string &line)
     std::vector<std::string> words = words_of(line);
     if (words.empty())
         return "a line of blanks";
-    unsigned long t;
-    if (!read_number(words[0], MAX_REPLAY_MS, &t))
+    unsigned long t = 0;
+    Number time = read_number(words[0], MAX_REPLAY_MS, &t);
+    if (time == Number::NOT_DIGITS)
         return "not a time: '" + words[0].substr(0, 40) + "'";
+    if (time == Number::TOO_LARGE)
+        return "a time too large: '" + words[0].substr(0, 40) + "' (a replay is a day at most)";
+    if (t % REPLAY_STEP_MS != 0)
+        return "a time off the steps' 10 ms grid: " + words[0];
     if ((long)t < r->last_t)
         return "times go back, " + std::to_string(t) + " after " + std::to_string(r->last_t);
+    if ((long)t > r->next_check)
+        return "no check at " + seconds(r->next_check);
     r->last_t = (long)t;
-    if (words.size() >= 2 && words[1] == "check") {
-        ReplayMark mark = {(long)t, 0};
-        if (words.size() != 3 || !read_checksum(words[2], &mark.checksum))
-            return "a check needs one checksum of eight hexadecimal digits";
-        if (!r->replay->checks.empty() && r->replay->checks.back().t == (long)t)
-            return "two checks at " + std::to_string(t);
-        r->replay->checks.push_back(mark);
-        return "";
-    }
+    if (words.size() >= 2 && words[1] == "check")
+        return read_check(r, words, (long)t);
     if (words.size() >= 2 && words[1] == "end") {
-        if (words.size() != 4 || !read_checksum(words[2], &r->replay->end.checksum) || !known_ending(words[3]))
+        if (!is_end_line(words))
             return "an end needs a checksum and victory, game-over, escape or closed";
+        read_checksum(words[2], &r->replay->end.checksum);
         r->replay->end.t = (long)t;
         r->replay->how = words[3];
         r->ended = true;
@@ -147,56 +191,143 @@ std::string read_event(Reader *r, const std::string &line)
     return read_change(r, words, (long)t);
 }
 
-// Reads the four header lines into the replay.
-std::string read_header(const std::vector<std::string> &lines, const char *game_version, Replay *replay)
+// Reads the first line: the format and its version.
+std::string read_magic(const std::string &line)
 {
-    std::vector<std::string> magic = words_of(lines[0]);
+    std::vector<std::string> magic = words_of(line);
     if (magic.size() != 3 || magic[0] != "quebrapau" || magic[1] != "replay")
         return "not a replay file";
     unsigned long number;
-    if (!read_number(magic[2], 1000000, &number))
+    Number read = read_number(magic[2], 1000000, &number);
+    if (read == Number::NOT_DIGITS)
         return "a format version that is not a number";
-    if (number != (unsigned long)REPLAY_FORMAT)
-        return "format version " + magic[2] + ", this game reads version " + std::to_string(REPLAY_FORMAT);
-    if (lines.size() < 4)
-        return "cut short in its header";
-    std::vector<std::string> game = words_of(lines[1]), players = words_of(lines[2]), seed = words_of(lines[3]);
+    if (read == Number::TOO_LARGE || number != (unsigned long)REPLAY_FORMAT)
+        return "format version " + magic[2].substr(0, 40) + ", this game reads version " + std::to_string(REPLAY_FORMAT);
+    return "";
+}
+
+// Reads lines 2 to 4 of the header into the replay.
+std::string read_header(const std::vector<std::string> &lines, const char *game_version, Replay *replay)
+{
+    std::vector<std::string> game = words_of(lines[0]), players = words_of(lines[1]), seed = words_of(lines[2]);
     if (game.size() != 2 || game[0] != "game")
         return "line 2: no game version";
     if (game[1] != game_version)
         return "recorded by version " + game[1].substr(0, 40) + " of the game, this is " + game_version;
     if (players.size() != 2 || players[0] != "players" || (players[1] != "1" && players[1] != "2"))
         return "line 3: players must be 1 or 2";
-    unsigned long seed_value;
-    if (seed.size() != 2 || seed[0] != "seed" || !read_number(seed[1], 4294967295ul, &seed_value))
+    if (seed.size() != 2 || seed[0] != "seed")
         return "line 4: no seed";
+    unsigned long seed_value = 0;
+    Number number = read_number(seed[1], 4294967295ul, &seed_value);
+    if (number == Number::NOT_DIGITS)
+        return "line 4: no seed";
+    if (number == Number::TOO_LARGE)
+        return "line 4: a seed too large: '" + seed[1].substr(0, 40) + "' (at most 4294967295)";
     replay->game_version = game[1];
     replay->players = players[1][0] - '0';
     replay->seed = (unsigned)seed_value;
     return "";
 }
 
-// The text's lines, without their newlines; false when a line is not plain text.
-bool split_lines(const std::string &text, std::vector<std::string> *lines, size_t *bad_line)
+// Reads one whole line, its newline taken off (and one CR before it).
+std::string take_line(Reader *r, std::string line)
 {
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t stop = text.find('\n', at);
-        if (stop == std::string::npos)
-            stop = text.size();
-        std::string line = text.substr(at, stop - at);
-        for (unsigned char c : line)
-            if (c < ' ' || c > '~') {
-                *bad_line = lines->size() + 1;
-                return false;
-            }
-        lines->push_back(line);
-        at = stop + 1;
+    size_t n = ++r->lines;
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    for (unsigned char c : line)
+        if (c < ' ' || c > '~')
+            return n == 1 ? "not a replay file" : "line " + std::to_string(n) + ": not plain text";
+    if (n == 1)
+        return read_magic(line);
+    if (n <= 4) {
+        r->header.push_back(line);
+        return n == 4 ? read_header(r->header, r->game_version, r->replay) : "";
     }
-    return true;
+    if (line.empty() || line[0] == '#')
+        return "";
+    std::string fault = read_event(r, line);
+    return fault.empty() ? "" : "line " + std::to_string(n) + ": " + fault;
+}
+
+// The fault of a line longer than MAX_REPLAY_LINE.
+std::string overlong_line(const Reader &r)
+{
+    return r.lines == 0 ? "not a replay file"
+                        : "line " + std::to_string(r.lines + 1) + ": longer than " + std::to_string(MAX_REPLAY_LINE) +
+                              " bytes";
+}
+
+// Reads the next piece of the text; r->fault says what is wrong, and then nothing more is read.
+void feed(Reader *r, const char *data, size_t size)
+{
+    while (size > 0 && r->fault.empty()) {
+        const char *newline = (const char *)memchr(data, '\n', size);
+        size_t piece = newline ? (size_t)(newline - data) : size;
+        if (r->overlong || r->partial.size() + piece > MAX_REPLAY_LINE + 1)   // room for a CR
+            r->overlong = true;
+        else
+            r->partial.append(data, piece);
+        if (newline) {
+            r->fault = r->overlong ? overlong_line(*r) : take_line(r, r->partial);
+            r->partial.clear();
+            r->overlong = false;
+            piece++;
+        }
+        data += piece;
+        size -= piece;
+    }
+}
+
+// The text has ended: its last line, when it has no newline, and what is missing.
+// Past the header, a last line without a newline is the one a cut broke, unless it is
+// a whole end line.
+void finish(Reader *r)
+{
+    if (!r->fault.empty())
+        return;
+    if (!r->partial.empty() || r->overlong) {
+        std::string last = r->partial;
+        if (!last.empty() && last.back() == '\r')
+            last.pop_back();
+        bool cut = r->lines >= 4 && !r->ended && (r->overlong || !is_end_line(words_of(last)));
+        if (!cut)
+            r->fault = r->overlong ? overlong_line(*r) : take_line(r, r->partial);
+        if (!r->fault.empty())
+            return;
+    }
+    if (r->lines == 0)
+        r->fault = "empty";
+    else if (r->lines < 4)
+        r->fault = "cut short in its header";
+    else if (!r->ended) {
+        // The last step the file vouches for: the one before a check that the cut lost.
+        Replay *replay = r->replay;
+        replay->cut_short = true;
+        long last = std::max(r->last_t, 0L);
+        replay->end.t = last == r->next_check ? last - REPLAY_STEP_MS : last;
+    }
 }
 
 }   // namespace
+
+InputFrame frame_of_change(const ReplayChange &change)
+{
+    InputFrame frame = empty_frame();
+    for (int f = 0; f < FRAME_FIELDS; f++)
+        *frame_field(&frame, f) = change.held >> f & 1u;
+    return frame;
+}
+
+unsigned bits_of_frame(const InputFrame &frame)
+{
+    InputFrame copy = frame;
+    unsigned bits = 0;
+    for (int f = 0; f < FRAME_FIELDS; f++)
+        bits |= (unsigned)*frame_field(&copy, f) << f;
+    return bits;
+}
 
 std::string replay_header(const char *game_version, int players, unsigned seed)
 {
@@ -231,50 +362,46 @@ std::string end_line(long t, unsigned checksum, const char *how)
 std::string parse_replay(const std::string &text, const char *game_version, Replay *replay)
 {
     *replay = Replay();
-    std::vector<std::string> lines;
-    size_t bad_line = 0;
-    if (!split_lines(text, &lines, &bad_line))
-        return bad_line == 1 ? "not a replay file" : "line " + std::to_string(bad_line) + ": not plain text";
-    if (lines.empty())
-        return "empty";
-    std::string fault = read_header(lines, game_version, replay);
-    if (!fault.empty())
-        return fault;
-    Reader reader = {replay, empty_frame()};
-    for (size_t n = 4; n < lines.size(); n++) {
-        if (lines[n].empty() || lines[n][0] == '#')
-            continue;
-        fault = read_event(&reader, lines[n]);
-        if (!fault.empty())
-            return "line " + std::to_string(n + 1) + ": " + fault;
-    }
-    return reader.ended ? "" : "cut short: no end line";
+    Reader reader;
+    reader.replay = replay;
+    reader.game_version = game_version;
+    feed(&reader, text.data(), text.size());
+    finish(&reader);
+    return reader.fault;
 }
 
 std::string read_replay_file(const char *path, const char *game_version, Replay *replay)
 {
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    *replay = Replay();
+    Reader reader;
+    reader.replay = replay;
+    reader.game_version = game_version;
+    int fd = open_regular(path, "replay file", &reader.fault);
     if (fd < 0)
-        return strerror(errno);
-    struct stat about;
-    std::string fault;
-    if (fstat(fd, &about) != 0)
-        fault = strerror(errno);
-    else if (S_ISDIR(about.st_mode))
-        fault = "is a directory";
-    else if (!S_ISREG(about.st_mode))
-        fault = "not a regular file";
-    else if (about.st_size > MAX_REPLAY_BYTES)
-        fault = "too large for a replay (" + std::to_string((long long)about.st_size) + " bytes)";
-    std::string text;
-    if (fault.empty()) {
-        text.resize((size_t)about.st_size);
-        ssize_t got = about.st_size > 0 ? read(fd, &text[0], text.size()) : 0;
+        return reader.fault;
+    int64_t size = file_size(fd);
+    if (size < 0)
+        reader.fault = std::string("cannot be read: ") + strerror(errno);
+    else if (size > MAX_REPLAY_BYTES)
+        reader.fault = "too large for a replay (" + std::to_string((long long)size) + " bytes)";
+    char piece[1 << 16];
+    long total = 0;
+    while (reader.fault.empty()) {
+        ssize_t got = read(fd, piece, sizeof piece);
+        if (got < 0 && errno == EINTR)
+            continue;
         if (got < 0)
-            fault = strerror(errno);
+            reader.fault = std::string("cannot be read: ") + strerror(errno);
+        if (got <= 0)
+            break;
+        total += got;
+        if (total > MAX_REPLAY_BYTES)
+            reader.fault = "too large for a replay (more than " + std::to_string(MAX_REPLAY_BYTES) + " bytes)";
         else
-            text.resize((size_t)got);
+            feed(&reader, piece, (size_t)got);
     }
     close(fd);
-    return fault.empty() ? parse_replay(text, game_version, replay) : fault;
+    if (reader.fault.empty())
+        finish(&reader);
+    return reader.fault;
 }

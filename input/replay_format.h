@@ -9,11 +9,16 @@
 //   10000 check 1f2e3d4c               the trace's checksum after the step at 10 s
 //   73450 end 5a6b7c8d victory         the game's end: its step, the checksum, how
 //
-// Times are logical milliseconds since the game began, one change line a step at
-// most, never going back. Lines starting with '#', and empty lines, are comments.
-// The end is "victory", "game-over" or "escape" (the game ended itself, with the
-// callback that set its quit flag) or "closed" (the window was closed or a
-// signal came: the game stops after the step named).
+// Times are logical milliseconds since the game began, on the steps' 10 ms grid,
+// one change line a step at most, never going back; a check at every tenth second
+// the game went through, none missing. Lines starting with '#', and empty lines,
+// are comments. The end is "victory", "game-over" or "escape" (the game ended
+// itself, with the callback that set its quit flag) or "closed" (the window was
+// closed or a signal came: the game stops after the step named).
+//
+// A recording with no end line (the game was killed, crashed or lost its power) is
+// read to its last whole line, and marked cut short there. A line of at most
+// MAX_REPLAY_LINE bytes ends in a newline, or in CR and a newline.
 #ifndef INPUT_REPLAY_FORMAT_H
 #define INPUT_REPLAY_FORMAT_H
 
@@ -23,15 +28,22 @@
 #include "input/input_frame.h"
 
 const int REPLAY_FORMAT = 1;
-// The largest replay file read: a day of play at a change a step is far less.
+// The largest replay file read: some fifteen hours of two players fighting all the time.
 const long MAX_REPLAY_BYTES = 8L << 20;
+// The longest line read: a change of everything at the latest time is 171 bytes.
+const size_t MAX_REPLAY_LINE = 512;
 // The latest time a replay may name: a day of play.
 const long MAX_REPLAY_MS = 24L * 3600 * 1000;
+// Every time is a step's: a multiple of this.
+const long REPLAY_STEP_MS = 10;
+// A check of the trace every this many logical milliseconds.
+const long REPLAY_CHECK_MS = 10000;
 
-// From this step on, the players hold `frame`.
+// From this step on, the players hold what `held` says: bit f is frame_field f.
+// Eight bytes a change, so that the largest file read stays small in memory.
 struct ReplayChange {
-    long t;
-    InputFrame frame;
+    int t;
+    unsigned held;
 };
 
 // A step's time and the trace's checksum after it.
@@ -47,8 +59,13 @@ struct Replay {
     std::vector<ReplayChange> changes;
     std::vector<ReplayMark> checks;
     ReplayMark end = {0, 0};
-    std::string how;   // "victory", "game-over", "escape" or "closed"
+    std::string how;          // "victory", "game-over", "escape" or "closed"; "" when cut short
+    bool cut_short = false;   // no end line: end.t is the last step the file vouches for
 };
+
+// The frame a change holds, and a frame's bits.
+InputFrame frame_of_change(const ReplayChange &change);
+unsigned bits_of_frame(const InputFrame &frame);
 
 // The text of a file's first lines.
 std::string replay_header(const char *game_version, int players, unsigned seed);
@@ -57,13 +74,15 @@ std::string change_line(long t, const InputFrame &before, const InputFrame &afte
 std::string check_line(long t, unsigned checksum);
 std::string end_line(long t, unsigned checksum, const char *how);
 
-// Reads a whole replay from text, strictly: "" when sound, otherwise what is wrong
-// ("line 7: times go back, 1200 after 1500"). game_version is this game's: a replay
-// of another version is refused. The fuzz target calls it.
+// Reads a whole replay from text, strictly, line by line as read_replay_file does:
+// "" when sound, otherwise what is wrong ("line 7: times go back, 1200 after 1500").
+// game_version is this game's: a replay of another version is refused. The fuzz
+// target calls it.
 std::string parse_replay(const std::string &text, const char *game_version, Replay *replay);
 
-// Reads the replay file at path (a regular file of at most MAX_REPLAY_BYTES; a FIFO
-// or a device is refused unread): "" when sound, otherwise what is wrong.
+// Reads the replay file at path (a regular file of at most MAX_REPLAY_BYTES, opened
+// by open_regular: a FIFO or a device is refused unread) a piece at a time, never holding more than a line
+// of its text: "" when sound, otherwise what is wrong.
 std::string read_replay_file(const char *path, const char *game_version, Replay *replay);
 
 #endif

@@ -4,6 +4,6 @@
 InputFrame ReplaySource::frame(long t)
 {
     while (next < replay.changes.size() && replay.changes[next].t <= t)
-        held = replay.changes[next++].frame;
+        held = frame_of_change(replay.changes[next++]);
     return held;
 }

@@ -106,4 +106,19 @@ TEST_F(InstallTreeE2E, WithoutItsDataDirectorySaysSoInOneLineAndExitsWithTwo)
     EXPECT_EQ(run.stdout_text(), "") << transcript(run);
 }
 
+TEST_F(InstallTreeE2E, VerifiesAReplayNamedFromTheDirectoryItWasStartedIn)
+{
+    lay_out(true);
+    fs::create_directories(tree_ / "mine/games");
+    fs::copy_file(fs::path(SOURCE_DIR) / "tests/replays/two_players_fight.replay", tree_ / "mine/games/fight.replay");
+    GameRun run(program_, (tree_ / "mine").string(), std::nullopt, {"--verify", "games/fight.replay"}, {},
+                Output{Output::Pipe});
+    auto status = run.wait_exit(30000);
+    ASSERT_TRUE(status.has_value()) << transcript(run);
+    EXPECT_EQ(*status, 0) << transcript(run);
+    EXPECT_NE(run.stdout_text().find((tree_ / "mine/games/fight.replay").string() + " is the same game to its end"),
+              std::string::npos)
+        << transcript(run);
+}
+
 }   // namespace

@@ -146,6 +146,127 @@ TEST_F(ReplayE2E, AGameWithRealKeysIsRecordedVerifiedAndReplayedToTheSameTrace)
         << std::mismatch(replayed.begin(), replayed.end(), played.begin()).first - replayed.begin();
 }
 
+// ---------------------------------------------------------------- damaged and cut short
+
+// The text of a recorded game of the corpus.
+std::string corpus_game(const char *name)
+{
+    std::ifstream in(fs::path(SOURCE_DIR) / "tests/replays" / name);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// The text with every `from` replaced by `to`.
+std::string replaced(std::string text, const std::string &from, const std::string &to)
+{
+    for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The text without its lines that hold `what`.
+std::string without_lines(const std::string &text, const std::string &what)
+{
+    std::istringstream in(text);
+    std::string out, line;
+    while (std::getline(in, line))
+        if (line.find(what) == std::string::npos)
+            out += line + "\n";
+    return out;
+}
+
+// A recording of the corpus changed as a person or a crash may change it, and what --verify says.
+struct Hostile {
+    const char *name;
+    std::string text;
+    int status;
+    std::string says;   // on standard output or standard error
+};
+
+void PrintTo(const Hostile &h, std::ostream *os) { *os << h.name; }
+
+class VerifyHostileFile : public ::testing::TestWithParam<Hostile> {};
+
+TEST_P(VerifyHostileFile, SaysWhatIsWrongWithItsStatus)
+{
+    char name[] = "/tmp/quebrapau-hostile-XXXXXX";
+    const fs::path dir = mkdtemp(name);
+    const fs::path file = dir / "game.replay";
+    std::ofstream(file, std::ios::binary) << GetParam().text;
+    GameRun check(kGame, kData, std::nullopt, {"--verify", file.string()}, {}, Output{Output::Pipe});
+    auto status = check.wait_exit(30000);
+    fs::remove_all(dir);
+    ASSERT_TRUE(status.has_value()) << transcript(check);
+    EXPECT_EQ(*status, GetParam().status) << transcript(check);
+    EXPECT_NE((check.stdout_text() + check.stderr_text()).find(GetParam().says), std::string::npos) << transcript(check);
+}
+
+const std::string VICTORY = corpus_game("two_players_victory.replay");
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, VerifyHostileFile,
+    ::testing::Values(
+        Hostile{"AsRecorded", VICTORY, 0, "is the same game to its end: victory after 35.0 s"},
+        Hostile{"WithCrlfLineEnds", replaced(VICTORY, "\n", "\r\n"), 0, "is the same game to its end"},
+        Hostile{"ACheckChanged", replaced(VICTORY, "20000 check 58a8dac9", "20000 check 58a8dac8"), 1,
+                "differs from its recording: the check at 20.0 s differs"},
+        Hostile{"ItsChecksRemoved", without_lines(VICTORY, " check "), 2, ": line 70: no check at 10.0 s"},
+        Hostile{"AChangeOffTheGrid", replaced(VICTORY, "\n200 +p1.attack", "\n205 +p1.attack"), 2,
+                ": line 5: a time off the steps' 10 ms grid: 205"},
+        Hostile{"ATimeTooLarge", replaced(VICTORY, "\n200 +p1.attack", "\n200000000000 +p1.attack"), 2,
+                ": line 5: a time too large: '200000000000'"},
+        Hostile{"ASeedTooLarge", replaced(VICTORY, "\nseed ", "\nseed 9"), 2, ": line 4: a seed too large"},
+        Hostile{"CutShortAfter22Seconds", VICTORY.substr(0, VICTORY.find("\n22")) + "\n22", 2,
+                "is cut short: the same game as its recording to where it stops, at "},
+        Hostile{"CutShortAndDiffering",
+                replaced(VICTORY.substr(0, VICTORY.find("\n22") + 1), "10000 check ee75cf3c", "10000 check ee75cf3d"), 2,
+                "is cut short at "}),
+    [](const ::testing::TestParamInfo<Hostile> &info) { return std::string(info.param.name); });
+
+TEST_F(ReplayE2E, ARecordingCutShortPlaysInTheWindowAndSaysWhereItStops)
+{
+    const std::string text = corpus_game("two_players_fight.replay");
+    const fs::path file = home_ / "cut.replay";
+    std::ofstream(file) << text.substr(0, text.find("\n2850") + 4);   // the line at 2.85 s cut in two
+    auto watched = launch(kData, {"--replay", file.string()}, {}, Output{Output::Pipe});
+    auto status = watched->wait_exit(kFightMs);
+    ASSERT_TRUE(status.has_value()) << transcript(*watched);
+    EXPECT_EQ(*status, 0) << transcript(*watched);
+    const std::string said = watched->stderr_text();
+    EXPECT_NE(said.find("quebrapau: this recording stops at 2.7 s (the game was cut short)\n"), std::string::npos)
+        << transcript(*watched);
+    EXPECT_NE(watched->stdout_text().find("Joguei"), std::string::npos) << transcript(*watched);
+}
+
+// ./play, laid in a scratch tree beside a stand-in for the game (which prints where it
+// runs and what it was given) and for the tools it calls, started from another directory.
+TEST(PlayScript, GivesTheGameAReplayNamedFromTheDirectoryItWasStartedIn)
+{
+    char name[] = "/tmp/quebrapau-play-XXXXXX";
+    const fs::path tree = mkdtemp(name);
+    fs::create_directories(tree / "scripts");
+    fs::create_directories(tree / "build/play");
+    fs::create_directories(tree / "data");
+    fs::create_directories(tree / "tools");
+    fs::create_directories(tree / "elsewhere/games");
+    fs::copy_file(fs::path(SOURCE_DIR) / "play", tree / "play");
+    std::ofstream(tree / "scripts/packages.sh") << "GAME_PACKAGES=()\ninstall_missing() { :; }\n";
+    std::ofstream(tree / "build/play/CMakeCache.txt") << "";
+    std::ofstream(tree / "build/play/quebrapau") << "#!/bin/sh\necho \"in $PWD\"\nfor a in \"$@\"; do echo \"[$a]\"; done\n";
+    std::ofstream(tree / "tools/cmake") << "#!/bin/sh\nexit 0\n";
+    for (const char *tool : {"play", "build/play/quebrapau", "tools/cmake"})
+        fs::permissions(tree / tool, fs::perms::owner_all, fs::perm_options::add);
+    const fs::path said = tree / "said";
+    const std::string command = "cd '" + (tree / "elsewhere").string() + "' && PATH='" + (tree / "tools").string() +
+                                ":'\"$PATH\" ../play --mute --replay games/a.replay --verify '/abs/b.replay' "
+                                "--replay > '" + said.string() + "' 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(said);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(text, "in " + (tree / "data").string() + "\n[--mute]\n[--replay]\n[" + (tree / "elsewhere").string() +
+                        "/games/a.replay]\n[--verify]\n[/abs/b.replay]\n[--replay]\n");
+    fs::remove_all(tree);
+}
+
 // ---------------------------------------------------------------- the corpus
 
 // A game of the corpus in tests/replays, played with real keys.

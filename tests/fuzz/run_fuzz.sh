@@ -18,10 +18,14 @@ work=$(mktemp -d /tmp/quebrapau-fuzz-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/seeds" "$work/corpus"
 extra=()
+max_len=65536
 case "$target" in
 picture) "$build/make_seeds" "$source" "$work/seeds" ;;
 sound) "$build/make_sound_seeds" "$source" "$work/seeds" ;;
-replay) cp "$source"/* "$work/seeds"/ ;;
+replay)
+    cp "$source"/* "$work/seeds"/
+    max_len=1048576   # past the reader's 64 KiB pieces, and long lines of zeros
+    ;;
 net_message) "$build/make_net_seeds" "$work/seeds" ;;
 controls)
     cp "$here"/controls_seeds/* "$work/seeds"/
@@ -34,7 +38,7 @@ controls)
 esac
 cd "$work"
 set +e
-"$build/fuzz_$target" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+"$build/fuzz_$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 "${extra[@]}" corpus seeds >log 2>&1
 status=$?
 set -e
