@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "input/replay_format.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -30,16 +31,11 @@ int fd = -1;
 std::string path;
 
 // Makes dir and every missing directory above it; "" or what went wrong.
-std::string make_directories(const std::string &dir)
+std::string directories_made(const std::string &dir)
 {
-    for (size_t at = 1; at <= dir.size(); at++) {
-        if (at < dir.size() && dir[at] != '/')
-            continue;
-        std::string part = dir.substr(0, at);
-        if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
-            return part + ": " + strerror(errno);
-    }
-    return "";
+    std::string failed;
+    int error = make_dirs(dir, &failed);
+    return error ? failed + ": " + strerror(error) : "";
 }
 
 // A recording of the game's own, as its name tells: when it began and its sequence
@@ -199,19 +195,14 @@ void add(const std::string &line)
 
 std::string replay_directory(void)
 {
-    const char *data = getenv("XDG_DATA_HOME");
-    if (data && data[0] == '/')
-        return std::string(data) + "/quebrapau/replays";
-    const char *home = getenv("HOME");
-    if (home && home[0] == '/')
-        return std::string(home) + "/.local/share/quebrapau/replays";
-    return "";
+    std::string data = xdg_dir("XDG_DATA_HOME", ".local/share");
+    return data.empty() ? "" : data + "/quebrapau/replays";
 }
 
 bool start_recording(const char *game_version, int players, unsigned seed)
 {
     std::string dir = replay_directory();
-    std::string fault = dir.empty() ? "neither XDG_DATA_HOME nor HOME is set" : make_directories(dir);
+    std::string fault = dir.empty() ? "neither XDG_DATA_HOME nor HOME is set" : directories_made(dir);
     if (fault.empty())
         fault = open_new_file(dir);
     if (!fault.empty()) {
