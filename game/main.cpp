@@ -186,7 +186,7 @@ int main(int argc, char **argv)
         shut_down();
         exit(status);
     }
-    unsigned seed = new_seed();
+    unsigned seed = options.seed_given ? options.seed : new_seed();
     status = 0;
     int choice = choose_game(net.get(), options.net, &seed, &status);
     if (choice == CHOICE_LEAVE) {
