@@ -196,7 +196,8 @@ int main(int argc, char **argv)
     }
     decode_all_pictures();
     int players = choice == CHOICE_ONE_PLAYER ? 1 : 2;
-    NetSource other_machine(net.get(), options.net == NetRole::HOST);
+    NetStepScreen step_screen(net.get());
+    NetSource other_machine(net.get(), options.net == NetRole::HOST, &step_screen);
     InputSource *source = net ? (InputSource *)&other_machine : &live;
     status = play(choice, {source, seed, players, options.record, nullptr}, false, net.get());
     if (net) {
