@@ -4,9 +4,11 @@
 // slot and an answer, and its source address may be forged. So a game that joins
 // first knocks: one KNOCK_BYTES datagram, "QBPK" and zeros, from the port it
 // connects from. Each knock lets one connection attempt from that address through
-// within KNOCK_VALID_MS; attempts without one are dropped unanswered. The answer to
-// an attempt (enet's 56 bytes) is thus smaller than the knock alone: a forged
-// address gets back less than was sent in its name. Knocks are kept in a fixed ring.
+// within KNOCK_VALID_MS; attempts without one are dropped unanswered. What the host
+// sends to an attempt it lets through (enet's answer, 56 bytes, and its one repeat
+// of 48 bytes before the host forgets the attempt) is less than the knock alone: a
+// forged address gets back less than was sent in its name. Knocks are kept in a
+// fixed ring.
 //
 // A pure unit on enet's clock, with no socket: the link asks it about each datagram
 // its host receives (enet's intercept); tested directly and over 127.0.0.1.
@@ -16,8 +18,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// The size of a knock, larger than enet's answer to a connection attempt (56 bytes).
-const size_t KNOCK_BYTES = 64;
+// The size of a knock, larger than what the host sends to one attempt (104 bytes).
+const size_t KNOCK_BYTES = 128;
 // How long a knock lets an attempt through: more than a joining game's knocks are apart.
 const uint32_t KNOCK_VALID_MS = 2000;
 // Knocks remembered at once.

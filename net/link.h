@@ -9,8 +9,8 @@
 //
 // Strangers: the host keeps PEER_SLOTS peer slots, so a few strangers at once cannot
 // fill it; a connection attempt that did not knock gets no answer; one still
-// half-open after HALF_OPEN_MS is forgotten without a word (before enet would
-// repeat its answer), and when every slot is taken the oldest half-open one makes
+// half-open after HALF_OPEN_MS is forgotten without a word (enet has sent its answer
+// and one repeat by then, no more), and when every slot is taken the oldest half-open one makes
 // room; a connected peer that has not greeted as this game within GREETING_MS is
 // refused. Any connected peer greeting right first is the other player.
 //
@@ -46,9 +46,11 @@ const int LINK_SILENCE_MS = 10000;
 const int JOIN_MS = 4500;
 // Peer slots of a host: the other player and a few strangers at once.
 const int PEER_SLOTS = 16;
-// A host forgets a connection still half-open this long after it came, and refuses
-// a connected peer that has not greeted as this game this long after it came.
-const int HALF_OPEN_MS = 300;
+// A host forgets a connection still half-open this long after it came (time for a
+// round trip of 300 ms each way; enet repeats its answer after 500 ms, then after
+// 1500), and refuses a connected peer that has not greeted as this game this long
+// after it came.
+const int HALF_OPEN_MS = 900;
 const int GREETING_MS = 1000;
 
 enum class LinkState { WAITING,     // the host waits for a player; the joiner for the host's answer
