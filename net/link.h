@@ -51,7 +51,7 @@ const int PEER_SLOTS = 16;
 // 1500), and refuses a connected peer that has not greeted as this game this long
 // after it came.
 const int HALF_OPEN_MS = 900;
-const int GREETING_MS = 1000;
+const int GREETING_MS = 900;
 
 enum class LinkState { WAITING,     // the host waits for a player; the joiner for the host's answer
                        READY,       // greeted: messages flow
