@@ -190,7 +190,7 @@ int main(int argc, char **argv)
         shut_down();
         exit(status);
     }
-    unsigned seed = new_seed();
+    unsigned seed = options.seed_given ? options.seed : new_seed();
     status = 0;
     int choice = choose_game(net.get(), options.net, &seed, &status);
     if (choice == CHOICE_LEAVE) {
@@ -200,7 +200,8 @@ int main(int argc, char **argv)
     }
     decode_all_pictures();
     int players = choice == CHOICE_ONE_PLAYER ? 1 : 2;
-    NetSource other_machine(net.get(), options.net == NetRole::HOST);
+    NetStepScreen step_screen(net.get());
+    NetSource other_machine(net.get(), options.net == NetRole::HOST, &step_screen);
     InputSource *source = net ? (InputSource *)&other_machine : &live;
     status = play(choice, {source, seed, players, options.record, nullptr}, false, net.get());
     if (net) {

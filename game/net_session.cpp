@@ -3,6 +3,7 @@
 
 #include <allegro.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -12,7 +13,9 @@
 #include "game/video.h"
 #include "input/keyboard.h"
 #include "platform/frame_size.h"
+#include "platform/present.h"
 #include "platform/timers.h"
+#include "stage/state_checksum.h"
 
 #ifndef QUEBRAPAU_VERSION
 #define QUEBRAPAU_VERSION "unknown"
@@ -22,6 +25,42 @@
 static const int POLL_MS = 50;
 // main's wait in a game of two machines: short, so the other's end is seen at once.
 static const int WAIT_MS = 20;
+
+// One stage tick in logical milliseconds.
+static const long STAGE_TICK_MS = 100;
+
+long real_ms(void)
+{
+    using namespace std::chrono;
+    return (long)duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void NetStepScreen::asked(long t)
+{
+    if (t % STAGE_TICK_MS == 0 && t != summed_ && current_stage) {
+        net_->checksum((uint32_t)(t / STAGE_TICK_MS), state_checksum(current_stage));
+        summed_ = t;
+    }
+}
+
+void NetStepScreen::held(long, bool escape)
+{
+    if (held_since_ < 0)
+        held_since_ = clock_ms_();
+    if (!banner_shown_ && clock_ms_() - held_since_ >= BANNER_AFTER_MS && current_stage) {
+        draw_waiting_banner(current_stage->buffer);
+        present(current_stage->buffer);
+        banner_shown_ = true;
+    }
+    if (banner_shown_ && escape && current_stage)
+        current_stage->quit = 1;
+}
+
+void NetStepScreen::ran(long)
+{
+    held_since_ = -1;
+    banner_shown_ = false;
+}
 
 // The link the options ask for; nullptr (and its line told) when it cannot be opened.
 static std::unique_ptr<NetLink> open_link(const Options &options)
@@ -125,4 +164,7 @@ void tell_net_garbage(NetPlay *net)
     long garbage = net->garbage();
     if (garbage > 0)
         fprintf(stderr, "quebrapau: %ld damaged network messages were dropped\n", garbage);
+    long records = net->records_dropped();
+    if (records > 0)
+        fprintf(stderr, "quebrapau: %ld records from beyond the game's steps were dropped\n", records);
 }

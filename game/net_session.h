@@ -5,11 +5,41 @@
 #define GAME_NET_SESSION_H
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "game/options.h"
+#include "input/net_source.h"
 #include "net/net_play.h"
 #include "stage/estagio.h"
+
+// A step held this long (real ms) shows the waiting banner.
+const long BANNER_AFTER_MS = 150;
+
+// Real milliseconds on the monotonic clock.
+long real_ms(void);
+
+// The game around the network's steps: the state's checksum at each stage tick goes
+// to the other game; a step held BANNER_AFTER_MS shows the waiting banner over the
+// frame, and from then on Escape (pressed then or during the wait) ends the game at
+// once. Within a briefer wait (a link's jitter) Escape travels with the records like
+// any key, so that both machines end at the same step. Made by main for the NetSource
+// of a game of two machines; clock_ms is the real clock, a stand-in in tests.
+class NetStepScreen : public NetStepWatcher {
+public:
+    explicit NetStepScreen(NetPlay *net, std::function<long()> clock_ms = real_ms)
+        : net_(net), clock_ms_(std::move(clock_ms)) {}
+    void asked(long t) override;
+    void held(long t, bool escape) override;
+    void ran(long t) override;
+
+private:
+    NetPlay *net_;
+    std::function<long()> clock_ms_;
+    long summed_ = -1;       // the last step whose state was summed
+    long held_since_ = -1;   // when the step began to wait, -1: not held
+    bool banner_shown_ = false;
+};
 
 // Hosts or joins as the options say and waits, showing the waiting screen, until
 // the two games have greeted. Returns the game of two machines; or nullptr and
@@ -32,7 +62,8 @@ int net_end_status(NetPlay *net);
 // by main in place of wait_for_quit.
 int wait_for_net_quit(Estagio *stage, NetPlay *net);
 
-// Says on standard error how many damaged datagrams were dropped, if any. Called by main at the end.
+// Says on standard error how many damaged datagrams, and records from beyond the
+// game's steps, were dropped, if any. Called by main at the end.
 void tell_net_garbage(NetPlay *net);
 
 #endif

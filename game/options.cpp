@@ -35,6 +35,17 @@ static bool read_port(const char *text, uint16_t *port)
     return true;
 }
 
+// Parses a seed from 0 to 4294967295; false when text is anything else.
+static bool read_seed(const char *text, uint32_t *seed)
+{
+    char *end = nullptr;
+    unsigned long long value = strtoull(text, &end, 10);
+    if (end == text || *end != '\0' || text[0] < '0' || text[0] > '9' || value > 0xffffffffull)
+        return false;
+    *seed = (uint32_t)value;
+    return true;
+}
+
 // Reads --host [PORT] and --join HOST[:PORT] at argv[*i]; 0 when argv[*i] is
 // neither, 1 when read, -1 (and *message) when wrong.
 static int read_net_option(int argc, char **argv, int *i, Options *options, std::string *message)
@@ -61,6 +72,10 @@ static int read_net_option(int argc, char **argv, int *i, Options *options, std:
         return 1;
     }
     options->net = NetRole::JOIN;
+    if (value && (strchr(value, '[') || strchr(value, ':') != strrchr(value, ':'))) {
+        *message = "IPv6 addresses are not supported: give an IPv4 address or a host name";
+        return -1;
+    }
     if (!value || !*value || *value == ':' || *value == '-') {
         *message = "option --join needs a host, for example --join 192.168.0.10 or --join box:24642";
         return -1;
@@ -148,6 +163,13 @@ OptionsVerdict parse_options(int argc, char **argv, Options *options, std::strin
                 *message = "bad scale '" + shown(value) + "': give a number from 0.25 to 4, for example 0.75 or 2";
                 return OptionsVerdict::BAD;
             }
+        } else if (strcmp(arg, "--seed") == 0) {
+            if (i + 1 >= argc || !read_seed(argv[i + 1], &options->seed)) {
+                *message = "option --seed needs a number from 0 to 4294967295, for example --seed 7";
+                return OptionsVerdict::BAD;
+            }
+            options->seed_given = true;
+            i++;
         } else if (read_replay_option(argc, argv, &i, options, &fault)) {
             if (!fault.empty()) {
                 *message = fault;
@@ -168,6 +190,10 @@ OptionsVerdict parse_options(int argc, char **argv, Options *options, std::strin
         *message = "a game of two machines is played live: give --host or --join without --replay or --verify";
         return OptionsVerdict::BAD;
     }
+    if (options->seed_given && (!options->replay.empty() || !options->verify.empty())) {
+        *message = "--seed is for a live game: a replay plays on its own seed";
+        return OptionsVerdict::BAD;
+    }
     return OptionsVerdict::PLAY;
 }
 
@@ -185,7 +211,9 @@ const char *usage_text(void)
            "  --controls    show the players' keys in force and the file they come from, and exit\n"
            "  --setup-keys  open the set-up of the players' keys before the menu\n"
            "  --host [PORT] wait for a player on another machine (port 24642 by default)\n"
-           "  --join HOST[:PORT]  play with the game hosted on HOST\n"
+           "  --join HOST[:PORT]  play with the game hosted on HOST (an IPv4 address or a name)\n"
+           "  --seed N      play on seed N (0 to 4294967295) instead of a new one; a host sends it\n"
+           "                to the joining game\n"
            "  --help        show this help and exit\n"
            "  --version     show the version and exit\n";
 }

@@ -1,6 +1,6 @@
 // The command line: quebrapau [--fullscreen] [--scale S] [--mute] [--no-record]
 // [--replay FILE | --verify FILE] [--controls] [--setup-keys] [--host [PORT] | --join HOST[:PORT]]
-// [--help] [--version].
+// [--seed N] [--help] [--version].
 // With no option the game is exactly the 1024x768 window with sound on.
 #ifndef GAME_OPTIONS_H
 #define GAME_OPTIONS_H
@@ -30,6 +30,9 @@ struct Options {
     NetRole net = NetRole::NONE;   // --host or --join
     std::string join_host;         // --join: the host's name or address
     uint16_t port = 0;             // --host, --join: the port (0 until read: the default)
+
+    bool seed_given = false;   // --seed: a live game plays on seed (a host sends it to the joiner)
+    uint32_t seed = 0;
 };
 
 // What main does after reading the command line.

@@ -1,20 +1,11 @@
 // The other machine as a source of the players' input; see net_source.h.
 #include "input/net_source.h"
 
-#include <chrono>
-
-#include "game/net_screen.h"
 #include "input/keyboard.h"
 #include "input/player_input.h"
-#include "platform/present.h"
-#include "stage/estagio.h"
-#include "stage/state_checksum.h"
 
-// One input step, and one stage tick, in logical milliseconds.
+// One input step in logical milliseconds.
 static const long STEP_MS = 10;
-static const long STAGE_TICK_MS = 100;
-// A step held this long shows the waiting banner.
-static const long BANNER_AFTER_MS = 150;
 
 // The bits of a record: player one's seven actions, then the game's own keys.
 enum RecordBit { UP,
@@ -60,13 +51,6 @@ InputFrame joined_frame(uint16_t host, uint16_t joiner)
     return f;
 }
 
-// Real milliseconds on the monotonic clock.
-static long real_ms(void)
-{
-    using namespace std::chrono;
-    return (long)duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
 bool NetSource::ready(long t)
 {
     uint32_t step = (uint32_t)(t / STEP_MS);
@@ -78,28 +62,14 @@ bool NetSource::ready(long t)
         for (; sampled_ <= step + INPUT_DELAY_STEPS; sampled_++)
             net_->push_local(record);
     }
-    if (t % STAGE_TICK_MS == 0 && t != summed_ && current_stage) {
-        net_->checksum((uint32_t)(t / STAGE_TICK_MS), state_checksum(current_stage));
-        summed_ = t;
-    }
-    if (net_->step(step, &local_, &remote_)) {
-        held_since_ = -1;
-        banner_shown_ = false;
-        return true;
-    }
-    if (held_since_ < 0)
-        held_since_ = real_ms();
-    if (!banner_shown_ && real_ms() - held_since_ >= BANNER_AFTER_MS && current_stage) {
-        draw_waiting_banner(current_stage->buffer);
-        present(current_stage->buffer);
-        banner_shown_ = true;
-    }
-    // Once the wait shows, Escape ends this game at once. Within a brief wait (the
-    // jitter of a link) it travels with the records like any key, so that both
-    // machines end at the same step.
-    if (banner_shown_ && escape_asked_ && current_stage)
-        current_stage->quit = 1;
-    return false;
+    if (watcher_)
+        watcher_->asked(t);
+    bool both = net_->step(step, &local_, &remote_);
+    if (watcher_ && both)
+        watcher_->ran(t);
+    else if (watcher_)
+        watcher_->held(t, escape_asked_);
+    return both;
 }
 
 InputFrame NetSource::frame(long)

@@ -2,7 +2,9 @@
 // each step's frame here. At each step this machine's part (player one's keys and
 // first pad, Pause, Caps Lock, Escape, that pad's Start) is sampled and sent ahead for
 // the step INPUT_DELAY_STEPS later; a step is held until the other machine's part of
-// it is in. The host plays player one, the machine that joined player two.
+// it is in. The host plays player one, the machine that joined player two. What the
+// game does around the steps (the state's checksum, the waiting banner, Escape during a
+// wait) is the watcher's: game/net_session gives one.
 #ifndef INPUT_NET_SOURCE_H
 #define INPUT_NET_SOURCE_H
 
@@ -18,13 +20,25 @@ uint16_t local_record(const InputFrame &devices);
 // are joined so that a press on either machine pauses and releases.
 InputFrame joined_frame(uint16_t host, uint16_t joiner);
 
+// Told by a NetSource about each step it is asked for.
+class NetStepWatcher {
+public:
+    virtual ~NetStepWatcher() = default;
+    // Step t (logical ms) is asked for, before its parts are looked at.
+    virtual void asked(long t) = 0;
+    // Step t waits for the other machine's part; escape: Escape was pressed on this
+    // machine (now or during the wait), so its records say so.
+    virtual void held(long t, bool escape) = 0;
+    // Step t has both parts and runs.
+    virtual void ran(long t) = 0;
+};
+
 class NetSource : public InputSource {
 public:
-    NetSource(NetPlay *net, bool host) : net_(net), host_(host) {}
-    // Samples this machine's part for the steps ahead of t, checksums the state at
-    // each stage tick, and says whether both parts of step t are in. Once held for
-    // 150 ms it shows the waiting banner and lets Escape (pressed then or during the
-    // wait) end the game at once.
+    NetSource(NetPlay *net, bool host, NetStepWatcher *watcher = nullptr)
+        : net_(net), host_(host), watcher_(watcher) {}
+    // Samples this machine's part for the steps ahead of t and says whether both parts
+    // of step t are in, telling the watcher.
     bool ready(long t) override;
     // The frame of the step ready said yes to, the host's part as player one.
     InputFrame frame(long t) override;
@@ -32,10 +46,8 @@ public:
 private:
     NetPlay *net_;
     bool host_;
+    NetStepWatcher *watcher_;
     uint32_t sampled_ = INPUT_DELAY_STEPS;   // steps with this machine's record
-    long summed_ = -1;                       // the last step whose state was summed
-    long held_since_ = -1;                   // real ms when step t began to wait, -1: not held
-    bool banner_shown_ = false;
     bool escape_asked_ = false;   // Escape was pressed: every record from then on says so
     uint16_t local_ = 0, remote_ = 0;   // the records of the step ready said yes to
 };

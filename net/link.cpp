@@ -6,13 +6,15 @@
 // Channels: greetings and control messages in order, inputs as they come.
 static const int CONTROL_CHANNEL = 0;
 static const int INPUT_CHANNEL = 1;
-// How long a joining game tries to reach a host, and a host waits for a greeting.
-static const uint32_t CONNECT_MS = 5000;
-static const uint32_t GREETING_MS = 2000;
+// A joining game knocks again this often while its connection is not answered.
+static const uint32_t KNOCK_EVERY_MS = 200;
 // A peer is pinged this often while nothing else goes to it, so a peer silent for
 // LINK_SILENCE_MS is gone.
 static const uint32_t PING_MS = 250;
-static const char *const LOST_LINE = "lost the other player: nothing heard for 1.5 s";
+// The largest datagram a message needs, with room to spare, and what one peer may
+// keep waiting in enet's queues: whatever a peer sends, the memory it costs is bounded.
+static const size_t MOST_PACKET_BYTES = 512;
+static const size_t MOST_WAITING_BYTES = 64 * 1024;
 
 // Starts enet once for the whole program.
 static bool start_enet(void)
@@ -36,10 +38,19 @@ static std::string peer_text(ENetPeer *peer)
     return address_text(peer->address.host, peer->address.port);
 }
 
+// The line of a lost peer: "lost the other player: nothing heard for 10 s".
+static std::string lost_line(int silence_ms)
+{
+    std::string seconds = std::to_string(silence_ms / 1000);
+    if (silence_ms % 1000)
+        seconds += "." + std::to_string(silence_ms % 1000 / 100);
+    return "lost the other player: nothing heard for " + seconds + " s";
+}
+
 // enet gives up on a peer that leaves a reliable packet unanswered this long. It is
-// only a backstop: on a lossy link one ping and its resends can go unanswered for
-// more than LINK_SILENCE_MS while the inputs still flow, so the silence is the judge.
-static const uint32_t ENET_GIVE_UP_MS = 5000;
+// only a backstop, beyond the silence that judges: a paused machine leaves its pings
+// unanswered for as long as it sleeps.
+static const uint32_t ENET_GIVE_UP_MS = LINK_SILENCE_MS + 5000;
 
 // Pings, and enet's own time-out as a second guard beside the silence.
 static void watch_closely(ENetPeer *peer)
@@ -48,15 +59,43 @@ static void watch_closely(ENetPeer *peer)
     enet_peer_timeout(peer, ENET_PEER_TIMEOUT_LIMIT, ENET_GIVE_UP_MS, ENET_GIVE_UP_MS);
 }
 
+// The link whose host enet is servicing on this thread: enet's intercept is given
+// only the host.
+static thread_local NetLink *servicing = nullptr;
+
+// enet's intercept on a host: the link's door takes knocks and unannounced attempts.
+static int ENET_CALLBACK screen_for_link(ENetHost *, ENetEvent *)
+{
+    return servicing && servicing->screen_datagram() ? 1 : 0;
+}
+
+// Marks link as the one serviced for as long as it lives.
+struct Servicing {
+    explicit Servicing(NetLink *link) { servicing = link; }
+    ~Servicing() { servicing = nullptr; }
+};
+
+// Bounds what one peer may make enet keep.
+static void bound_memory(ENetHost *host)
+{
+    host->maximumPacketSize = MOST_PACKET_BYTES;
+    host->maximumWaitingData = MOST_WAITING_BYTES;
+}
+
 NetLink::NetLink(ENetHost *host, bool hosting, const std::string &version, const std::string &where)
     : host_(host), hosting_(hosting), version_(version.substr(0, VERSION_BYTES)), where_(where)
 {
+    bound_memory(host);
+    if (hosting) {
+        half_open_since_.assign(host->peerCount, 0);
+        host->intercept = screen_for_link;
+    }
 }
 
 std::unique_ptr<NetLink> NetLink::host(uint16_t port, const std::string &version, std::string *error)
 {
     ENetAddress address = {ENET_HOST_ANY, port};
-    ENetHost *host = start_enet() ? enet_host_create(&address, 2, 2, 0, 0) : nullptr;
+    ENetHost *host = start_enet() ? enet_host_create(&address, PEER_SLOTS, 2, 0, 0) : nullptr;
     if (!host) {
         *error = "cannot listen on port " + std::to_string(port) + " (is another program using it?)";
         return nullptr;
@@ -80,9 +119,11 @@ std::unique_ptr<NetLink> NetLink::join(const std::string &name, uint16_t port, c
         *error = "cannot open a connection to " + name;
         return nullptr;
     }
-    enet_peer_timeout(peer, ENET_PEER_TIMEOUT_LIMIT, CONNECT_MS, CONNECT_MS);
+    enet_peer_timeout(peer, ENET_PEER_TIMEOUT_LIMIT, JOIN_MS + 1000, JOIN_MS + 1000);   // the deadline's backstop
     std::unique_ptr<NetLink> link(new NetLink(host, false, version, name + ":" + std::to_string(port)));
     link->peer_ = peer;
+    link->joined_at_ = enet_time_get();
+    link->knock();
     return link;
 }
 
@@ -95,8 +136,14 @@ NetLink::~NetLink()
 
 LinkState NetLink::poll(int timeout_ms)
 {
+    Servicing serviced(this);
     ENetEvent event;
     uint32_t wait = timeout_ms > 0 ? (uint32_t)timeout_ms : 0;
+    if (hosting_)
+        forget_half_open(false);
+    if (!hosting_ && state_ == LinkState::WAITING && peer_ && peer_->state == ENET_PEER_STATE_CONNECTING &&
+        enet_time_get() - knocked_at_ >= KNOCK_EVERY_MS)
+        knock();
     while (enet_host_service(host_, &event, wait) > 0) {
         wait = 0;
         if (event.type == ENET_EVENT_TYPE_CONNECT)
@@ -108,12 +155,80 @@ LinkState NetLink::poll(int timeout_ms)
             enet_packet_destroy(event.packet);
         }
     }
-    if (state_ == LinkState::READY && peer_ && silent_ms() > (uint32_t)LINK_SILENCE_MS)
-        end(LinkState::GONE, LOST_LINE);
-    if (hosting_ && state_ == LinkState::WAITING && peer_ &&
-        enet_time_get() - greeting_since_ > GREETING_MS)
-        refuse(peer_, RefuseReason::NOT_GAME, "refused a peer at " + peer_text(peer_) + ": it did not greet as this game");
+    if (hosting_) {
+        forget_half_open(false);
+        refuse_slow_greeters();
+    }
+    if (state_ == LinkState::READY && peer_ && silent_ms() > (uint32_t)silence_limit_ms_)
+        end(LinkState::GONE, lost_line(silence_limit_ms_));
+    if (!hosting_ && state_ == LinkState::WAITING && enet_time_get() - joined_at_ > (uint32_t)JOIN_MS)
+        end(LinkState::REFUSED, "no game answered at " + where_);
     return state_;
+}
+
+// The joining game's knock at the host's door, from the port it connects from.
+void NetLink::knock(void)
+{
+    uint8_t bytes[KNOCK_BYTES];
+    knock_bytes(bytes);
+    ENetBuffer buffer;
+    buffer.data = bytes;
+    buffer.dataLength = KNOCK_BYTES;
+    enet_socket_send(host_->socket, &peer_->address, &buffer, 1);
+    knocked_at_ = enet_time_get();
+}
+
+bool NetLink::screen_datagram(void)
+{
+    const ENetAddress &from = host_->receivedAddress;
+    DoorVerdict verdict = door_.judge(from.host, from.port, host_->receivedData, host_->receivedDataLength,
+                                      enet_time_get());
+    if (verdict == DoorVerdict::ENET && opens_connection(host_->receivedData, host_->receivedDataLength))
+        forget_half_open(true);
+    return verdict != DoorVerdict::ENET;
+}
+
+// Host: forgets, without a word, every connection half-open for over HALF_OPEN_MS
+// (a forged address never completes one); with make_room, also the oldest
+// half-open one when no slot is free.
+void NetLink::forget_half_open(bool make_room)
+{
+    uint32_t now = enet_time_get();
+    size_t oldest = host_->peerCount;
+    bool slot_free = false;
+    for (size_t i = 0; i < host_->peerCount; i++) {
+        ENetPeer *peer = &host_->peers[i];
+        if (peer->state != ENET_PEER_STATE_ACKNOWLEDGING_CONNECT) {
+            half_open_since_[i] = 0;
+            slot_free = slot_free || peer->state == ENET_PEER_STATE_DISCONNECTED;
+            continue;
+        }
+        if (half_open_since_[i] == 0)
+            half_open_since_[i] = now ? now : 1;   // 0 means none
+        if (now - half_open_since_[i] > (uint32_t)HALF_OPEN_MS) {
+            enet_peer_reset(peer);
+            half_open_since_[i] = 0;
+            slot_free = true;
+        } else if (oldest == host_->peerCount || now - half_open_since_[i] > now - half_open_since_[oldest]) {
+            oldest = i;
+        }
+    }
+    if (make_room && !slot_free && oldest < host_->peerCount) {
+        enet_peer_reset(&host_->peers[oldest]);
+        half_open_since_[oldest] = 0;
+    }
+}
+
+// Host: refuses every connected peer that has not greeted as this game in GREETING_MS.
+void NetLink::refuse_slow_greeters(void)
+{
+    uint32_t now = enet_time_get();
+    std::vector<Pending> slow;
+    for (const Pending &p : pending_)
+        if (now - p.since > (uint32_t)GREETING_MS)
+            slow.push_back(p);
+    for (const Pending &p : slow)
+        refuse(p.peer, RefuseReason::NOT_GAME, "refused a peer at " + peer_text(p.peer) + ": it did not greet as this game");
 }
 
 // How long the peer has sent nothing at all: neither a message nor an answer to a
@@ -132,13 +247,22 @@ void NetLink::on_connect(ENetPeer *peer)
         send_to(peer, hello_message(version_));
         return;
     }
-    if (peer_ || state_ != LinkState::WAITING) {
+    if (state_ != LinkState::WAITING) {
         refuse(peer, RefuseReason::FULL, "refused a third player at " + peer_text(peer) + ": the game is full");
         return;
     }
-    peer_ = peer;
-    watch_closely(peer);
-    greeting_since_ = enet_time_get();
+    enet_peer_timeout(peer, ENET_PEER_TIMEOUT_LIMIT, 2 * GREETING_MS, 2 * GREETING_MS);
+    pending_.push_back({peer, enet_time_get()});
+}
+
+// Host: forgets peer as one that has yet to greet.
+void NetLink::drop_pending(ENetPeer *peer)
+{
+    for (size_t i = 0; i < pending_.size(); i++)
+        if (pending_[i].peer == peer) {
+            pending_.erase(pending_.begin() + (long)i);
+            return;
+        }
 }
 
 void NetLink::on_receive(ENetPeer *peer, const uint8_t *data, size_t size)
@@ -147,7 +271,12 @@ void NetLink::on_receive(ENetPeer *peer, const uint8_t *data, size_t size)
     bool well_formed = read_message(data, size, &message);
     if (peer == peer_)
         heard_at_ = enet_time_get();
-    if (peer != peer_ || state_ == LinkState::GONE || state_ == LinkState::REFUSED) {
+    bool pending = false;
+    for (const Pending &p : pending_)
+        pending = pending || p.peer == peer;
+    if (hosting_ && pending) {
+        greet(peer, message, well_formed);
+    } else if (peer != peer_ || state_ == LinkState::GONE || state_ == LinkState::REFUSED) {
         garbage_++;
     } else if (state_ == LinkState::WAITING) {
         greet(peer, message, well_formed);
@@ -169,11 +298,18 @@ void NetLink::greet(ENetPeer *peer, const Message &message, bool well_formed)
             refuse(peer, RefuseReason::NOT_GAME, "refused a peer at " + peer_text(peer) + ": not this game");
         else if (message.version != version_)
             refuse(peer, RefuseReason::VERSION, "refused a player at " + peer_text(peer) + ": version " + message.version + " there, " + version_ + " here");
+        else if (state_ != LinkState::WAITING)
+            refuse(peer, RefuseReason::FULL, "refused a third player at " + peer_text(peer) + ": the game is full");
         else {
+            drop_pending(peer);
+            peer_ = peer;
+            heard_at_ = enet_time_get();
+            watch_closely(peer);
             send_to(peer, hello_message(version_));
             state_ = LinkState::READY;
         }
     } else if (hello && message.version == version_) {
+        heard_at_ = enet_time_get();
         state_ = LinkState::READY;
     } else if (hello) {
         end(LinkState::REFUSED, "cannot join " + where_ + ": version " + message.version + " there, " + version_ + " here");
@@ -192,19 +328,22 @@ void NetLink::greet(ENetPeer *peer, const Message &message, bool well_formed)
 
 void NetLink::on_disconnect(ENetPeer *peer)
 {
+    drop_pending(peer);
     if (peer != peer_)
         return;   // a peer turned away
     peer_ = nullptr;
     if (state_ == LinkState::WAITING && !hosting_)
         end(LinkState::REFUSED, "no game answered at " + where_);
     else if (state_ == LinkState::READY)
-        end(LinkState::GONE, LOST_LINE);
+        end(LinkState::GONE, "lost the other player: its link closed");
 }
 
 void NetLink::refuse(ENetPeer *peer, RefuseReason reason, const std::string &line)
 {
     send_to(peer, refuse_message(reason, version_));
+    enet_peer_timeout(peer, ENET_PEER_TIMEOUT_LIMIT, GREETING_MS, GREETING_MS);   // its slot is free soon
     enet_peer_disconnect_later(peer, 0);
+    drop_pending(peer);
     if (peer == peer_)
         peer_ = nullptr;
     notices_.push_back(line);
@@ -266,6 +405,7 @@ void NetLink::close(int timeout_ms)
     peer_ = nullptr;
     state_ = LinkState::GONE;
     reason_ = "this game ended";
+    Servicing serviced(this);
     ENetEvent event;
     uint32_t start = enet_time_get();
     while (enet_time_get() - start < (uint32_t)timeout_ms &&

@@ -2,11 +2,21 @@
 // accepts exactly one other game, a game that joins it, their greeting, and the
 // messages of net/message after it.
 //
-// The greeting: the joining game says HELLO with its version; the host answers
-// HELLO with its own, or REFUSE (another version, a game that is full, a greeting
-// that is not this game's) and both sides say why in one line. A lost peer is seen
-// within 2 s (1.5 s of silence: no message and no answer to the pings sent every
-// 250 ms; enet's own time-out is a backstop). Control messages (START,
+// The greeting: the joining game knocks (net/door) and connects; it says HELLO with
+// its version; the host answers HELLO with its own, or REFUSE (another version, a
+// game that is full, a greeting that is not this game's) and both sides say why in
+// one line. A joining game that has no answer within JOIN_MS says so.
+//
+// Strangers: the host keeps PEER_SLOTS peer slots, so a few strangers at once cannot
+// fill it; a connection attempt that did not knock gets no answer; one still
+// half-open after HALF_OPEN_MS is forgotten without a word (enet has sent its answer
+// and one repeat by then, no more), and when every slot is taken the oldest half-open one makes
+// room; a connected peer that has not greeted as this game within GREETING_MS is
+// refused. Any connected peer greeting right first is the other player.
+//
+// A paused peer is not a lost one: the other game is lost only after
+// LINK_SILENCE_MS in which nothing came from it (no message, no answer to the pings
+// sent every 250 ms), or at once when its link is closed. Control messages (START,
 // QUIT) travel on a reliable channel, INPUTS on an unreliable one; whatever does
 // not read as a message is dropped and counted.
 //
@@ -19,7 +29,9 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "net/door.h"
 #include "net/message.h"
 
 struct _ENetHost;
@@ -28,8 +40,18 @@ struct _ENetPeer;
 // The port a host listens on when none is given.
 const uint16_t DEFAULT_PORT = 24642;
 // A peer heard nothing from for this many milliseconds is lost (it is pinged every
-// 250 ms): with the polls around it, a lost peer is seen within 2 s.
-const int LINK_SILENCE_MS = 1500;
+// 250 ms): a machine suspended for less (a laptop's lid shut) finds its game again.
+const int LINK_SILENCE_MS = 10000;
+// A joining game with no answer from the host within this long gives up.
+const int JOIN_MS = 4500;
+// Peer slots of a host: the other player and a few strangers at once.
+const int PEER_SLOTS = 16;
+// A host forgets a connection still half-open this long after it came (time for a
+// round trip of 300 ms each way; enet repeats its answer after 500 ms, then after
+// 1500), and refuses a connected peer that has not greeted as this game this long
+// after it came.
+const int HALF_OPEN_MS = 900;
+const int GREETING_MS = 900;
 
 enum class LinkState { WAITING,     // the host waits for a player; the joiner for the host's answer
                        READY,       // greeted: messages flow
@@ -67,9 +89,16 @@ public:
     uint16_t port(void) const;
     // Datagrams dropped because they did not read as a message in their place.
     long garbage(void) const { return garbage_; }
+    // Connection attempts the host dropped unanswered (no knock).
+    long strangers_dropped(void) const { return door_.dropped(); }
     // Bytes sent and received by this game so far, enet's headers included.
     uint64_t bytes_sent(void) const;
     uint64_t bytes_received(void) const;
+    // The silence after which the other game is lost (LINK_SILENCE_MS unless a test
+    // shortens it to try the threshold in less time).
+    void set_silence_limit(int ms) { silence_limit_ms_ = ms; }
+    // Takes a raw datagram the host received before enet does; true when taken.
+    bool screen_datagram(void);
 
 private:
     NetLink(_ENetHost *host, bool hosting, const std::string &version, const std::string &where);
@@ -81,9 +110,23 @@ private:
     void end(LinkState state, const std::string &line);
     void send_to(_ENetPeer *peer, const Message &message);
     uint32_t silent_ms(void) const;
+    void knock(void);
+    void forget_half_open(bool make_room);
+    void refuse_slow_greeters(void);
+    void drop_pending(_ENetPeer *peer);
 
     _ENetHost *host_;
-    _ENetPeer *peer_ = nullptr;   // the other game (pending greeting on the host)
+    _ENetPeer *peer_ = nullptr;   // the other game (on the joiner: the host, greeted or not)
+    struct Pending {
+        _ENetPeer *peer;
+        uint32_t since;
+    };
+    std::vector<Pending> pending_;            // host: connected peers not greeted yet
+    std::vector<uint32_t> half_open_since_;   // host: by slot, when a half-open connection was seen (0: none)
+    Door door_;
+    int silence_limit_ms_ = LINK_SILENCE_MS;
+    uint32_t joined_at_ = 0;   // joiner: when it began (enet's clock)
+    uint32_t knocked_at_ = 0;  // joiner: its last knock
     bool hosting_;
     std::string version_, where_;
     LinkState state_ = LinkState::WAITING;
@@ -91,7 +134,6 @@ private:
     std::deque<Message> inbox_;
     std::deque<std::string> notices_;
     long garbage_ = 0;
-    uint32_t greeting_since_ = 0;   // when the host's pending player came (enet's clock)
     uint32_t heard_at_ = 0;         // when the peer's last datagram came (enet's clock)
 };
 

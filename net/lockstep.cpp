@@ -8,29 +8,45 @@
 // be apart (a game runs at most delay steps ahead of the other).
 static const uint32_t KEPT_TICKS = 64;
 
+// The slots of a ring for a delay: the step running lies at most delay + 1 behind
+// the newest local record, and the window reaches delay + 1 beyond it, so 2 delay + 2
+// steps are in use at once; twice that leaves room for acknowledgements that lag.
+static size_t ring_for(uint32_t delay)
+{
+    return 4 * (size_t)delay + 8;
+}
+
 Lockstep::Lockstep(int delay_steps)
-    : local_(delay_steps, 0), remote_(delay_steps, 0), acked_(delay_steps)
+    : delay_((uint32_t)std::max(delay_steps, 0)),
+      local_(ring_for(delay_), 0),
+      remote_(ring_for(delay_), 0),
+      local_count_(delay_),
+      remote_count_(delay_),
+      acked_(delay_)
 {
 }
 
 void Lockstep::push_local(uint16_t record)
 {
-    local_.push_back(record);
+    local_[local_count_ % local_.size()] = record;
+    local_count_++;
 }
 
 bool Lockstep::ready(uint32_t step) const
 {
-    return step < local_.size() && step < remote_.size();
+    return step < local_count_ && step < remote_count_;
 }
 
 InputBatch Lockstep::outgoing(void) const
 {
     InputBatch batch;
-    batch.ack = (uint32_t)remote_.size();
-    batch.first = acked_;
-    size_t unacked = local_.size() - acked_;
-    batch.count = (uint8_t)std::min(unacked, (size_t)MAX_RECORDS);
-    std::copy_n(local_.begin() + acked_, batch.count, batch.records);
+    batch.ack = remote_count_;
+    // Records the ring no longer holds are not sent: a game in step acknowledged them.
+    uint32_t oldest = local_count_ - std::min<uint32_t>(local_count_, (uint32_t)local_.size());
+    batch.first = std::max(acked_, oldest);
+    batch.count = (uint8_t)std::min<uint32_t>(local_count_ - batch.first, (uint32_t)MAX_RECORDS);
+    for (uint32_t i = 0; i < batch.count; i++)
+        batch.records[i] = local(batch.first + i);
     auto sum = local_sums_.empty() ? local_sums_.end() : std::prev(local_sums_.end());
     if (desync_tick_ >= 0 && local_sums_.count((uint32_t)desync_tick_))
         sum = local_sums_.find((uint32_t)desync_tick_);   // so the other game sees it too
@@ -45,13 +61,18 @@ InputBatch Lockstep::outgoing(void) const
 bool Lockstep::receive(const InputBatch &batch)
 {
     uint32_t newest_tick = local_sums_.empty() ? 0 : local_sums_.rbegin()->first;
-    if (batch.ack > local_.size() || batch.first > remote_.size())
+    if (batch.ack > local_count_ || batch.first > remote_count_)
         return false;
     if (batch.has_checksum && batch.tick > newest_tick + KEPT_TICKS)
         return false;
     acked_ = std::max(acked_, batch.ack);
-    for (uint32_t step = remote_.size(); step < batch.first + batch.count; step++)
-        remote_.push_back(batch.records[step - batch.first]);
+    uint32_t end = batch.first + batch.count;
+    if (end > window_end()) {
+        dropped_records_ += end - std::max(window_end(), batch.first);
+        end = window_end();
+    }
+    for (; remote_count_ < end; remote_count_++)
+        remote_[remote_count_ % remote_.size()] = batch.records[remote_count_ - batch.first];
     if (batch.has_checksum && !remote_sums_.count(batch.tick)) {
         remote_sums_[batch.tick] = batch.checksum;
         compare(batch.tick);

@@ -9,6 +9,14 @@
 // With the records goes each game's newest checksum of its state (one a stage
 // tick); the first tick whose checksums differ is a desync.
 //
+// Memory is fixed whatever the other side sends: the other game's records are taken
+// only for steps below the window's end, this game's record count plus
+// delay_steps + 1. That is as far as a game in step can be: it runs every step it
+// has this game's record of and samples its own records delay_steps beyond the step
+// it waits at, so anything further cannot come from it and is dropped and counted.
+// Both games' records live in rings of ring_steps() slots, enough for the step
+// running, the records sent and not yet acknowledged and the window ahead.
+//
 // A pure unit with no clock and no network: the game's network play feeds it,
 // and the tests join two of them by an in-memory link.
 #ifndef NET_LOCKSTEP_H
@@ -33,9 +41,10 @@ public:
 
     // True when both records of step are in.
     bool ready(uint32_t step) const;
-    // This game's record and the other's for step (ready(step) must hold).
-    uint16_t local(uint32_t step) const { return local_[step]; }
-    uint16_t remote(uint32_t step) const { return remote_[step]; }
+    // This game's record and the other's for step (ready(step) must hold, and step
+    // be at most delay_steps + 1 behind the newest local record).
+    uint16_t local(uint32_t step) const { return local_[step % local_.size()]; }
+    uint16_t remote(uint32_t step) const { return remote_[step % remote_.size()]; }
 
     // The batch to send now: the records not yet acknowledged (at most
     // MAX_RECORDS, oldest first) and the newest checksum of this game (after a
@@ -53,16 +62,26 @@ public:
     long desync_tick(void) const { return desync_tick_; }
 
     // Steps this game has a record for, and steps of the other's records in.
-    uint32_t local_steps(void) const { return (uint32_t)local_.size(); }
-    uint32_t remote_steps(void) const { return (uint32_t)remote_.size(); }
+    uint32_t local_steps(void) const { return local_count_; }
+    uint32_t remote_steps(void) const { return remote_count_; }
+    // The first step whose record from the other game is not taken (the window's end).
+    uint32_t window_end(void) const { return local_count_ + delay_ + 1; }
+    // The slots of each ring of records: fixed at construction.
+    uint32_t ring_steps(void) const { return (uint32_t)remote_.size(); }
+    // The other game's records dropped for lying beyond the window.
+    long dropped_records(void) const { return dropped_records_; }
 
 private:
     // Compares the two checksums of tick when both are known.
     void compare(uint32_t tick);
 
-    std::vector<uint16_t> local_;    // this game's records, by step
-    std::vector<uint16_t> remote_;   // the other's, every step below its size
-    uint32_t acked_;                 // the other holds local_ below this
+    uint32_t delay_;
+    std::vector<uint16_t> local_;    // ring of this game's newest records, by step
+    std::vector<uint16_t> remote_;   // ring of the other's newest records
+    uint32_t local_count_;           // steps this game has a record for
+    uint32_t remote_count_;          // steps of the other's records in (every one below)
+    uint32_t acked_;                 // the other holds this game's records below this
+    long dropped_records_ = 0;
     std::map<uint32_t, uint32_t> local_sums_, remote_sums_;
     long desync_tick_ = -1;
 };

@@ -135,6 +135,12 @@ long NetPlay::garbage(void)
     return link_->garbage() + refused_batches_;
 }
 
+long NetPlay::records_dropped(void)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return lockstep_.dropped_records();
+}
+
 uint64_t NetPlay::bytes_sent(void)
 {
     std::lock_guard<std::mutex> lock(mutex_);

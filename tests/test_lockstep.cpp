@@ -147,6 +147,9 @@ TEST_P(LockstepLinkTest, BothGamesRunTheSameStepsWithTheSameRecords)
     EXPECT_EQ(match.host.state, match.joiner.state);
     EXPECT_EQ(match.host.lockstep.desync_tick(), -1);
     EXPECT_EQ(match.joiner.lockstep.desync_tick(), -1);
+    // A game in step never sends beyond the window.
+    EXPECT_EQ(match.host.lockstep.dropped_records(), 0);
+    EXPECT_EQ(match.joiner.lockstep.dropped_records(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -208,6 +211,35 @@ TEST(Lockstep, BatchesThatCannotComeFromAGameInStepAreRefused)
     good.tick = 1;
     EXPECT_TRUE(lockstep.receive(good));
     EXPECT_TRUE(lockstep.remote_steps() == INPUT_DELAY_STEPS + 1u);
+}
+
+TEST(Lockstep, RecordsBeyondTheWindowAreDroppedAndCounted)
+{
+    // A peer floods full batches, each starting where the last left off: 200,000
+    // batches of 64 records. Only the window is kept; memory does not grow.
+    Lockstep lockstep;
+    const uint32_t window = lockstep.local_steps() + INPUT_DELAY_STEPS + 1;
+    InputBatch flood;
+    flood.count = MAX_RECORDS;
+    for (int i = 0; i < 200000; i++) {
+        flood.first = lockstep.remote_steps();
+        lockstep.receive(flood);
+    }
+    EXPECT_EQ(lockstep.remote_steps(), window);
+    EXPECT_EQ(lockstep.dropped_records(), 200000L * MAX_RECORDS - (window - INPUT_DELAY_STEPS));
+    EXPECT_LE(lockstep.ring_steps(), 64u);
+    // The game still runs: each local record opens the window by one step.
+    Lockstep other;
+    for (uint32_t step = INPUT_DELAY_STEPS; step < 1000; step++) {
+        lockstep.push_local(1);
+        other.push_local(2);
+        InputBatch from_other = other.outgoing();
+        ASSERT_TRUE(lockstep.receive(from_other)) << step;
+        other.receive(lockstep.outgoing());
+        ASSERT_TRUE(lockstep.ready(step)) << step;
+        ASSERT_EQ(lockstep.local(step), 1);
+        ASSERT_EQ(lockstep.remote(step), step < window ? 0 : 2) << step;
+    }
 }
 
 }   // namespace

@@ -1,13 +1,23 @@
 // The link between two games over enet on 127.0.0.1, in real time: the greeting,
-// the refusals on both sides, and a lost peer seen within two seconds.
+// the refusals on both sides, a pause that is not a loss and a loss past the
+// silence, and strangers that can neither lock the host out nor get more back
+// than they send.
+#include <arpa/inet.h>
 #include <enet/enet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "net/link.h"
 #include "support/net_links.h"
@@ -81,18 +91,90 @@ std::string third_player(NetLink *host)
     return third->reason();
 }
 
-// An enet peer that greets with garbage, after a stray datagram that is not enet at all.
+// A UDP socket of the test's own on 127.0.0.1, that sends forged datagrams and
+// counts what comes back.
+struct RawSocket {
+    int fd;
+    long sent = 0;
+
+    RawSocket()
+    {
+        fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+        sockaddr_in me = {};
+        me.sin_family = AF_INET;
+        me.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd, (sockaddr *)&me, sizeof me);
+    }
+    ~RawSocket() { close(fd); }
+
+    void send_to(uint16_t port, const std::vector<uint8_t> &bytes)
+    {
+        sockaddr_in to = {};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (sendto(fd, bytes.data(), bytes.size(), 0, (sockaddr *)&to, sizeof to) == (ssize_t)bytes.size())
+            sent += (long)bytes.size();
+    }
+
+    // Bytes of every datagram waiting for this socket now.
+    long take_received(void)
+    {
+        uint8_t buffer[2048];
+        long total = 0;
+        ssize_t n;
+        while ((n = recv(fd, buffer, sizeof buffer, 0)) >= 0)
+            total += n;
+        return total;
+    }
+};
+
+// An enet datagram opening a connection, as any enet client sends it (52 bytes).
+std::vector<uint8_t> forged_connect(uint32_t connect_id)
+{
+    struct {
+        ENetProtocolHeader header;
+        ENetProtocolConnect connect;
+    } __attribute__((packed)) d = {};
+    d.header.peerID = ENET_HOST_TO_NET_16(ENET_PROTOCOL_MAXIMUM_PEER_ID | ENET_PROTOCOL_HEADER_FLAG_SENT_TIME);
+    d.header.sentTime = ENET_HOST_TO_NET_16(1);
+    d.connect.header.command = ENET_PROTOCOL_COMMAND_CONNECT | ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE;
+    d.connect.header.channelID = 0xFF;
+    d.connect.header.reliableSequenceNumber = ENET_HOST_TO_NET_16(1);
+    d.connect.incomingSessionID = d.connect.outgoingSessionID = 0xFF;
+    d.connect.mtu = ENET_HOST_TO_NET_32(1400);
+    d.connect.windowSize = ENET_HOST_TO_NET_32(32768);
+    d.connect.channelCount = ENET_HOST_TO_NET_32(2);
+    d.connect.packetThrottleInterval = ENET_HOST_TO_NET_32(5000);
+    d.connect.packetThrottleAcceleration = d.connect.packetThrottleDeceleration = ENET_HOST_TO_NET_32(2);
+    d.connect.connectID = connect_id;
+    const uint8_t *bytes = (const uint8_t *)&d;
+    return std::vector<uint8_t>(bytes, bytes + sizeof d);
+}
+
+// A knock at the door, as a joining game sends it.
+std::vector<uint8_t> knock(void)
+{
+    std::vector<uint8_t> bytes(KNOCK_BYTES);
+    knock_bytes(bytes.data());
+    return bytes;
+}
+
+// An enet peer that knocks and greets with garbage, after a stray datagram that is
+// not enet at all; says what it read back from the host.
 std::string not_this_game(NetLink *host)
 {
     ENetAddress address = {0, host->port()};
     enet_address_set_host(&address, "127.0.0.1");
     ENetHost *stranger = enet_host_create(nullptr, 1, 2, 0, 0);
-    ENetSocket raw = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
-    ENetBuffer junk = {(void *)"\x01QBPW hello?", 12};
-    enet_socket_send(raw, &address, &junk, 1);
-    enet_socket_destroy(raw);
+    RawSocket stray;
+    stray.send_to(host->port(), {'\x01', 'Q', 'B', 'P', 'W', ' ', 'h', 'e', 'l', 'l', 'o', '?'});
     ENetPeer *peer = enet_host_connect(stranger, &address, 2, 0);
+    std::vector<uint8_t> k = knock();
+    ENetBuffer buffer = {k.data(), k.size()};
+    enet_socket_send(stranger->socket, &address, &buffer, 1);
     bool dropped = false;
+    std::string read_back;
     Clock::time_point start = Clock::now();
     while (!dropped && ms_since(start) < 3000) {
         host->poll(2);
@@ -100,6 +182,9 @@ std::string not_this_game(NetLink *host)
         while (enet_host_service(stranger, &event, 2) > 0) {
             if (event.type == ENET_EVENT_TYPE_CONNECT)
                 enet_peer_send(peer, 0, enet_packet_create("\x01QBPW not a version at all", 26, ENET_PACKET_FLAG_RELIABLE));
+            Message m;
+            if (event.type == ENET_EVENT_TYPE_RECEIVE && read_message(event.packet->data, event.packet->dataLength, &m))
+                read_back += m.type == MessageType::REFUSE && m.reason == RefuseReason::NOT_GAME ? "refused: not this game" : "another message";
             if (event.type == ENET_EVENT_TYPE_RECEIVE)
                 enet_packet_destroy(event.packet);
             dropped = dropped || event.type == ENET_EVENT_TYPE_DISCONNECT;
@@ -108,7 +193,43 @@ std::string not_this_game(NetLink *host)
     enet_host_destroy(stranger);
     EXPECT_TRUE(dropped) << "the host kept a peer that is not this game";
     EXPECT_EQ(host->state(), LinkState::WAITING);
-    return "";
+    EXPECT_EQ(stray.take_received(), 0) << "the stray datagram was answered";
+    return read_back;
+}
+
+// An enet peer that knocks, connects and says nothing: refused within a second.
+std::string silent_peer(NetLink *host)
+{
+    ENetAddress address = {0, host->port()};
+    enet_address_set_host(&address, "127.0.0.1");
+    ENetHost *stranger = enet_host_create(nullptr, 1, 2, 0, 0);
+    enet_host_connect(stranger, &address, 2, 0);
+    std::vector<uint8_t> k = knock();
+    ENetBuffer buffer = {k.data(), k.size()};
+    enet_socket_send(stranger->socket, &address, &buffer, 1);
+    std::string read_back;
+    long connected_at = -1, dropped_at = -1;
+    Clock::time_point start = Clock::now();
+    while (dropped_at < 0 && ms_since(start) < 3000) {
+        host->poll(2);
+        ENetEvent event;
+        while (enet_host_service(stranger, &event, 2) > 0) {
+            Message m;
+            if (event.type == ENET_EVENT_TYPE_CONNECT)
+                connected_at = ms_since(start);
+            if (event.type == ENET_EVENT_TYPE_RECEIVE && read_message(event.packet->data, event.packet->dataLength, &m))
+                read_back += m.type == MessageType::REFUSE && m.reason == RefuseReason::NOT_GAME ? "refused: not this game" : "another message";
+            if (event.type == ENET_EVENT_TYPE_RECEIVE)
+                enet_packet_destroy(event.packet);
+            if (event.type == ENET_EVENT_TYPE_DISCONNECT)
+                dropped_at = ms_since(start);
+        }
+    }
+    enet_host_destroy(stranger);
+    EXPECT_GE(connected_at, 0);
+    EXPECT_GE(dropped_at, 0) << "the host kept a peer that never greeted";
+    EXPECT_LE(dropped_at - connected_at, GREETING_MS + 300);
+    return read_back;
 }
 
 class NetLinkRefusal : public ::testing::TestWithParam<Refusal> {};
@@ -137,7 +258,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"AnotherVersion", another_version, "another version (version 1.0.0 there, 0.9.1 here)",
                 "refused a player at 127.0.0.1:"},
         Refusal{"AThirdPlayer", third_player, "the game is full", "refused a third player at 127.0.0.1:"},
-        Refusal{"NotThisGame", not_this_game, "", "not this game"}),
+        Refusal{"NotThisGame", not_this_game, "refused: not this game", "refused a peer at 127.0.0.1:"},
+        Refusal{"ASilentPeer", silent_peer, "refused: not this game", "it did not greet as this game"}),
     [](const ::testing::TestParamInfo<Refusal> &info) { return std::string(info.param.name); });
 
 TEST(NetLink, NobodyAnsweringIsTold)
@@ -147,18 +269,36 @@ TEST(NetLink, NobodyAnsweringIsTold)
         auto closed = make_host();   // a port free again once this host is gone
         port = closed->port();
     }
+    Clock::time_point start = Clock::now();
     auto joiner = make_joiner(port);
     ASSERT_TRUE(poll_until(
         {joiner.get()}, [&] { return joiner->state() == LinkState::REFUSED; }, 8000));
     EXPECT_EQ(joiner->reason(), "no game answered at 127.0.0.1:" + std::to_string(port));
+    EXPECT_LE(ms_since(start), 5000) << "the README promises the line within 5 s";
 }
 
-TEST(NetLink, ALostPeerIsSeenOnBothSidesWithinTwoSeconds)
+// The silence thresholds, shortened to 1 s so that the test is brief: a pause well
+// under it (a machine suspended) loses nothing; a silence past it is a lost peer on both sides.
+TEST(NetLink, APauseUnderTheSilenceGoesOnAndASilencePastItIsALoss)
 {
+    const int limit = 1000;
     auto host = make_host();
+    host->set_silence_limit(limit);
     relay::UdpRelay wire(host->port(), {10, 0, 0, 0});
     std::unique_ptr<NetLink> joiner;
     greet_pair(&host, &joiner, wire.port());
+    joiner->set_silence_limit(limit);
+    wire.cut();
+    poll_until({host.get(), joiner.get()}, [] { return false; }, limit * 6 / 10);
+    wire.resume();
+    host->send(start_message(5));
+    Message m;
+    ASSERT_TRUE(poll_until({host.get(), joiner.get()}, [&] { return joiner->next(&m); }, 1000));
+    EXPECT_EQ(m.seed, 5u);
+    poll_until({host.get(), joiner.get()}, [] { return false; }, limit * 6 / 10);
+    EXPECT_EQ(host->state(), LinkState::READY) << host->reason();
+    EXPECT_EQ(joiner->state(), LinkState::READY) << joiner->reason();
+
     wire.cut();
     Clock::time_point cut = Clock::now();
     long host_saw = -1, joiner_saw = -1;
@@ -170,12 +310,110 @@ TEST(NetLink, ALostPeerIsSeenOnBothSidesWithinTwoSeconds)
                 joiner_saw = ms_since(cut);
             return host_saw >= 0 && joiner_saw >= 0;
         },
-        5000);
-    EXPECT_GE(host_saw, 0);
-    EXPECT_LE(host_saw, 2000);
-    EXPECT_GE(joiner_saw, 0);
-    EXPECT_LE(joiner_saw, 2000);
-    EXPECT_EQ(host->reason(), "lost the other player: nothing heard for 1.5 s");
+        limit + 3000);
+    // The silence runs from the last datagram heard, up to a ping (250 ms) before the cut.
+    EXPECT_GE(host_saw, limit - 300);
+    EXPECT_LE(host_saw, limit + 500);
+    EXPECT_GE(joiner_saw, limit - 300);
+    EXPECT_LE(joiner_saw, limit + 500);
+    EXPECT_EQ(host->reason(), "lost the other player: nothing heard for 1 s");
+}
+
+// Sends forged attempts to port from `sockets` addresses, `per_second` a second
+// in all, until stopped; with knocks, each attempt comes after one.
+struct Flood {
+    std::atomic<bool> stop{false};
+    std::vector<std::unique_ptr<RawSocket>> from;
+    std::thread thread;
+
+    Flood(uint16_t port, int sockets, int per_second, bool knocking)
+    {
+        for (int i = 0; i < sockets; i++)
+            from.push_back(std::make_unique<RawSocket>());
+        thread = std::thread([this, port, per_second, knocking] {
+            uint32_t id = 1;
+            auto next = Clock::now();
+            for (size_t i = 0; !stop; i = (i + 1) % from.size()) {
+                if (knocking)
+                    from[i]->send_to(port, knock());
+                from[i]->send_to(port, forged_connect(id++));
+                from[i]->take_received();
+                next += std::chrono::microseconds(1000000 / per_second);
+                std::this_thread::sleep_until(next);
+            }
+        });
+    }
+    ~Flood()
+    {
+        stop = true;
+        thread.join();
+    }
+};
+
+// Two strangers re-sending an attempt every 0.5 s used to hold both of the host's
+// slots; and 1,000 forged attempts a second, knocked or not, must not keep the
+// player out either.
+struct Lockout {
+    const char *name;
+    int sockets, per_second;
+    bool knocking;
+};
+
+void PrintTo(const Lockout &l, std::ostream *os) { *os << l.name; }
+
+class NetLinkLockout : public ::testing::TestWithParam<Lockout> {};
+
+TEST_P(NetLinkLockout, TheRealPlayerStillGetsIn)
+{
+    const Lockout &l = GetParam();
+    auto host = make_host();
+    Flood flood(host->port(), l.sockets, l.per_second, l.knocking);
+    poll_until({host.get()}, [] { return false; }, 1200);   // the strangers come first
+    Clock::time_point start = Clock::now();
+    auto joiner = make_joiner(host->port());
+    EXPECT_TRUE(poll_until(
+        {host.get(), joiner.get()}, [&] {
+            return host->state() == LinkState::READY && joiner->state() == LinkState::READY;
+        },
+        4000))
+        << "host: " << host->reason() << "; joiner: " << joiner->reason();
+    ::testing::Test::RecordProperty("joined_ms", (int)ms_since(start));
+    if (!l.knocking) {
+        EXPECT_GT(host->strangers_dropped(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Strangers, NetLinkLockout,
+    ::testing::Values(Lockout{"TwoAttemptsEveryHalfSecond", 2, 4, false},
+                      Lockout{"AThousandAttemptsASecond", 64, 1000, false},
+                      Lockout{"AThousandKnockedAttemptsASecond", 64, 1000, true}),
+    [](const ::testing::TestParamInfo<Lockout> &info) { return std::string(info.param.name); });
+
+// A stranger re-sending an attempt every 0.5 s for 3 s, from a forged address: with
+// or without knocks, the host sends back no more bytes than came in that address's name.
+TEST(NetLink, AStrangerGetsBackNoMoreThanItSent)
+{
+    auto host = make_host();
+    for (bool knocking : {false, true}) {
+        RawSocket stranger;
+        long received = 0;
+        for (int attempt = 0; attempt < 6; attempt++) {
+            if (knocking)
+                stranger.send_to(host->port(), knock());
+            stranger.send_to(host->port(), forged_connect(100 + attempt));
+            poll_until({host.get()}, [&] { received += stranger.take_received(); return false; }, 500);
+        }
+        poll_until({host.get()}, [&] { received += stranger.take_received(); return false; }, 2000);
+        EXPECT_LE(received, stranger.sent) << (knocking ? "knocking" : "not knocking");
+        if (knocking) {
+            EXPECT_GT(received, 0) << "a knocked attempt is answered";
+        }
+        ::testing::Test::RecordProperty(knocking ? "knocked_bytes_back" : "bytes_back", (int)received);
+    }
+    auto joiner = make_joiner(host->port());
+    EXPECT_TRUE(poll_until(
+        {host.get(), joiner.get()}, [&] { return joiner->state() == LinkState::READY; }, 3000));
 }
 
 }   // namespace

@@ -1,10 +1,10 @@
 // The two machines' parts of a step joined into one frame: each player's actions
 // from its own machine, and the game's own keys as either machine holds them; and
-// Escape on a step that waits for the other machine.
+// Escape on a step that waits for the other machine, as the game's watcher of the
+// steps handles it.
 #include <gtest/gtest.h>
 
-#include <thread>
-
+#include "game/net_session.h"
 #include "input/net_source.h"
 #include "support/fixtures.h"
 #include "support/net_links.h"
@@ -90,12 +90,16 @@ protected:
 // the game at once.
 TEST_F(NetSourceHeld, EscapeEndsTheGameAtOnceOnlyOnceTheWaitShows)
 {
-    NetSource source(host_.get(), true);
+    long now_ms = 5000;
+    NetStepScreen screen(host_.get(), [&] { return now_ms; });
+    NetSource source(host_.get(), true, &screen);
     const long waiting_step_ms = 10L * INPUT_DELAY_STEPS;
     hold(KEY_ESC);
     ASSERT_FALSE(source.ready(waiting_step_ms));
+    now_ms += BANNER_AFTER_MS - 1;
+    ASSERT_FALSE(source.ready(waiting_step_ms));
     EXPECT_EQ(current_stage->quit, 0) << "a brief wait ended the game on this machine alone";
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    now_ms += 1;
     ASSERT_FALSE(source.ready(waiting_step_ms));
     EXPECT_EQ(current_stage->quit, 1) << "Escape did not end a game that shows its wait";
 }
@@ -104,15 +108,29 @@ TEST_F(NetSourceHeld, EscapeEndsTheGameAtOnceOnlyOnceTheWaitShows)
 // and let go within the wait still ends the game.
 TEST_F(NetSourceHeld, AnEscapeTappedDuringTheWaitIsNotLost)
 {
-    NetSource source(host_.get(), true);
+    long now_ms = 5000;
+    NetStepScreen screen(host_.get(), [&] { return now_ms; });
+    NetSource source(host_.get(), true, &screen);
     const long waiting_step_ms = 10L * INPUT_DELAY_STEPS;
     ASSERT_FALSE(source.ready(waiting_step_ms));
     hold(KEY_ESC);
     ASSERT_FALSE(source.ready(waiting_step_ms));
     release(KEY_ESC);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    now_ms += BANNER_AFTER_MS;
     ASSERT_FALSE(source.ready(waiting_step_ms));
     EXPECT_EQ(current_stage->quit, 1) << "the Escape tapped during the wait was lost";
+}
+
+// A source without a watcher only delivers frames: a wait, however long, and Escape
+// on it leave the game to its watcher.
+TEST_F(NetSourceHeld, ASourceAloneNeverEndsTheGame)
+{
+    NetSource source(host_.get(), true);
+    hold(KEY_ESC);
+    for (long t = 0; t < 10L * INPUT_DELAY_STEPS; t += 10)
+        ASSERT_TRUE(source.ready(t)) << t;   // the first steps use empty records on both sides
+    EXPECT_FALSE(source.ready(10L * INPUT_DELAY_STEPS));
+    EXPECT_EQ(current_stage->quit, 0);
 }
 
 }   // namespace

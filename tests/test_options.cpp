@@ -132,3 +132,49 @@ TEST(OptionsMessage, ALongBadArgumentIsCutTo80Characters)
 }
 
 }   // namespace
+
+// Parses args (after the program's name) into *options; returns the verdict.
+static OptionsVerdict parse_words(std::vector<const char *> args, Options *options, std::string *message)
+{
+    std::vector<char *> argv{const_cast<char *>("quebrapau")};
+    for (const char *a : args)
+        argv.push_back(const_cast<char *>(a));
+    return parse_options((int)argv.size(), argv.data(), options, message);
+}
+
+// The network reaches IPv4 only: every way of typing an IPv6 address says so in one line.
+TEST(OptionsJoin, AnIPv6AddressIsOneClearLine)
+{
+    for (const char *address : {"::1", "[::1]", "[::1]:24642", "fe80::1", "--join=::1"}) {
+        Options options;
+        std::string message;
+        std::vector<const char *> args{"--join", address};
+        if (address[0] == '-')
+            args = {address};
+        EXPECT_EQ(parse_words(args, &options, &message), OptionsVerdict::BAD) << address;
+        EXPECT_EQ(message, "IPv6 addresses are not supported: give an IPv4 address or a host name") << address;
+    }
+}
+
+// --seed N: the seed of a live game, any 32-bit number; nothing else.
+TEST(OptionsSeed, ReadsASeedOfThirtyTwoBits)
+{
+    Options plain;
+    std::string message;
+    ASSERT_EQ(parse_words({"--mute"}, &plain, &message), OptionsVerdict::PLAY);
+    EXPECT_FALSE(plain.seed_given);
+    for (auto good : std::vector<std::pair<const char *, uint32_t>>{{"0", 0}, {"7", 7}, {"4294967295", 4294967295u}}) {
+        Options options;
+        ASSERT_EQ(parse_words({"--host", "--seed", good.first}, &options, &message), OptionsVerdict::PLAY) << message;
+        EXPECT_TRUE(options.seed_given);
+        EXPECT_EQ(options.seed, good.second);
+        EXPECT_EQ(options.net, NetRole::HOST);
+    }
+    for (const char *bad : {"4294967296", "-1", "+3", "7x", "", "seven"}) {
+        Options options;
+        EXPECT_EQ(parse_words({"--seed", bad}, &options, &message), OptionsVerdict::BAD) << bad;
+    }
+    Options missing, with_replay;
+    EXPECT_EQ(parse_words({"--seed"}, &missing, &message), OptionsVerdict::BAD);
+    EXPECT_EQ(parse_words({"--seed", "3", "--verify", "a.replay"}, &with_replay, &message), OptionsVerdict::BAD);
+}

@@ -1,7 +1,8 @@
 // End-to-end tests of a game of two machines: two real games on 127.0.0.1, each
 // under its own X server. A host waits with its waiting screen, a game joins,
-// the host's menu starts the game on both, and an end on either machine (Escape,
-// a SIGKILL, a cut link through the tests' relay) ends both with one line and a status.
+// the host's menu starts the game on both, a machine stopped for a few seconds finds
+// its game again, and an end on either machine (Escape, a SIGKILL, a cut link through
+// the tests' relay) ends both with one line and a status.
 #include <X11/keysym.h>
 #include <arpa/inet.h>
 #include <dirent.h>
@@ -34,7 +35,7 @@ using namespace e2e;
 
 namespace {
 
-constexpr int kLostMs = 2000;     // a lost player is told within this
+constexpr int kLostMs = 10500;    // a lost player is told after 10 s of silence, within this
 constexpr int kSlackMs = 500;     // the machine is shared: a margin for a late poll
 constexpr int kEscapeMs = 1500;   // a game ends after Escape (or the other's end)
 constexpr int kPeerGone = 4, kNoPeer = 6;
@@ -215,10 +216,13 @@ protected:
         return count == 1 ? found : "";
     }
 
-    // Starts the host and waits for its window, focused.
-    std::unique_ptr<GameRun> start_host(void)
+    // Starts the host (on seed, when given) and waits for its window, focused.
+    std::unique_ptr<GameRun> start_host(long seed = -1)
     {
-        auto run = launch(kData, {"--mute", "--host", std::to_string(port_)}, {"XDG_DATA_HOME=" + host_home_});
+        std::vector<std::string> args = {"--mute", "--host", std::to_string(port_)};
+        if (seed >= 0)
+            args.insert(args.end(), {"--seed", std::to_string(seed)});
+        auto run = launch(kData, args, {"XDG_DATA_HOME=" + host_home_});
         w_ = find_window(dpy_, kTitle, kStartupMs);
         if (!w_ || !focus_window(dpy_, w_))
             ADD_FAILURE() << "no host window" << transcript(*run);
@@ -247,11 +251,11 @@ protected:
         return shows_within(*menu, telling_points(*menu, {waiting}), timeout_ms);
     }
 
-    // Host and joiner through port, greeted, the game started from the host's menu
-    // and drawn on both; nullptr pair (with a failure) otherwise.
-    bool start_both(int port, std::unique_ptr<GameRun> *host, std::unique_ptr<GameRun> *joiner)
+    // Host (on seed, when given) and joiner through port, greeted, the game started
+    // from the host's menu and drawn on both; nullptr pair (with a failure) otherwise.
+    bool start_both(int port, std::unique_ptr<GameRun> *host, std::unique_ptr<GameRun> *joiner, long seed = -1)
     {
-        *host = start_host();
+        *host = start_host(seed);
         *joiner = start_joiner(port);
         if (!host_menu_within(kStartupMs)) {
             ADD_FAILURE() << "the host never showed its menu" << transcript(**host) << transcript(**joiner);
@@ -344,11 +348,49 @@ TEST_F(NetE2E, LateInputsShowTheWaitingBannerAndEscapeStillEndsAtOnce)
     auto status = host->wait_exit(kEscapeMs);
     ASSERT_TRUE(status) << transcript(*host);
     EXPECT_LE(ms_since(pressed), 1000);
-    joiner->wait_exit(kLostMs + kSlackMs);
+    auto joiner_status = joiner->wait_exit(kLostMs + kSlackMs);
+    ASSERT_TRUE(joiner_status) << transcript(*joiner);
+    // The host's Escape reaches it with the host's records (it ends at that step, 0)
+    // or, should the goodbye come first, as the other player's end (its line, 4).
+    if (*joiner_status != 0) {
+        EXPECT_EQ(*joiner_status, kPeerGone) << transcript(*joiner);
+        EXPECT_NE(joiner->stderr_text().find("the other player ended the game"), std::string::npos) << transcript(*joiner);
+    }
+}
+
+TEST_F(NetE2E, AGameStoppedForFiveSecondsGoesOnAndBothWriteTheSameTrace)
+{
+    std::unique_ptr<GameRun> host, joiner;
+    ASSERT_TRUE(start_both(port_, &host, &joiner));
+    sleep_ms(500);
+    kill(joiner->pid(), SIGSTOP);   // a laptop's lid shut: well under the 10 s of silence
+    Clock::time_point stopped = Clock::now();
+    bool banner = false;
+    while (ms_since(stopped) < 4500) {
+        auto shot = grab_window(dpy_, w_);
+        banner = banner || (shot && shows_banner(*shot));
+        sleep_ms(100);
+    }
+    kill(joiner->pid(), SIGCONT);
+    EXPECT_TRUE(banner) << "the host did not show that it waits";
+    // Both go on: the host's trace grows again, and neither ends.
+    const size_t held_at = host->stdout_text().size();
+    Clock::time_point resumed = Clock::now();
+    while (host->stdout_text().size() < held_at + 2000 && ms_since(resumed) < kReactMs)
+        sleep_ms(50);
+    EXPECT_GT(host->stdout_text().size(), held_at + 2000) << "the host's game did not go on";
+    sleep_ms(1000);
+    ASSERT_TRUE(host->running() && joiner->running()) << transcript(*host) << transcript(*joiner);
+    focus_window(dpy_, w_);
+    escape_ends_both(dpy_, *host, *joiner);
+    const std::string host_out = host->stdout_text(), joiner_out = joiner->stdout_text();
+    EXPECT_TRUE(host_out == joiner_out) << "the traces part at byte "
+                                        << std::mismatch(host_out.begin(), host_out.end(), joiner_out.begin(), joiner_out.end()).first - host_out.begin();
+    EXPECT_EQ(host->stderr_text().find("lost the other player"), std::string::npos) << host->stderr_text();
 }
 
 // Kills the joining game and expects the host to tell it and end with its status
-// within 2 s.
+// once 10 s have passed with nothing heard from it.
 void expect_host_told_of_the_kill(GameRun &host, GameRun &joiner)
 {
     kill(joiner.pid(), SIGKILL);
@@ -357,20 +399,21 @@ void expect_host_told_of_the_kill(GameRun &host, GameRun &joiner)
     int host_ms = ms_since(killed);
     ASSERT_TRUE(status) << transcript(host);
     EXPECT_EQ(*status, kPeerGone);
-    EXPECT_NE(host.stderr_text().find("quebrapau: lost the other player: nothing heard for 1.5 s\n"), std::string::npos)
+    EXPECT_NE(host.stderr_text().find("quebrapau: lost the other player: nothing heard for 10 s\n"), std::string::npos)
         << host.stderr_text();
+    EXPECT_GE(host_ms, 10000 - kSlackMs) << "a silence shorter than 10 s ended the game";
     EXPECT_LE(host_ms, kLostMs + kSlackMs);
     ::testing::Test::RecordProperty("host_told_ms", host_ms);
 }
 
-TEST_F(NetE2E, AJoinerKilledMidFightIsToldOnTheHostWithinTwoSeconds)
+TEST_F(NetE2E, AJoinerKilledMidFightIsToldOnTheHostAfterTheSilence)
 {
     std::unique_ptr<GameRun> host, joiner;
     ASSERT_TRUE(start_both(port_, &host, &joiner));
     expect_host_told_of_the_kill(*host, *joiner);
 }
 
-TEST_F(NetE2E, AJoinerKilledWhileTheHostChoosesIsToldInTheMenuWithinTwoSeconds)
+TEST_F(NetE2E, AJoinerKilledWhileTheHostChoosesIsToldInTheMenuAfterTheSilence)
 {
     auto host = start_host();
     auto joiner = start_joiner(port_);
@@ -378,7 +421,7 @@ TEST_F(NetE2E, AJoinerKilledWhileTheHostChoosesIsToldInTheMenuWithinTwoSeconds)
     expect_host_told_of_the_kill(*host, *joiner);
 }
 
-TEST_F(NetE2E, ACutLinkIsToldOnBothWithinTwoSeconds)
+TEST_F(NetE2E, ACutLinkIsToldOnBothAfterTheSilence)
 {
     relay::UdpRelay wire((uint16_t)port_, {10, 0, 0, 0});
     std::unique_ptr<GameRun> host, joiner;
@@ -409,12 +452,13 @@ enum class Ending { EscapeOnHost,
 struct NetFight {
     relay::Faults faults;   // what the relay between the two games does
     Ending ending;
+    long seed;              // the host's --seed: a game the bots win, every time
 };
 
 void PrintTo(const NetFight &f, std::ostream *os)
 {
     *os << f.faults.delay_ms << " ms +- " << f.faults.jitter_ms << ", loss " << f.faults.loss << ", ending "
-        << (int)f.ending;
+        << (int)f.ending << ", seed " << f.seed;
 }
 
 // A fight through the relay as told: on each machine a bot plays its own player (on
@@ -433,10 +477,10 @@ protected:
     // Ends the game as the test is told; true when both machines showed the victory
     // picture (always true for the other endings).
     bool end_game(GameRun &host, GameRun &joiner, Display *there);
-    // Starts both games through a relay of their own and fights. True when they fought
-    // a whole fight and still play; otherwise (a game over first, or no wave cleared
-    // within kFightMs) both are ended and their recordings removed, and says so.
-    bool deal(std::unique_ptr<GameRun> *host, std::unique_ptr<GameRun> *joiner);
+    // Starts both games on the test's seed through a relay of their own and fights.
+    // True when they fought a whole fight and still play; otherwise says what was
+    // missing (a game over first, or no wave cleared within kFightMs).
+    bool fight_on_seed(std::unique_ptr<GameRun> *host, std::unique_ptr<GameRun> *joiner);
 
     std::unique_ptr<relay::UdpRelay> wire_;
     std::unique_ptr<HealthWatch> host_sees_, joiner_sees_;
@@ -552,10 +596,10 @@ int felt_delay(GameRun &joiner, Display *there)
     return felt_ms;
 }
 
-bool NetFightE2E::deal(std::unique_ptr<GameRun> *host, std::unique_ptr<GameRun> *joiner)
+bool NetFightE2E::fight_on_seed(std::unique_ptr<GameRun> *host, std::unique_ptr<GameRun> *joiner)
 {
     wire_ = std::make_unique<relay::UdpRelay>((uint16_t)port_, GetParam().faults);
-    if (!start_both(wire_->port(), host, joiner))
+    if (!start_both(wire_->port(), host, joiner, GetParam().seed))
         return false;
     Display *there = joiner_x_->display();
     focus_window(there, joiner_w_);
@@ -580,32 +624,19 @@ bool NetFightE2E::deal(std::unique_ptr<GameRun> *host, std::unique_ptr<GameRun> 
     if (playing && wave_cleared(out) && host_sees_->any_struck() && joiner_sees_->any_struck() &&
         joiner_strikes_ >= kJoinerStrikes)
         return true;
-    // A deal the bots lose before they clear a wave (a game over) or cannot finish:
-    // the games go, with their recordings, for another deal.
-    std::cerr << "this deal gave no whole fight (" << (playing ? "still playing" : "the games ended")
-              << "; struck as the host saw: " << host_sees_->struck(false) << host_sees_->struck(true)
-              << ", as the joiner saw: " << joiner_sees_->struck(false) << joiner_sees_->struck(true)
-              << "; player two struck " << joiner_strikes_ << " times; waves: " << lines_with(out, "INIMIGOS")
-              << " last seen:" << who_is_where(last_frame(out)) << "); dealing again\n";
-    if (playing) {
-        focus_window(dpy_, w_);
-        hold_key(dpy_, XK_Escape, 150);
-    }
-    (*host)->wait_exit(kEscapeMs);
-    (*joiner)->wait_exit(kEscapeMs);
-    for (const std::string &home : {host_home_, joiner_home_}) {
-        std::error_code ignored;
-        std::filesystem::remove_all(home + "/quebrapau", ignored);
-    }
+    ADD_FAILURE() << "no whole fight on seed " << GetParam().seed << " ("
+                  << (playing ? "still playing" : "the games ended")
+                  << "; struck as the host saw: " << host_sees_->struck(false) << host_sees_->struck(true)
+                  << ", as the joiner saw: " << joiner_sees_->struck(false) << joiner_sees_->struck(true)
+                  << "; player two struck " << joiner_strikes_ << " times; waves: " << lines_with(out, "INIMIGOS")
+                  << " last seen:" << who_is_where(last_frame(out)) << ")";
     return false;
 }
 
 TEST_P(NetFightE2E, BothPlayersFightOneGameAndWriteTheSameTrace)
 {
     std::unique_ptr<GameRun> host, joiner;
-    bool fought = deal(&host, &joiner) || deal(&host, &joiner);
-    ASSERT_TRUE(fought) << "two deals and no whole fight" << (host ? transcript(*host) : "")
-                        << (joiner ? transcript(*joiner) : "");
+    ASSERT_TRUE(fight_on_seed(&host, &joiner)) << (host ? transcript(*host) : "") << (joiner ? transcript(*joiner) : "");
     Display *there = joiner_x_->display();
     RecordProperty("player_one_struck", host_sees_->struck(false));
     RecordProperty("player_two_struck", host_sees_->struck(true));
@@ -648,10 +679,12 @@ std::string fight_name(const ::testing::TestParamInfo<NetFight> &info)
     return link + ending[(int)info.param.ending];
 }
 
+// Seeds on which the bots clear the first wave and both players are struck, found by
+// playing each fight once; a crash or a desync on them fails the test at once.
 const NetFight kFights[] = {
-    {{0, 0, 0, 0}, Ending::EscapeOnHost},
-    {{50, 0, 0, 0}, Ending::Victory},
-    {{50, 20, 0.05, 0}, Ending::EscapeOnJoiner},
+    {{0, 0, 0, 0}, Ending::EscapeOnHost, 1},
+    {{50, 0, 0, 0}, Ending::Victory, 2},
+    {{50, 20, 0.05, 0}, Ending::EscapeOnJoiner, 3},
 };
 
 INSTANTIATE_TEST_SUITE_P(Links, NetFightE2E, ::testing::ValuesIn(kFights), fight_name);

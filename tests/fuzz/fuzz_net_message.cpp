@@ -1,9 +1,11 @@
 // Fuzz target: any bytes as a datagram from the other game, through the message
-// reader and, when it reads as a batch of inputs, into a lockstep of a game in play.
+// reader and, when it reads as a batch of inputs, into a lockstep of a game in play;
+// and the same bytes as a raw datagram at the host's door.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
+#include "net/door.h"
 #include "net/lockstep.h"
 #include "net/message.h"
 
@@ -11,6 +13,8 @@
 // bytes is those bytes. A batch it accepts meets a lockstep twenty steps in.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    Door door;
+    door.judge(0x0100007f, 4000, data, size, 10);
     Message message;
     if (!read_message(data, size, &message))
         return 0;
@@ -25,5 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     lockstep.local_checksum(1, 0x1234);
     if (lockstep.receive(message.inputs))
         lockstep.outgoing();
+    if (lockstep.remote_steps() > lockstep.window_end())
+        abort();   // a record beyond the window was kept
     return 0;
 }

@@ -1,20 +1,26 @@
 // Writes the seed corpus of the network message fuzz target: one message of each
-// kind, as the game writes them. Usage: make_net_seeds OUT_DIR
+// kind, as the game writes them, and a knock at the host's door. Usage: make_net_seeds OUT_DIR
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "net/door.h"
 #include "net/message.h"
 
-// Writes one message into dir/name; false on failure.
-static bool write_seed(const std::string &dir, const char *name, const Message &message)
+// Writes bytes into dir/name; false on failure.
+static bool write_bytes(const std::string &dir, const char *name, const std::vector<uint8_t> &bytes)
 {
-    std::vector<uint8_t> bytes = write_message(message);
     FILE *f = fopen((dir + "/" + name).c_str(), "wb");
     bool ok = f && fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     if (f)
         ok = fclose(f) == 0 && ok;
     return ok;
+}
+
+// Writes one message into dir/name; false on failure.
+static bool write_seed(const std::string &dir, const char *name, const Message &message)
+{
+    return write_bytes(dir, name, write_message(message));
 }
 
 int main(int argc, char **argv)
@@ -39,6 +45,9 @@ int main(int argc, char **argv)
               write_seed(argv[1], "start", start_message(123456789)) &&
               write_seed(argv[1], "quit", quit_message()) && write_seed(argv[1], "inputs", inputs) &&
               write_seed(argv[1], "inputs_checksum", checked);
+    std::vector<uint8_t> knock(KNOCK_BYTES);
+    knock_bytes(knock.data());
+    ok = ok && write_bytes(argv[1], "knock", knock);
     if (!ok)
         perror(argv[1]);
     return ok ? 0 : 1;

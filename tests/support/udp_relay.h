@@ -29,6 +29,8 @@ public:
     uint16_t port(void) const { return port_; }
     // From now on nothing goes through either way (a cable pulled).
     void cut(void) { cut_ = true; }
+    // From now on datagrams go through again (a machine waking up).
+    void resume(void) { cut_ = false; }
     // Datagrams forwarded so far, both ways.
     long forwarded(void) const { return forwarded_; }
     // UDP payload bytes received so far from the client, and from the target.
