@@ -3,6 +3,7 @@
 // Escape on a step that waits for the other machine.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 
 #include "input/net_source.h"
@@ -62,11 +63,24 @@ TEST_P(NetSourceOwnKeys, JoinBothMachines)
     EXPECT_EQ(f.escape, k.escape);
 }
 
+// The case's name: what each machine holds ("host_pause_caps_joiner_nothing").
+std::string own_keys_name(const ::testing::TestParamInfo<OwnKeys> &info)
+{
+    auto held = [](bool pause, bool caps, bool escape) {
+        std::string s = std::string(pause ? "_pause" : "") + (caps ? "_caps" : "") + (escape ? "_escape" : "");
+        return s.empty() ? std::string("_nothing") : s;
+    };
+    const OwnKeys &k = info.param;
+    return "host" + held(k.host_pause, k.host_caps, k.host_escape) + "_joiner" +
+           held(k.joiner_pause, k.joiner_caps, k.joiner_escape);
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, NetSourceOwnKeys,
                          ::testing::Values(OwnKeys{false, false, false, false, false, false, false, false, false},
                                            OwnKeys{true, false, true, true, false, true, true, false, true},
                                            OwnKeys{false, true, true, false, true, true, false, true, true},
-                                           OwnKeys{true, true, false, true, true, true, true, true, true}));
+                                           OwnKeys{true, true, false, true, true, true, true, true, true}),
+                         own_keys_name);
 
 // A host's source whose joiner sends nothing: every step after the first
 // INPUT_DELAY_STEPS waits for the joiner's part.
