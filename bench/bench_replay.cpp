@@ -15,6 +15,7 @@
 #include "game/session.h"
 #include "input/recorder.h"
 #include "platform/timers.h"
+#include "platform/timers_testing.h"
 #include "platform/trace.h"
 
 namespace {

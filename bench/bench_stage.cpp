@@ -4,6 +4,7 @@
 #include "characters/boneco.h"
 #include "game/picture_check.h"
 #include "platform/timers.h"
+#include "platform/timers_testing.h"
 #include "platform/trace.h"
 #include "stage/estagio.h"
 

@@ -4,6 +4,7 @@
 #include "characters/pad_control.h"
 #include "platform/pads.h"
 #include "platform/timers.h"
+#include "platform/timers_testing.h"
 #include "platform/trace.h"
 #include "support/fake_pads.h"
 #include "support/fixtures.h"

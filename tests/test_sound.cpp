@@ -7,6 +7,7 @@
 #include "game/menu.h"
 #include "platform/audio.h"
 #include "platform/timers.h"
+#include "platform/timers_testing.h"
 #include "platform/trace.h"
 #include "support/fixtures.h"
 #include "support/key_script.h"

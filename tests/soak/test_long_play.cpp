@@ -10,6 +10,7 @@
 #include "characters/boneco.h"
 #include "characters/pad_control.h"
 #include "platform/timers.h"
+#include "platform/timers_testing.h"
 #include "platform/trace.h"
 #include "stage/estagio.h"
 #include "stage/game_random.h"

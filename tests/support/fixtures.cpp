@@ -7,6 +7,7 @@
 #include "input/player_input.h"
 #include "platform/audio.h"
 #include "platform/timers.h"
+#include "platform/timers_testing.h"
 #include "platform/trace.h"
 #include "stage/callback_state.h"
 #include "stage/game_random.h"
