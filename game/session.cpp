@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "game/version.h"
 #include "game/video.h"
 #include "input/player_input.h"
 #include "input/recorder.h"
@@ -12,10 +13,6 @@
 #include "platform/trace.h"
 #include "stage/estagio.h"
 #include "stage/game_random.h"
-
-#ifndef QUEBRAPAU_VERSION
-#define QUEBRAPAU_VERSION "unknown"
-#endif
 
 namespace {
 
@@ -223,5 +220,3 @@ void watch_with_viewer_keys(void)
     session.viewer_pause_last = key[KEY_PAUSE] != 0;
     session.viewer_tab_last = key[KEY_TAB] != 0;
 }
-
-const char *game_version(void) { return QUEBRAPAU_VERSION; }

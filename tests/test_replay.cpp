@@ -15,6 +15,7 @@
 
 #include "game/options.h"
 #include "game/session.h"
+#include "game/version.h"
 #include "input/recorder.h"
 #include "input/replay_format.h"
 #include "input/replay_source.h"
