@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "game/mute_key.h"
 #include "game/version.h"
 #include "game/video.h"
 #include "input/player_input.h"
@@ -137,9 +138,12 @@ bool step_ready(long t)
     return !session.over && viewer_lets_step_run() && player_input_ready(t);
 }
 
+// Before a step's callbacks: its frame of input, and the M key, which only this
+// machine hears.
 void step_begins(long t)
 {
     session.frame = player_input_step(t);
+    poll_mute_key();
 }
 
 // After each callback: the game's own end is the callback that set its quit flag.

@@ -3,7 +3,6 @@
 
 #include <allegro.h>
 
-#include "game/mute_key.h"
 #include "input/player_input.h"
 #include "platform/audio.h"
 #include "platform/pads.h"
@@ -59,5 +58,4 @@ void stage_tick(void)
         stage->paused = !stage->paused;
         audio_pause(stage->paused);
     }
-    poll_mute_key();
 }
