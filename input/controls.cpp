@@ -3,7 +3,6 @@
 
 #include <allegro.h>
 
-#include "characters/pad_control.h"
 #include "input/key_names.h"
 #include "platform/pads.h"
 

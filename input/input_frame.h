@@ -4,7 +4,7 @@
 #ifndef INPUT_INPUT_FRAME_H
 #define INPUT_INPUT_FRAME_H
 
-#include "input/held_actions.h"
+#include "characters/held_actions.h"
 
 // How many players, and pads whose Start pauses the game.
 const int FRAME_PLAYERS = 2;
