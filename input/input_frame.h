@@ -26,7 +26,7 @@ bool same_frame(const InputFrame &a, const InputFrame &b);
 
 // The name of each thing a frame can hold ("p1.right", "pause", "start2"), in one
 // fixed order: the replay files are written and read with these.
-const int FRAME_FIELDS = FRAME_PLAYERS * 7 + 3 + FRAME_PADS;
+const int FRAME_FIELDS = FRAME_PLAYERS * ACTIONS + 3 + FRAME_PADS;
 const char *frame_field_name(int field);
 bool *frame_field(InputFrame *frame, int field);
 
