@@ -3,6 +3,7 @@
 // Escape on a step that waits for the other machine.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -63,17 +64,18 @@ TEST_P(NetSourceOwnKeys, JoinBothMachines)
     EXPECT_EQ(f.escape, k.escape);
 }
 
-// The case's name: what each machine holds ("host_pause_caps_joiner_nothing").
-std::string own_keys_name(const ::testing::TestParamInfo<OwnKeys> &info)
+// What each machine holds ("host_pause_caps_joiner_nothing"): the case's name.
+std::string what_each_holds(const OwnKeys &k)
 {
     auto held = [](bool pause, bool caps, bool escape) {
         std::string s = std::string(pause ? "_pause" : "") + (caps ? "_caps" : "") + (escape ? "_escape" : "");
         return s.empty() ? std::string("_nothing") : s;
     };
-    const OwnKeys &k = info.param;
     return "host" + held(k.host_pause, k.host_caps, k.host_escape) + "_joiner" +
            held(k.joiner_pause, k.joiner_caps, k.joiner_escape);
 }
+void PrintTo(const OwnKeys &k, std::ostream *os) { *os << what_each_holds(k); }
+std::string own_keys_name(const ::testing::TestParamInfo<OwnKeys> &info) { return what_each_holds(info.param); }
 
 INSTANTIATE_TEST_SUITE_P(Table, NetSourceOwnKeys,
                          ::testing::Values(OwnKeys{false, false, false, false, false, false, false, false, false},
