@@ -13,8 +13,10 @@
 #include "game/game.h"
 #include "game/replay_modes.h"
 #include "game/session.h"
+#include "game/version.h"
 #include "input/recorder.h"
 #include "platform/timers.h"
+#include "platform/timers_testing.h"
 #include "platform/trace.h"
 
 namespace {

@@ -2,8 +2,11 @@
 #include "bench/bench_stage.h"
 
 #include "characters/boneco.h"
+#include "characters/control.h"
 #include "game/picture_check.h"
+#include "input/player_input.h"
 #include "platform/timers.h"
+#include "platform/timers_testing.h"
 #include "platform/trace.h"
 #include "stage/estagio.h"
 
@@ -27,6 +30,7 @@ void build_stage(int characters)
     take_down_stage();
     decode_all_pictures();
     current_stage = new Estagio(70, 2);
+    read_players_from(player_held_actions);   // the fight's held keys move the players, as in a game
     players[0] = new Boneco(PLAYER_ONE_SHEET, 1, 100, 420, 70);
     players[1] = new Boneco(PLAYER_TWO_SHEET, 2, 300, 560, 70);
     for (int n = 0; n < characters - 2; n++) {

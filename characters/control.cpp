@@ -7,20 +7,34 @@
 #include "characters/attack.h"
 #include "characters/boneco.h"
 #include "characters/jump.h"
-#include "input/player_input.h"
 #include "interaction/collision.h"
 #include "platform/audio.h"
 #include "platform/timers.h"
 #include "stage/callback_state.h"
 #include "stage/estagio.h"
 
+static PlayerActions players_input = nullptr;   // written on the main thread before a game starts
+
+void read_players_from(PlayerActions reader)
+{
+    players_input = reader;
+}
+
+// What player (0 or 1) holds: its input, or nothing while the game has set none.
+static HeldActions player_actions(int player)
+{
+    if (!players_input)
+        return {false, false, false, false, false, false, false};
+    return players_input(player);
+}
+
 // A player reads its own input, an enemy its virtual keys.
 static HeldActions held_actions(const Boneco *b)
 {
     if (b->kind == KIND_PLAYER_ONE)
-        return player_held_actions(0);
+        return player_actions(0);
     if (b->kind == KIND_PLAYER_TWO)
-        return player_held_actions(1);
+        return player_actions(1);
     return {b->ai_up != 0, b->ai_down != 0, b->ai_right != 0, b->ai_left != 0,
             b->ai_run != 0, b->ai_jump != 0, b->ai_attack != 0};
 }

@@ -1,12 +1,10 @@
 // The controls picture with the keys in force; see controls_picture.h.
 #include "game/controls_picture.h"
 
+#include "game/action_words.h"
 #include "game/lettering.h"
 #include "input/controls.h"
 #include "input/key_names.h"
-
-// The actions as the picture names them.
-static const char *const ACTION_WORDS[ACTIONS] = {"CIMA", "BAIXO", "DIREITA", "ESQUERDA", "CORRE", "PULA", "ATACA"};
 
 // Where the painted picture lists each player's keys: the panel's left edge.
 static const int PANEL_X[PLAYERS] = {40, 532};
@@ -19,7 +17,7 @@ static void draw_player_keys(BITMAP *buffer, int player)
     for (int a = 0; a < ACTIONS; a++) {
         int y = 144 + a * 32;
         draw_big_text(buffer, key_name(controls_in_force().keys[player][a]), x0 + 28, y, 2, makecol(255, 226, 110));
-        draw_big_text(buffer, ACTION_WORDS[a], x0 + 240, y, 2, makecol(255, 255, 255));
+        draw_big_text(buffer, ACTION_WORDS[a].does, x0 + 240, y, 2, makecol(255, 255, 255));
     }
 }
 

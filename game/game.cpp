@@ -1,9 +1,11 @@
 // Creating the game and waiting for its end.
 #include "game/game.h"
 
+#include "characters/control.h"
 #include "characters/sheets.h"
 #include "game/session.h"
 #include "game/video.h"
+#include "input/player_input.h"
 #include "platform/audio.h"
 #include "platform/timers.h"
 
@@ -22,6 +24,7 @@ Game::Game(int choice)
 {
     if (choice == CHOICE_ONE_PLAYER)
         remove_object(stage, &player_two);
+    read_players_from(player_held_actions);
     play_music(Music::STREET);
     sched_release();
 }

@@ -7,9 +7,10 @@
 #include "stage/estagio.h"
 
 // Built in this order: the stage (published in current_stage), player one, player
-// two; in a one-player game player two leaves the stage again at once. No stage
-// tick runs until all that is done. Destroyed in the reverse order, after the
-// library is shut down: the players only lose their timers and plain memory.
+// two; in a one-player game player two leaves the stage again at once. The players
+// read the game's input (read_players_from). No stage tick runs until all that is
+// done. Destroyed in the reverse order, after the library is shut down: the players
+// only lose their timers and plain memory.
 struct Game {
     Estagio *stage;   // never destroyed: it ends with the process
     Boneco player_one;

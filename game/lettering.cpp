@@ -1,8 +1,7 @@
 // Large lettering from the library's font; see lettering.h.
 #include "game/lettering.h"
 
-// Draws text once, stretched, in colour.
-static void stretch_text(BITMAP *dst, const std::string &text, int x, int y, int scale, int colour)
+void draw_plain_big_text(BITMAP *dst, const std::string &text, int x, int y, int scale, int colour)
 {
     int w = text_length(font, text.c_str()), h = text_height(font);
     if (w <= 0 || h <= 0)
@@ -19,11 +18,16 @@ static void stretch_text(BITMAP *dst, const std::string &text, int x, int y, int
 void draw_big_text(BITMAP *dst, const std::string &text, int x, int y, int scale, int colour)
 {
     int shadow = scale / 2 > 0 ? scale / 2 : 1;
-    stretch_text(dst, text, x + shadow, y + shadow, scale, makecol(0, 0, 0));
-    stretch_text(dst, text, x, y, scale, colour);
+    draw_plain_big_text(dst, text, x + shadow, y + shadow, scale, makecol(0, 0, 0));
+    draw_plain_big_text(dst, text, x, y, scale, colour);
 }
 
 int big_text_width(const std::string &text, int scale)
 {
     return text_length(font, text.c_str()) * scale;
+}
+
+int big_text_height(int scale)
+{
+    return text_height(font) * scale;
 }

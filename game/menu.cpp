@@ -5,7 +5,6 @@
 
 #include <allegro.h>
 
-#include "characters/pad_control.h"
 #include "game/controls_picture.h"
 #include "game/game.h"
 #include "game/mute_key.h"
@@ -13,6 +12,7 @@
 #include "game/picture_files.h"
 #include "game/setup_keys.h"
 #include "game/video.h"
+#include "input/pad_actions.h"
 #include "platform/audio.h"
 #include "platform/frame_size.h"
 #include "platform/pads.h"

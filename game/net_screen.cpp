@@ -1,6 +1,7 @@
 // The waiting screen and banner of a game of two machines; see net_screen.h.
 #include "game/net_screen.h"
 
+#include "game/lettering.h"
 #include "platform/frame_size.h"
 #include "platform/present.h"
 
@@ -12,15 +13,8 @@ static const int TEXT_SCALE = 3;
 // Writes text centred at height y of picture, TEXT_SCALE times the font's size.
 static void big_text(BITMAP *picture, const char *text, int y, int colour)
 {
-    int w = text_length(font, text), h = text_height(font);
-    BITMAP *small = create_bitmap(w, h);
-    if (!small)
-        return;
-    clear_to_color(small, bitmap_mask_color(small));
-    textout_ex(small, font, text, 0, 0, colour, -1);
-    masked_stretch_blit(small, picture, 0, 0, w, h, (FRAME_W - w * TEXT_SCALE) / 2, y - h * TEXT_SCALE / 2,
-                        w * TEXT_SCALE, h * TEXT_SCALE);
-    destroy_bitmap(small);
+    draw_plain_big_text(picture, text, (FRAME_W - big_text_width(text, TEXT_SCALE)) / 2,
+                        y - big_text_height(TEXT_SCALE) / 2, TEXT_SCALE, colour);
 }
 
 void show_waiting_screen(BITMAP *picture, const char *line)

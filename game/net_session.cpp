@@ -10,6 +10,7 @@
 #include "game/exit_status.h"
 #include "game/net_screen.h"
 #include "game/session.h"
+#include "game/version.h"
 #include "game/video.h"
 #include "input/keyboard.h"
 #include "platform/frame_size.h"
@@ -17,9 +18,6 @@
 #include "platform/timers.h"
 #include "stage/state_checksum.h"
 
-#ifndef QUEBRAPAU_VERSION
-#define QUEBRAPAU_VERSION "unknown"
-#endif
 
 // How long one look at the network waits, between two paintings of the screen.
 static const int POLL_MS = 50;
@@ -67,8 +65,8 @@ static std::unique_ptr<NetLink> open_link(const Options &options)
 {
     std::string error;
     std::unique_ptr<NetLink> link =
-        options.net == NetRole::HOST ? NetLink::host(options.port, QUEBRAPAU_VERSION, &error)
-                                     : NetLink::join(options.join_host, options.port, QUEBRAPAU_VERSION, &error);
+        options.net == NetRole::HOST ? NetLink::host(options.port, game_version(), &error)
+                                     : NetLink::join(options.join_host, options.port, game_version(), &error);
     if (!link)
         fprintf(stderr, "quebrapau: %s\n", error.c_str());
     return link;

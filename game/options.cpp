@@ -4,12 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "game/version.h"
 #include "net/link.h"
-
-#ifndef QUEBRAPAU_VERSION
-#define QUEBRAPAU_VERSION "unknown"
-#endif
 
 // Parses a scale such as 0.75 or 2; false when text is not a number in range.
 static bool read_scale(const char *text, double *scale)
@@ -220,5 +218,6 @@ const char *usage_text(void)
 
 const char *version_text(void)
 {
-    return "quebrapau " QUEBRAPAU_VERSION "\n";
+    static const std::string text = "quebrapau " + std::string(game_version()) + "\n";
+    return text.c_str();
 }

@@ -12,6 +12,7 @@
 #include "game/game.h"
 #include "game/picture_check.h"
 #include "game/session.h"
+#include "game/version.h"
 #include "input/replay_source.h"
 #include "platform/frame_size.h"
 #include "platform/timers.h"

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "game/mute_key.h"
+#include "game/version.h"
 #include "game/video.h"
 #include "input/player_input.h"
 #include "input/recorder.h"
@@ -12,10 +14,6 @@
 #include "platform/trace.h"
 #include "stage/estagio.h"
 #include "stage/game_random.h"
-
-#ifndef QUEBRAPAU_VERSION
-#define QUEBRAPAU_VERSION "unknown"
-#endif
 
 namespace {
 
@@ -142,9 +140,12 @@ bool step_ready(long t)
     return !session.over && viewer_lets_step_run() && player_input_ready(t);
 }
 
+// Before a step's callbacks: its frame of input, and the M key, which only this
+// machine hears.
 void step_begins(long t)
 {
     session.frame = player_input_step(t);
+    poll_mute_key();
 }
 
 // After each callback: the game's own end is the callback that set its quit flag.
@@ -225,5 +226,3 @@ void watch_with_viewer_keys(void)
     session.viewer_pause_last = key[KEY_PAUSE] != 0;
     session.viewer_tab_last = key[KEY_TAB] != 0;
 }
-
-const char *game_version(void) { return QUEBRAPAU_VERSION; }

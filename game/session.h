@@ -44,7 +44,4 @@ void flush_session(void);
 // Pause holds the replay and lets it go, Tab cycles the speed 1x, 2x, 4x.
 void watch_with_viewer_keys(void);
 
-// The game's own version, as --version prints it and a replay file names it.
-const char *game_version(void);
-
 #endif

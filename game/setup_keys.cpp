@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "game/action_words.h"
 #include "game/lettering.h"
 #include "game/video.h"
 #include "input/controls_file.h"
@@ -11,9 +12,6 @@
 #include "platform/frame_size.h"
 #include "platform/present.h"
 #include "platform/timers.h"
-
-// The actions as the screen asks them, and as it lists them.
-static const char *const ASKED[ACTIONS] = {"CIMA", "BAIXO", "DIREITA", "ESQUERDA", "CORRIDA", "PULO", "ATAQUE"};
 
 // How often the set-up reads the keys: often enough for a quick tap.
 static const int SETUP_PASS_MS = 20;
@@ -50,7 +48,7 @@ static std::string refusal(const SetupState &s, int k)
     int e = taken_by(s, k);
     if (e >= 0)
         return std::string(key_name(k)) + " JA E DO JOGADOR " + std::to_string(e / ACTIONS + 1) + " (" +
-               ASKED[e % ACTIONS] + ")";
+               ACTION_WORDS[e % ACTIONS].asked + ")";
     return "";
 }
 
@@ -104,7 +102,7 @@ static void draw_player(BITMAP *b, const SetupState &s, int player, int x, const
     for (int a = 0; a < ACTIONS; a++) {
         bool asked = s.step == player * ACTIONS + a;
         int y = 250 + a * 34;
-        draw_big_text(b, (asked ? "> " : "  ") + std::string(ASKED[a]), x, y, 2, asked ? c.asked : c.text);
+        draw_big_text(b, (asked ? "> " : "  ") + std::string(ACTION_WORDS[a].asked), x, y, 2, asked ? c.asked : c.text);
         draw_big_text(b, key_name(s.work.keys[player][a]), x + 240, y, 2, asked ? c.asked : c.key);
     }
 }
@@ -116,7 +114,7 @@ static void draw_setup(BITMAP *b, const SetupState &s, const SetupColours &c)
     draw_big_text(b, "TECLAS DOS JOGADORES", (FRAME_W - big_text_width("TECLAS DOS JOGADORES", 5)) / 2, 30, 5, c.title);
     std::string ask = s.step == SETUP_CONFIRM
                           ? "ENTER SALVA - ESC SAI SEM SALVAR"
-                          : "JOGADOR " + std::to_string(s.step / ACTIONS + 1) + " - " + ASKED[s.step % ACTIONS] +
+                          : "JOGADOR " + std::to_string(s.step / ACTIONS + 1) + " - " + ACTION_WORDS[s.step % ACTIONS].asked +
                                 ": aperte uma tecla";
     draw_big_text(b, ask, (FRAME_W - big_text_width(ask, 3)) / 2, 120, 3, c.asked);
     draw_player(b, s, 0, 60, c);

@@ -3,11 +3,9 @@
 
 #include <allegro.h>
 
-#include "characters/pad_control.h"
 #include "input/key_names.h"
 #include "platform/pads.h"
 
-const char *const ACTION_NAMES[ACTIONS] = {"up", "down", "right", "left", "run", "jump", "attack"};
 const char *const PAD_ACTION_NAMES[PAD_ACTIONS] = {"pad_attack", "pad_jump", "pad_run"};
 
 // The pad's buttons as the game has always read them.

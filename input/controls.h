@@ -7,15 +7,7 @@
 
 #include <string>
 
-// A player's actions, in the order of the file, the set-up screen and HeldActions.
-enum Action { ACTION_UP,
-              ACTION_DOWN,
-              ACTION_RIGHT,
-              ACTION_LEFT,
-              ACTION_RUN,
-              ACTION_JUMP,
-              ACTION_ATTACK,
-              ACTIONS };
+#include "characters/held_actions.h"
 
 // The pad's buttons a player can choose.
 enum PadAction { PAD_ACTION_ATTACK,
@@ -30,8 +22,8 @@ struct Controls {
     unsigned pad_buttons[PLAYERS][PAD_ACTIONS];   // a mask of the buttons that hold each
 };
 
-// The entry names of the file: "up" ... "attack", "pad_attack", "pad_jump", "pad_run".
-extern const char *const ACTION_NAMES[ACTIONS];
+// The entry names of the file: ACTION_NAMES (characters/held_actions.h) and
+// "pad_attack", "pad_jump", "pad_run".
 extern const char *const PAD_ACTION_NAMES[PAD_ACTIONS];
 
 // The game's keys as they have always been (numeric keypad for player one).

@@ -1,36 +1,23 @@
 // One step's record of the players' input; see input_frame.h.
 #include "input/input_frame.h"
 
+#include <string>
+#include <vector>
+
 namespace {
 
-const char *const FIELD_NAMES[FRAME_FIELDS] = {
-    "p1.up",
-    "p1.down",
-    "p1.right",
-    "p1.left",
-    "p1.run",
-    "p1.jump",
-    "p1.attack",
-    "p2.up",
-    "p2.down",
-    "p2.right",
-    "p2.left",
-    "p2.run",
-    "p2.jump",
-    "p2.attack",
-    "pause",
-    "caps",
-    "escape",
-    "start1",
-    "start2",
-};
-
-// The seven actions of a player's record, in the order of FIELD_NAMES.
-bool *action(HeldActions *held, int n)
+// "p1.up" ... "p2.attack", then the game's own keys and the pads' Start.
+std::vector<std::string> field_names(void)
 {
-    bool *actions[7] = {&held->up, &held->down, &held->right, &held->left,
-                        &held->run, &held->jump, &held->attack};
-    return actions[n];
+    std::vector<std::string> names;
+    for (int p = 0; p < FRAME_PLAYERS; p++)
+        for (int a = 0; a < ACTIONS; a++)
+            names.push_back("p" + std::to_string(p + 1) + "." + ACTION_NAMES[a]);
+    for (const char *name : {"pause", "caps", "escape"})
+        names.push_back(name);
+    for (int n = 0; n < FRAME_PADS; n++)
+        names.push_back("start" + std::to_string(n + 1));
+    return names;
 }
 
 }   // namespace
@@ -52,15 +39,15 @@ bool same_frame(const InputFrame &a, const InputFrame &b)
 
 const char *frame_field_name(int field)
 {
-    return FIELD_NAMES[field];
+    static const std::vector<std::string> names = field_names();
+    return names[field].c_str();
 }
 
 bool *frame_field(InputFrame *frame, int field)
 {
-    const int per_player = 7;
-    if (field < FRAME_PLAYERS * per_player)
-        return action(&frame->players[field / per_player], field % per_player);
-    switch (field - FRAME_PLAYERS * per_player) {
+    if (field < FRAME_PLAYERS * ACTIONS)
+        return held_action(&frame->players[field / ACTIONS], field % ACTIONS);
+    switch (field - FRAME_PLAYERS * ACTIONS) {
     case 0:
         return &frame->pause;
     case 1:
@@ -68,6 +55,6 @@ bool *frame_field(InputFrame *frame, int field)
     case 2:
         return &frame->escape;
     default:
-        return &frame->pad_start[field - FRAME_PLAYERS * per_player - 3];
+        return &frame->pad_start[field - FRAME_PLAYERS * ACTIONS - 3];
     }
 }

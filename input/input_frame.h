@@ -4,7 +4,7 @@
 #ifndef INPUT_INPUT_FRAME_H
 #define INPUT_INPUT_FRAME_H
 
-#include "input/held_actions.h"
+#include "characters/held_actions.h"
 
 // How many players, and pads whose Start pauses the game.
 const int FRAME_PLAYERS = 2;
@@ -26,7 +26,7 @@ bool same_frame(const InputFrame &a, const InputFrame &b);
 
 // The name of each thing a frame can hold ("p1.right", "pause", "start2"), in one
 // fixed order: the replay files are written and read with these.
-const int FRAME_FIELDS = FRAME_PLAYERS * 7 + 3 + FRAME_PADS;
+const int FRAME_FIELDS = FRAME_PLAYERS * ACTIONS + 3 + FRAME_PADS;
 const char *frame_field_name(int field);
 bool *frame_field(InputFrame *frame, int field);
 

@@ -3,7 +3,7 @@
 #ifndef INPUT_KEYBOARD_H
 #define INPUT_KEYBOARD_H
 
-#include "input/held_actions.h"
+#include "characters/held_actions.h"
 
 // What player (0 one, 1 two) holds on the keyboard now, on the keys the controls map
 // in force names (controls.h).

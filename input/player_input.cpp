@@ -1,8 +1,8 @@
 // A player's actions, one frame a step; see player_input.h.
 #include "input/player_input.h"
 
-#include "characters/pad_control.h"
 #include "input/keyboard.h"
+#include "input/pad_actions.h"
 
 namespace {
 
@@ -16,13 +16,14 @@ InputFrame current(void)
     return source ? step : live_input_frame();
 }
 
-}   // namespace
-
+// An action is held when either source holds it.
 HeldActions either(const HeldActions &a, const HeldActions &b)
 {
     return {a.up || b.up, a.down || b.down, a.right || b.right, a.left || b.left,
             a.run || b.run, a.jump || b.jump, a.attack || b.attack};
 }
+
+}   // namespace
 
 HeldActions device_held_actions(int player)
 {

@@ -6,11 +6,12 @@
 #ifndef INPUT_PLAYER_INPUT_H
 #define INPUT_PLAYER_INPUT_H
 
-#include "input/held_actions.h"
+#include "characters/held_actions.h"
 #include "input/input_frame.h"
 #include "input/input_source.h"
 
-// What player (0 one, 1 two) holds this step. Called by boneco_update.
+// What player (0 one, 1 two) holds this step: what boneco_update reads of a player
+// (the game hands it over with read_players_from).
 HeldActions player_held_actions(int player);
 // The game's own keys this step: Pause as latched, Caps Lock, Escape (stage tick, render).
 bool pause_held(void);

@@ -11,6 +11,16 @@ const int PAD_BUTTONS = 12;
 // layout reads buttons 0 to 7 (Start). A laptop's accelerometer, which the system
 // also lists as a joystick, has none, and is left alone.
 const int PAD_LAYOUT_BUTTONS = 8;
+// The layout's buttons, as the driver numbers a common pad's: by default the bottom
+// face button attacks, the right face button jumps, the left face button or a
+// shoulder runs (input/controls.cpp), and Start pauses and releases as Pause does.
+const int PAD_ATTACK = 0;   // bottom face button
+const int PAD_JUMP = 1;     // right face button
+const int PAD_RUN_LEFT_FACE = 2;
+const int PAD_RUN_LEFT_SHOULDER = 4;
+const int PAD_RUN_RIGHT_SHOULDER = 5;
+const int PAD_START = 7;
+static_assert(PAD_START < PAD_LAYOUT_BUTTONS, "a device counted as a pad has every button of the layout");
 // The far end of a stick's axis; the middle is 0, left and up are negative.
 const int PAD_AXIS_MAX = 128;
 

@@ -1,5 +1,6 @@
 // One scheduler for every timer callback of the game; see timers.h.
 #include "platform/timers.h"
+#include "platform/timers_testing.h"
 
 #include <allegro.h>
 

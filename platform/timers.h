@@ -93,15 +93,10 @@ void sched_end_rests(void);
 // burst of catching up (after a rest on the timer thread) cannot hold the end up.
 void sched_stop(void);
 
-// Tests only: move the virtual clock ms forward, running every callback due.
+// Virtual time: move the clock ms forward, running every callback due (the tests,
+// and the check of a replay, which plays it as fast as it can).
 void sched_advance(int ms);
-// Tests only: the real-time driver as the library's timer runs it, the monotonic
-// clock reading real_ms (from 0). After this, main-thread rests are real sleeps.
-void sched_drive_real(long real_ms);
-// Tests only: a check run after every callback (the long randomized play checks
-// the object list's invariants there); nullptr for none.
-void sched_after_each_callback(void (*check)(void));
-// Tests only: forget every callback and hook, back to virtual time with the clock at 0.
-void sched_reset(void);
+
+// What only the tests and benchmarks call is in platform/timers_testing.h.
 
 #endif

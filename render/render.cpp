@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "characters/boneco.h"
-#include "input/player_input.h"
 #include "platform/present.h"
 #include "platform/trace.h"
 #include "stage/callback_state.h"
@@ -37,8 +36,6 @@ static void draw_character(BITMAP *buffer, const Boneco *c, int i)
 void render_frame(void)
 {
     Estagio *stage = current_stage;
-    if (escape_held())
-        stage->quit = 1;
     render_busy = true;
     clear_bitmap(stage->buffer);
     masked_blit(stage->background->image, stage->buffer, stage->background->scroll_x, 0, 0, 0, FRAME_W, FRAME_H);

@@ -4,7 +4,7 @@
 
 class Estagio;
 
-// Composes one frame in the stage's buffer and shows it; reads Escape. Called by stage_tick.
+// Composes one frame in the stage's buffer and shows it. Called by stage_tick.
 // Sets render_busy (stage/callback_state.h) while it composes.
 void render_frame(void);
 

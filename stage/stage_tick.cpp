@@ -3,7 +3,6 @@
 
 #include <allegro.h>
 
-#include "game/mute_key.h"
 #include "input/player_input.h"
 #include "platform/audio.h"
 #include "platform/pads.h"
@@ -48,8 +47,12 @@ void stage_tick(void)
         manage_waves();
         // Once the game is over the victory or game-over picture stays on screen:
         // a frame drawn over it would show that picture cut at the scroll position.
-        if (!knockback_busy && !stage->quit)
+        // Escape ends the game; the frame of the tick that sees it is still drawn.
+        if (!knockback_busy && !stage->quit) {
+            if (escape_held())
+                stage->quit = 1;
             render_frame();
+        }
     }
     if (caps_lock_held())
         next_stage();
@@ -59,5 +62,4 @@ void stage_tick(void)
         stage->paused = !stage->paused;
         audio_pause(stage->paused);
     }
-    poll_mute_key();
 }

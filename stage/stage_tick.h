@@ -1,4 +1,4 @@
-// The stage's heartbeat, every 100 ms: clock, waves, drawing, and the Pause and Caps Lock keys and the pads' Start.
+// The stage's heartbeat, every 100 ms: clock, waves, drawing, and the Pause, Caps Lock and Escape keys and the pads' Start.
 #ifndef STAGE_STAGE_TICK_H
 #define STAGE_STAGE_TICK_H
 

@@ -2,7 +2,7 @@
 #include "characters/attack.h"
 #include "characters/control.h"
 #include "characters/jump.h"
-#include "characters/pad_control.h"
+#include "platform/pads.h"
 #include "platform/timers.h"
 #include "platform/trace.h"
 #include "stage/callback_state.h"

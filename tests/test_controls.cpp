@@ -23,6 +23,7 @@
 #include "input/controls_file.h"
 #include "input/key_names.h"
 #include "platform/timers.h"
+#include "platform/timers_testing.h"
 #include "platform/trace.h"
 #include "support/fixtures.h"
 #include "support/key_script.h"

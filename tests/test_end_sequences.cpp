@@ -7,6 +7,7 @@
 
 #include "platform/pictures.h"
 #include "platform/timers.h"
+#include "platform/timers_testing.h"
 #include "stage/backgrounds.h"
 #include "support/fixtures.h"
 

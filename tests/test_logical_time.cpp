@@ -7,6 +7,7 @@
 
 #include "game/session.h"
 #include "platform/timers.h"
+#include "platform/timers_testing.h"
 #include "platform/trace.h"
 #include "stage/game_random.h"
 #include "support/fixtures.h"

@@ -1,10 +1,10 @@
 // The picture menu: key sequences, the entry returned and the picture left on screen.
 #include <cstring>
 
-#include "characters/pad_control.h"
 #include "game/menu.h"
 #include "game/picture_check.h"
 #include "game/video.h"
+#include "platform/pads.h"
 #include "platform/timers.h"
 #include "platform/trace.h"
 #include "support/fake_pads.h"

@@ -4,6 +4,9 @@
 // steps handles it.
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 #include "game/net_session.h"
 #include "input/net_source.h"
 #include "support/fixtures.h"
@@ -62,11 +65,25 @@ TEST_P(NetSourceOwnKeys, JoinBothMachines)
     EXPECT_EQ(f.escape, k.escape);
 }
 
+// What each machine holds ("host_pause_caps_joiner_nothing"): the case's name.
+std::string what_each_holds(const OwnKeys &k)
+{
+    auto held = [](bool pause, bool caps, bool escape) {
+        std::string s = std::string(pause ? "_pause" : "") + (caps ? "_caps" : "") + (escape ? "_escape" : "");
+        return s.empty() ? std::string("_nothing") : s;
+    };
+    return "host" + held(k.host_pause, k.host_caps, k.host_escape) + "_joiner" +
+           held(k.joiner_pause, k.joiner_caps, k.joiner_escape);
+}
+void PrintTo(const OwnKeys &k, std::ostream *os) { *os << what_each_holds(k); }
+std::string own_keys_name(const ::testing::TestParamInfo<OwnKeys> &info) { return what_each_holds(info.param); }
+
 INSTANTIATE_TEST_SUITE_P(Table, NetSourceOwnKeys,
                          ::testing::Values(OwnKeys{false, false, false, false, false, false, false, false, false},
                                            OwnKeys{true, false, true, true, false, true, true, false, true},
                                            OwnKeys{false, true, true, false, true, true, false, true, true},
-                                           OwnKeys{true, true, false, true, true, true, true, true, true}));
+                                           OwnKeys{true, true, false, true, true, true, true, true, true}),
+                         own_keys_name);
 
 // A host's source whose joiner sends nothing: every step after the first
 // INPUT_DELAY_STEPS waits for the joiner's part.

@@ -1,9 +1,10 @@
 // Pads as players' controls: the dead zone and the buttons, either source pressing
 // an action, an absent pad, Start as Pause, and a fight played through pads.
 #include "characters/control.h"
-#include "characters/pad_control.h"
+#include "input/pad_actions.h"
 #include "platform/pads.h"
 #include "platform/timers.h"
+#include "platform/timers_testing.h"
 #include "platform/trace.h"
 #include "support/fake_pads.h"
 #include "support/fixtures.h"

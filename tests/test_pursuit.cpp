@@ -7,6 +7,7 @@
 
 #include "interaction/pursuit.h"
 #include "platform/timers.h"
+#include "platform/timers_testing.h"
 #include "stage/callback_state.h"
 #include "stage/stage_tick.h"
 #include "support/fixtures.h"

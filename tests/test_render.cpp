@@ -2,6 +2,7 @@
 #include "platform/trace.h"
 #include "render/render.h"
 #include "stage/callback_state.h"
+#include "stage/stage_tick.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -82,10 +83,10 @@ TEST_F(RenderTest, EmptyListGivesOnlyTheBackground)
     EXPECT_EQ(getpixel(screen, 700, 700), getpixel(bg, 700, 700));
 }
 
-TEST_F(RenderTest, EscapeSetsQuitAndTheFrameIsStillComposed)
+TEST_F(RenderTest, EscapeSetsQuitAndTheTicksFrameIsStillComposed)
 {
     hold(KEY_ESC);
-    render_frame();
+    stage_tick();
     EXPECT_EQ(current_stage->quit, 1);
     EXPECT_NE(trace_take().find("Joguei 2sabretooth"), std::string::npos);
 }

@@ -16,10 +16,12 @@
 
 #include "game/options.h"
 #include "game/session.h"
+#include "game/version.h"
 #include "input/recorder.h"
 #include "input/replay_format.h"
 #include "input/replay_source.h"
 #include "platform/timers.h"
+#include "platform/timers_testing.h"
 #include "platform/trace.h"
 #include "support/fixtures.h"
 #include "support/scripted_input.h"

@@ -5,8 +5,11 @@
 #include <vector>
 
 #include "game/menu.h"
+#include "game/session.h"
+#include "input/input_source.h"
 #include "platform/audio.h"
 #include "platform/timers.h"
+#include "platform/timers_testing.h"
 #include "platform/trace.h"
 #include "support/fixtures.h"
 #include "support/key_script.h"
@@ -97,10 +100,15 @@ TEST_F(SoundTest, MTogglesMuteOncePerPressInTheMenuAndInPlay)
     play_keys(held(KEY_M, 0, 300) + held(KEY_ENTER, 400, 200));
     run_menu();
     EXPECT_TRUE(audio_muted());
+    LiveInput keys;   // in play the session's steps read M, as in main
+    sched_hold();
+    begin_session({&keys, 1, 2, false, nullptr});
     quiet_game(CHOICE_TWO_PLAYERS);
+    sched_release();
     long now = sched_now();
     play_keys(held(KEY_M, now, 350) + held(KEY_M, now + 500, 150));
     advance(1000);
+    end_session();
     EXPECT_TRUE(audio_muted());
     EXPECT_EQ(recorder.only({"mute", "unmute"}), (Heard{"mute", "unmute", "mute"}));
 }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "game/version.h"
 #include "input/replay_format.h"
 #include "input/replay_source.h"
 
@@ -22,7 +23,7 @@ static void read_as_a_file(const uint8_t *data, size_t size, const std::string &
     char path[64];
     snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
     Replay from_file;
-    std::string file_fault = read_replay_file(path, QUEBRAPAU_VERSION, &from_file);
+    std::string file_fault = read_replay_file(path, game_version(), &from_file);
     if (file_fault != fault || from_file.changes.size() != replay.changes.size() ||
         from_file.checks.size() != replay.checks.size() || from_file.end.t != replay.end.t ||
         from_file.cut_short != replay.cut_short)
@@ -32,7 +33,7 @@ static void read_as_a_file(const uint8_t *data, size_t size, const std::string &
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     Replay replay;
-    std::string fault = parse_replay(std::string((const char *)data, size), QUEBRAPAU_VERSION, &replay);
+    std::string fault = parse_replay(std::string((const char *)data, size), game_version(), &replay);
     read_as_a_file(data, size, fault, replay);
     if (!fault.empty())
         return 0;

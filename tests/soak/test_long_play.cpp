@@ -8,8 +8,9 @@
 #include <string>
 
 #include "characters/boneco.h"
-#include "characters/pad_control.h"
+#include "platform/pads.h"
 #include "platform/timers.h"
+#include "platform/timers_testing.h"
 #include "platform/trace.h"
 #include "stage/estagio.h"
 #include "stage/game_random.h"

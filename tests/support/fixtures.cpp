@@ -2,11 +2,13 @@
 
 #include <cstdlib>
 
+#include "characters/control.h"
 #include "game/mute_key.h"
 #include "game/video.h"
 #include "input/player_input.h"
 #include "platform/audio.h"
 #include "platform/timers.h"
+#include "platform/timers_testing.h"
 #include "platform/trace.h"
 #include "stage/callback_state.h"
 #include "stage/game_random.h"
@@ -16,6 +18,7 @@ void reset_world(void)
 {
     sched_reset();
     use_input_source(nullptr, 0);   // the callbacks read the keys and pads as they are
+    read_players_from(player_held_actions);
     for (int k = 0; k < KEY_MAX; k++)
         key[k] = 0;
     reset_callback_state();

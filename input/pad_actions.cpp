@@ -1,5 +1,5 @@
-// Reading a pad as a player's actions; see pad_control.h.
-#include "characters/pad_control.h"
+// Reading a pad as a player's actions; see pad_actions.h.
+#include "input/pad_actions.h"
 
 #include "input/controls.h"
 #include "platform/pads.h"
