@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "game/session.h"
+#include "game/version.h"
 #include "input/replay_format.h"
 
 // The process's peak resident memory so far, in kB.

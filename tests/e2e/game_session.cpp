@@ -270,11 +270,12 @@ bool GameSession::read_menus()
     return true;
 }
 
-std::unique_ptr<GameRun> GameSession::open_menu(const std::string &workdir, const Output &out)
+std::unique_ptr<GameRun> GameSession::open_menu(const std::string &workdir, const Output &out,
+                                                const std::vector<std::string> &args)
 {
     if (!read_menus())
         return nullptr;
-    auto run = launch(workdir, {}, {}, out);
+    auto run = launch(workdir, args, {}, out);
     w_ = find_window(dpy_, kTitle, kStartupMs);
     if (!w_ || !focus_window(dpy_, w_) || !shows_within(*menu1_, pts1_, kStartupMs)) {
         ADD_FAILURE() << "no focused window showing the opening picture" << transcript(*run);

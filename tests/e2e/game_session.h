@@ -172,7 +172,8 @@ protected:
 
     // Starts the game in `workdir` and waits until its window, focused, shows the opening picture;
     // its output goes as `out` says.
-    std::unique_ptr<GameRun> open_menu(const std::string &workdir = kData, const Output &out = Output{});
+    std::unique_ptr<GameRun> open_menu(const std::string &workdir = kData, const Output &out = Output{},
+                                       const std::vector<std::string> &args = {});
 
     // Taps Up until the window no longer shows the opening picture, then presses Enter:
     // the way to leave from the menu. False (with a failure) if Up changes nothing.

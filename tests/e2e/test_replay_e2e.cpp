@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -21,6 +20,9 @@ namespace {
 
 constexpr int kFightMs = 120000;   // long enough to clear a wave of four (24-86 s seen)
 constexpr int kEndMs = 5000;      // the game ends after Escape or the recording's end
+// The seed of the recorded game: its waves come within the players' reach, so a wave
+// that is not cleared is a fault of the game, not of the deal.
+const char *const kSeed = "7";
 
 class ReplayE2E : public GameSession {
 protected:
@@ -72,12 +74,11 @@ std::vector<KeyPlan::Event> round_of_wandering(int round)
     return {{0, way, true}, {400, way, false}, {2500, 0, false}};
 }
 
-// Starts a two-player game and fights until a wave is cleared, kFightMs at most; true
-// when one was. A deal can leave an enemy standing beyond the players' reach at the
-// right edge for good: then the game is left by Escape and its recording removed.
+// Starts a two-player game on the test's seed and fights until a wave is cleared,
+// kFightMs at most; true when one was.
 bool ReplayE2E::fight_to_a_cleared_wave(std::unique_ptr<GameRun> *live, KeyPlan *keys)
 {
-    *live = open_menu(kData, Output{Output::Pipe});
+    *live = open_menu(kData, Output{Output::Pipe}, {"--seed", kSeed});
     if (!*live)
         return false;
     hold_key(dpy_, XK_Return);   // two players
@@ -92,24 +93,17 @@ bool ReplayE2E::fight_to_a_cleared_wave(std::unique_ptr<GameRun> *live, KeyPlan 
         sleep_ms(20);
     }
     keys->release_all();
-    if ((*live)->stdout_text().find("INIMIGOS VIVOS : 0") != std::string::npos)
-        return true;
-    std::cerr << "no wave cleared in this deal: " << lines_with((*live)->stdout_text(), "INIMIGOS") << "\n";
-    hold_key(dpy_, XK_Escape, 200);
-    (*live)->wait_exit(kEndMs);
-    std::error_code ignored;
-    fs::remove_all(home_ / "quebrapau" / "replays", ignored);
-    return false;
+    return (*live)->stdout_text().find("INIMIGOS VIVOS : 0") != std::string::npos;
 }
 
 TEST_F(ReplayE2E, AGameWithRealKeysIsRecordedVerifiedAndReplayedToTheSameTrace)
 {
-    // Fight until a wave is cleared (in a second deal if the first leaves an enemy out
-    // of reach), then Caps Lock to the second stage, then Escape.
+    // Fight until a wave is cleared, then Caps Lock to the second stage, then Escape.
     std::unique_ptr<GameRun> live;
     KeyPlan keys(dpy_);
-    bool cleared = fight_to_a_cleared_wave(&live, &keys) || fight_to_a_cleared_wave(&live, &keys);
-    ASSERT_TRUE(live && cleared) << "no wave cleared in two deals" << (live ? transcript(*live) : "");
+    bool cleared = fight_to_a_cleared_wave(&live, &keys);
+    ASSERT_TRUE(live && cleared) << "no wave cleared on seed " << kSeed << (live ? transcript(*live) : "")
+                                 << "\nwaves: " << (live ? lines_with(live->stdout_text(), "INIMIGOS") : "");
     keys.plan({{0, XK_Caps_Lock, true}, {150, XK_Caps_Lock, false}, {1500, XK_Escape, true}, {1700, XK_Escape, false}});
     while (!keys.idle() && live->running()) {
         keys.run_due();
