@@ -55,7 +55,10 @@ bool sched_param_installed(timer_param_proc proc, void *param);
 void sched_rest(int ms);
 
 // Holds every callback back until sched_release (main's set-up of a game). In
-// real time the held span is not owed: nothing bursts in after the release.
+// real time a hold waits for a drive under way to end, and a held scheduler's clock
+// stands still, so what main reads with sched_now while it holds (a game's origin)
+// is the clock its timers start from. The held span is not owed: nothing bursts in
+// after the release.
 void sched_hold(void);
 void sched_release(void);
 
