@@ -13,6 +13,7 @@
 #include "game/session.h"
 #include "input/replay_source.h"
 #include "platform/frame_size.h"
+#include "platform/pictures.h"
 #include "platform/timers.h"
 #include "platform/trace.h"
 
@@ -68,6 +69,7 @@ int verify_replay(const char *path)
         fprintf(stderr, "quebrapau: cannot start the library without a window\n");
         return EXIT_BAD_REPLAY;
     }
+    pictures_unseen();   // checked, never decoded: nothing is shown
     if (!check_pictures())
         return EXIT_BAD_PICTURE;
     trace_to_nowhere();
