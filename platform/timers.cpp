@@ -287,6 +287,13 @@ void sched_release(void)
 
 long sched_now(void) { return logical_now(); }
 
+void sched_walk_timers(void (*visit)(long due, long period, void *context), void *context)
+{
+    std::lock_guard<std::mutex> guard(list_lock);
+    for (const Timer &t : timers)
+        visit(t.due, t.period, context);
+}
+
 void sched_set_step_hooks(const StepHooks *step_hooks) { hooks = step_hooks ? *step_hooks : StepHooks{}; }
 
 void sched_start_real_time(void)

@@ -66,6 +66,11 @@ void sched_release(void);
 // took, elsewhere the driver's clock.
 long sched_now(void);
 
+// Hands every installed callback's due time and period to visit, in order of
+// installation, under the scheduler's lock: visit only reads, and calls nothing
+// of the scheduler. The game's checksum folds them.
+void sched_walk_timers(void (*visit)(long due, long period, void *context), void *context);
+
 // What the game plugs into every step t (its due time, in ms). Any may be nullptr.
 struct StepHooks {
     // May step t run now? False holds it, and every step after it, until a later
