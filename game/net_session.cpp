@@ -13,6 +13,7 @@
 #include "input/keyboard.h"
 #include "platform/frame_size.h"
 #include "platform/timers.h"
+#include "stage/game_end.h"
 
 #ifndef QUEBRAPAU_VERSION
 #define QUEBRAPAU_VERSION "unknown"
@@ -108,10 +109,10 @@ bool wait_for_host_start(NetPlay *net, uint32_t *seed, int *status)
 
 int wait_for_net_quit(Estagio *stage, NetPlay *net)
 {
-    while (!stage->quit && !close_requested) {
+    while (!stage->quit && !close_requested && end_requested() == EndCause::NONE) {
         int status = net_end_status(net);
         if (status >= 0) {
-            stage->quit = 1;
+            request_end(status == EXIT_DESYNC ? EndCause::DESYNC : EndCause::PEER_LOST);
             return status;
         }
         sched_rest(WAIT_MS);

@@ -8,6 +8,7 @@
 #include "input/player_input.h"
 #include "platform/present.h"
 #include "stage/estagio.h"
+#include "stage/game_end.h"
 #include "stage/state_checksum.h"
 
 // One input step, and one stage tick, in logical milliseconds.
@@ -97,8 +98,8 @@ bool NetSource::ready(long t)
     // Once the wait shows, Escape ends this game at once. Within a brief wait (the
     // jitter of a link) it travels with the records like any key, so that both
     // machines end at the same step.
-    if (banner_shown_ && escape_asked_ && current_stage)
-        current_stage->quit = 1;
+    if (banner_shown_ && escape_asked_)
+        request_end(EndCause::ESCAPE);
     return false;
 }
 

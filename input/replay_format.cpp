@@ -12,7 +12,7 @@
 
 namespace {
 
-const char *const ENDINGS[] = {"victory", "game-over", "escape", "closed"};
+const char *const ENDINGS[] = {"victory", "game-over", "escape", "closed", "signal", "peer-lost", "desync"};
 
 // Splits text at blanks.
 std::vector<std::string> words_of(const std::string &line)
@@ -138,7 +138,7 @@ std::string read_event(Reader *r, const std::string &line)
     }
     if (words.size() >= 2 && words[1] == "end") {
         if (words.size() != 4 || !read_checksum(words[2], &r->replay->end.checksum) || !known_ending(words[3]))
-            return "an end needs a checksum and victory, game-over, escape or closed";
+            return "an end needs a checksum and victory, game-over, escape, closed, signal, peer-lost or desync";
         r->replay->end.t = (long)t;
         r->replay->how = words[3];
         r->ended = true;

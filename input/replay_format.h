@@ -12,8 +12,10 @@
 // Times are logical milliseconds since the game began, one change line a step at
 // most, never going back. Lines starting with '#', and empty lines, are comments.
 // The end is "victory", "game-over" or "escape" (the game ended itself, with the
-// callback that set its quit flag) or "closed" (the window was closed or a
-// signal came: the game stops after the step named).
+// callback that set its quit flag), or it came from outside the game and the game
+// stops after the step named: "closed" (the close button), "signal", "peer-lost"
+// (the other machine left or was lost) or "desync" (the two machines' games parted).
+// An Escape pressed while a game of two machines waits for the other is "escape" too.
 #ifndef INPUT_REPLAY_FORMAT_H
 #define INPUT_REPLAY_FORMAT_H
 
@@ -47,7 +49,7 @@ struct Replay {
     std::vector<ReplayChange> changes;
     std::vector<ReplayMark> checks;
     ReplayMark end = {0, 0};
-    std::string how;   // "victory", "game-over", "escape" or "closed"
+    std::string how;   // one of the end words above
 };
 
 // The text of a file's first lines.

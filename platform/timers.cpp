@@ -327,8 +327,13 @@ void sched_end_rests(void)
 
 void sched_stop(void)
 {
-    std::lock_guard<std::mutex> guard(list_lock);
-    stopped = true;
+    {
+        std::lock_guard<std::mutex> guard(list_lock);
+        stopped = true;   // a drive under way takes no callback after the one it runs
+    }
+    if (!driving) {
+        std::lock_guard<std::mutex> drive_ended(drive_lock);   // and it ends: no step hook runs after this
+    }
 }
 
 void sched_advance(int ms)

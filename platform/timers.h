@@ -99,6 +99,8 @@ void sched_end_rests(void);
 
 // Game only, at shut-down: no callback starts after the one running now, so a
 // burst of catching up (after a rest on the timer thread) cannot hold the end up.
+// Called from main, it returns once a drive under way has ended: no step hook
+// runs after it.
 void sched_stop(void);
 
 // Tests only: move the virtual clock ms forward, running every callback due.

@@ -11,6 +11,7 @@
 #include "platform/trace.h"
 #include "stage/callback_state.h"
 #include "stage/estagio.h"
+#include "stage/game_end.h"
 
 // Name and health of a player, in blue at its corner of the head-up display.
 static void draw_hud(BITMAP *buffer, const Boneco *c)
@@ -37,8 +38,10 @@ static void draw_character(BITMAP *buffer, const Boneco *c, int i)
 void render_frame(void)
 {
     Estagio *stage = current_stage;
-    if (escape_held())
+    if (escape_held()) {
+        request_end(EndCause::ESCAPE);
         stage->quit = 1;
+    }
     render_busy = true;
     clear_bitmap(stage->buffer);
     masked_blit(stage->background->image, stage->buffer, stage->background->scroll_x, 0, 0, 0, FRAME_W, FRAME_H);

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "input/net_source.h"
+#include "stage/game_end.h"
 #include "support/fixtures.h"
 #include "support/net_links.h"
 
@@ -94,10 +95,10 @@ TEST_F(NetSourceHeld, EscapeEndsTheGameAtOnceOnlyOnceTheWaitShows)
     const long waiting_step_ms = 10L * INPUT_DELAY_STEPS;
     hold(KEY_ESC);
     ASSERT_FALSE(source.ready(waiting_step_ms));
-    EXPECT_EQ(current_stage->quit, 0) << "a brief wait ended the game on this machine alone";
+    EXPECT_EQ(end_requested(), EndCause::NONE) << "a brief wait ended the game on this machine alone";
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     ASSERT_FALSE(source.ready(waiting_step_ms));
-    EXPECT_EQ(current_stage->quit, 1) << "Escape did not end a game that shows its wait";
+    EXPECT_EQ(end_requested(), EndCause::ESCAPE) << "Escape did not end a game that shows its wait";
 }
 
 // Keys are sampled once a step, and a waiting step samples none: an Escape tapped
@@ -112,7 +113,7 @@ TEST_F(NetSourceHeld, AnEscapeTappedDuringTheWaitIsNotLost)
     release(KEY_ESC);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     ASSERT_FALSE(source.ready(waiting_step_ms));
-    EXPECT_EQ(current_stage->quit, 1) << "the Escape tapped during the wait was lost";
+    EXPECT_EQ(end_requested(), EndCause::ESCAPE) << "the Escape tapped during the wait was lost";
 }
 
 }   // namespace
