@@ -2,6 +2,8 @@
 #ifndef GAME_EXIT_STATUS_H
 #define GAME_EXIT_STATUS_H
 
+#include "stage/game_end.h"
+
 const int EXIT_NO_VIDEO = 1;       // no display, or no graphics mode
 const int EXIT_BAD_PICTURE = 2;    // a picture file missing or damaged
 const int EXIT_BAD_OPTION = 2;     // an unknown option or a bad value
@@ -15,5 +17,14 @@ const int EXIT_REPLAY_DIFFERS = 1;   // the game parts from its recording
 const int EXIT_BAD_REPLAY = 2;       // the replay file is missing or damaged
 
 // A signal (TERM, INT, HUP) ends the game with 128 + its number, as a shell expects.
+
+// The status of a game's end, by its cause: 0 for the game's own ends and the
+// close button; a signal's is 0 here, and the program then ends by the signal itself.
+inline int end_status(EndCause cause)
+{
+    if (cause == EndCause::PEER_LOST)
+        return EXIT_PEER_GONE;
+    return cause == EndCause::DESYNC ? EXIT_DESYNC : 0;
+}
 
 #endif

@@ -8,6 +8,7 @@
 #include "input/player_input.h"
 #include "platform/audio.h"
 #include "platform/timers.h"
+#include "stage/game_end.h"
 
 // Holds the stage tick back until the players are listed (released in Game's body).
 static Estagio *create_stage(int choice)
@@ -31,7 +32,7 @@ Game::Game(int choice)
 
 void wait_for_quit(const Estagio *stage)
 {
-    while (!stage->quit && !close_requested) {
+    while (!stage->quit && !close_requested && end_requested() == EndCause::NONE) {
         sched_rest(500);
         flush_session();
     }

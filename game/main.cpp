@@ -94,11 +94,11 @@ static int play(int choice, const SessionSetup &setup, bool watching, NetPlay *n
         watch_with_viewer_keys();
     Game game(choice);
     sched_release();
-    int status = 0;
     if (net)
-        status = wait_for_net_quit(game.stage, net);
+        wait_for_net_quit(game.stage, net);
     else
         wait_for_quit(game.stage);
+    int status = end_status(end_requested());
     sched_stop();
     clear_keybuf();
     shut_down();
@@ -148,7 +148,7 @@ static void open_window(const Options &options)
         exit(EXIT_BAD_PICTURE);
     if (init_video(options) != 0)
         exit(EXIT_NO_VIDEO);
-    process_watch(on_close_request, EXIT_DISPLAY_LOST);
+    process_watch(on_end_signal, EXIT_DISPLAY_LOST);
     watch_window();
     load_controls();
     start_audio(options.mute);

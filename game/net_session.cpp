@@ -17,6 +17,7 @@
 #include "platform/present.h"
 #include "platform/timers.h"
 #include "stage/state_checksum.h"
+#include "stage/game_end.h"
 
 
 // How long one look at the network waits, between two paintings of the screen.
@@ -50,8 +51,8 @@ void NetStepScreen::held(long, bool escape)
         present(current_stage->buffer);
         banner_shown_ = true;
     }
-    if (banner_shown_ && escape && current_stage)
-        current_stage->quit = 1;
+    if (banner_shown_ && escape)
+        request_end(EndCause::ESCAPE);
 }
 
 void NetStepScreen::ran(long)
@@ -145,10 +146,10 @@ bool wait_for_host_start(NetPlay *net, uint32_t *seed, int *status)
 
 int wait_for_net_quit(Estagio *stage, NetPlay *net)
 {
-    while (!stage->quit && !close_requested) {
+    while (!stage->quit && !close_requested && end_requested() == EndCause::NONE) {
         int status = net_end_status(net);
         if (status >= 0) {
-            stage->quit = 1;
+            request_end(status == EXIT_DESYNC ? EndCause::DESYNC : EndCause::PEER_LOST);
             return status;
         }
         sched_rest(WAIT_MS);

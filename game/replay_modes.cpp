@@ -15,6 +15,7 @@
 #include "game/version.h"
 #include "input/replay_source.h"
 #include "platform/frame_size.h"
+#include "platform/pictures.h"
 #include "platform/timers.h"
 #include "platform/trace.h"
 
@@ -87,6 +88,7 @@ int verify_replay(const char *path)
         fprintf(stderr, "quebrapau: cannot start the library without a window\n");
         return EXIT_BAD_REPLAY;
     }
+    pictures_unseen();   // checked, never decoded: nothing is shown
     if (!check_pictures())
         return EXIT_BAD_PICTURE;
     trace_to_nowhere();

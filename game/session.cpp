@@ -13,6 +13,7 @@
 #include "platform/timers.h"
 #include "platform/trace.h"
 #include "stage/estagio.h"
+#include "stage/game_end.h"
 #include "stage/game_random.h"
 
 namespace {
@@ -42,11 +43,13 @@ struct Session {
     int speed;
 } session;
 
-// How the game ended, read from the stage once its quit flag is set.
+// How the game ended, once a callback set its quit flag: the cause it asked, or
+// (a stage whose flag was set by hand, in a test) what the stage shows.
 const char *ending_of(const Estagio *stage)
 {
-    if (close_requested)
-        return "closed";
+    EndCause cause = end_requested();
+    if (cause != EndCause::NONE)
+        return end_word(cause);
     if (stage->stage_number >= 2)
         return "victory";
     bool one = stage->p1_slot >= 0, two = stage->players == 2 && stage->p2_slot >= 0;
@@ -123,17 +126,45 @@ bool viewer_lets_step_run(void)
     return !session.viewer_paused;
 }
 
-// Before a step: a replay ends before any step past its recorded end.
+// True for the end word of a game ended from outside its callbacks: a replay of it
+// ends after the step its recording names.
+bool ended_from_outside(const std::string &how)
+{
+    for (EndCause cause : {EndCause::CLOSED, EndCause::SIGNAL, EndCause::PEER_LOST, EndCause::DESYNC})
+        if (how == end_word(cause))
+            return true;
+    return false;
+}
+
+// An end asked from outside the callbacks, seen between two steps: the game ends
+// after its last whole step, and main's wait ends. A replay just stops there.
+void end_from_outside(EndCause cause)
+{
+    if (session.setup.against)
+        stop_replay("");
+    else
+        reach_end(std::max(session.last_step, 0L), session.last_sum, end_word(cause));
+    if (current_stage)
+        current_stage->quit = 1;
+}
+
+// Before a step: an end asked from outside ends the game here, and a replay ends
+// before any step past its recorded end.
 bool step_ready(long t)
 {
     if (session.last_step < 0)
         session.last_sum = trace_checksum();   // the game's set-up, before its first step
+    EndCause asked = end_requested();
+    if (!session.ended && !session.over && asked != EndCause::NONE) {
+        end_from_outside(asked);
+        return false;
+    }
     const Replay *against = session.setup.against;
     if (against && !session.over && t - session.origin > against->end.t) {
         if (against->cut_short)
             stop_replay("");   // the recording stops here; its caller says so
-        else if (against->how == "closed")
-            reach_end(std::max(session.last_step, 0L), session.last_sum, "closed");
+        else if (ended_from_outside(against->how))
+            reach_end(std::max(session.last_step, 0L), session.last_sum, against->how.c_str());
         else
             stop_replay("the game goes on past its recorded end at " + seconds(against->end.t));
     }
@@ -151,17 +182,17 @@ void step_begins(long t)
 // After each callback: the game's own end is the callback that set its quit flag.
 void callback_done(long t)
 {
-    if (session.ended || !current_stage || !current_stage->quit || close_requested)
+    if (session.ended || !current_stage || !current_stage->quit || ends_from_outside(end_requested()))
         return;
     reach_end(t - session.origin, trace_checksum(), ending_of(current_stage));
 }
 
 // After a step: its frame recorded, a check when one is due, and a replay's end.
-// A step that may have seen the window closed (the stage's quit flag set from
-// outside, at any moment) is not counted: a closed game ends before it.
+// A step during which an end was asked from outside (at any moment) is not
+// counted: such a game ends before it.
 void step_ends(long t)
 {
-    if (session.ended || close_requested)
+    if (session.ended || ends_from_outside(end_requested()))
         return;
     long since = t - session.origin;
     if (session.setup.record)
@@ -185,6 +216,7 @@ void begin_session(const SessionSetup &setup)
     session.last_step = -1;
     session.speed = 1;
     seed_game_random(setup.seed);
+    forget_end();
     trace_checksum_restart();
     use_input_source(setup.source, session.origin);
     if (setup.record && !start_recording(game_version(), setup.players, setup.seed))
@@ -207,7 +239,9 @@ void end_session(void)
     if (!session.ended && session.setup.record) {
         if (session.last_step < 0)
             session.last_sum = trace_checksum();
-        reach_end(std::max(session.last_step, 0L), session.last_sum, "closed");
+        EndCause asked = end_requested();
+        reach_end(std::max(session.last_step, 0L), session.last_sum,
+                  end_word(asked != EndCause::NONE ? asked : EndCause::CLOSED));
     }
     if (session.setup.record)
         finish_recording();

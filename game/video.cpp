@@ -13,17 +13,23 @@
 #include "platform/timers.h"
 #include "platform/trace.h"
 #include "stage/estagio.h"
+#include "stage/game_end.h"
 
 volatile int close_requested = 0;
 
 void on_close_request(void)
 {
     close_requested = 1;
-    if (current_stage)
-        current_stage->quit = 1;
+    request_end(EndCause::CLOSED);
     sched_end_rests();
 }
 END_OF_FUNCTION(on_close_request)
+
+void on_end_signal(void)
+{
+    request_end(EndCause::SIGNAL);
+    on_close_request();
+}
 
 // Asks for a full-screen FRAME_W x FRAME_H mode; where there is none, says so (and
 // the library's reason) in one line.

@@ -13,9 +13,11 @@ int init_video(const Options &options);
 // the menu leaves as SAIR does, a game ends as Escape ends it.
 extern volatile int close_requested;
 
-// The close button's callback (the library's thread), also called for a signal
-// that ends the game: sets close_requested and, in a game, the stage's quit as
-// Escape does, so no frame follows; main's wait then ends at once.
+// The close button's callback (the library's thread): sets close_requested and
+// asks the game's end ("closed"); the step loop ends it after its last whole step,
+// and main's wait ends at once.
 void on_close_request(void);
+// The same for a signal that ends the game ("signal"); on the signal's own thread.
+void on_end_signal(void);
 
 #endif

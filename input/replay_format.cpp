@@ -14,7 +14,7 @@
 
 namespace {
 
-const char *const ENDINGS[] = {"victory", "game-over", "escape", "closed"};
+const char *const ENDINGS[] = {"victory", "game-over", "escape", "closed", "signal", "peer-lost", "desync"};
 
 // Splits text at blanks.
 std::vector<std::string> words_of(const std::string &line)
@@ -181,7 +181,7 @@ std::string read_event(Reader *r, const std::string &line)
         return read_check(r, words, (long)t);
     if (words.size() >= 2 && words[1] == "end") {
         if (!is_end_line(words))
-            return "an end needs a checksum and victory, game-over, escape or closed";
+            return "an end needs a checksum and victory, game-over, escape, closed, signal, peer-lost or desync";
         read_checksum(words[2], &r->replay->end.checksum);
         r->replay->end.t = (long)t;
         r->replay->how = words[3];

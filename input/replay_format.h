@@ -13,8 +13,11 @@
 // one change line a step at most, never going back; a check at every tenth second
 // the game went through, none missing. Lines starting with '#', and empty lines,
 // are comments. The end is "victory", "game-over" or "escape" (the game ended
-// itself, with the callback that set its quit flag) or "closed" (the window was
-// closed or a signal came: the game stops after the step named).
+// itself, with the callback that set its quit flag), or it came from outside the
+// game and the game stops after the step named: "closed" (the close button),
+// "signal", "peer-lost" (the other machine left or was lost) or "desync" (the two
+// machines' games parted). An Escape pressed while a game of two machines waits
+// for the other is "escape" too.
 //
 // A recording with no end line (the game was killed, crashed or lost its power) is
 // read to its last whole line, and marked cut short there. A line of at most
@@ -59,7 +62,7 @@ struct Replay {
     std::vector<ReplayChange> changes;
     std::vector<ReplayMark> checks;
     ReplayMark end = {0, 0};
-    std::string how;          // "victory", "game-over", "escape" or "closed"; "" when cut short
+    std::string how;          // one of the end words above; "" when cut short
     bool cut_short = false;   // no end line: end.t is the last step the file vouches for
 };
 

@@ -13,6 +13,7 @@
 #include "platform/timers.h"
 #include "stage/callback_state.h"
 #include "stage/estagio.h"
+#include "stage/game_end.h"
 #include "stage/game_random.h"
 
 int distance(int a, int b)
@@ -39,6 +40,7 @@ static void game_over(Estagio *stage)
         sched_rest(500);
         present(stage->background->image);
     }
+    request_end(EndCause::GAME_OVER);
     stage->quit = 1;
 }
 

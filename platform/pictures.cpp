@@ -31,6 +31,7 @@ struct Kept {
 // Every picture asked for so far, and the memory all of them take once decoded.
 std::deque<Kept> store;
 uint64_t store_bytes = 0;
+bool unseen = false;   // checked as ever, but never decoded: see pictures_unseen
 
 Kept *find_kept(const char *file)
 {
@@ -180,10 +181,19 @@ Kept *open_kept(const char *file)
     return k;
 }
 
+// One pixel of the mask colour: what stands in for a picture nobody sees.
+BITMAP *unseen_picture(void)
+{
+    BITMAP *pixel = create_bitmap(1, 1);
+    if (pixel)
+        clear_to_color(pixel, bitmap_mask_color(pixel));
+    return pixel;
+}
+
 // Decodes an entry's open file and closes it.
 void decode_kept(Kept *k)
 {
-    k->picture = decode_open_picture(k->fd, k->head, k->info);
+    k->picture = unseen ? unseen_picture() : decode_open_picture(k->fd, k->head, k->info);
     if (!k->picture)
         k->problem = "could not be decoded: it changed after it was checked";
     close(k->fd);
@@ -293,6 +303,8 @@ BITMAP *picture(const char *file)
     return k->picture;
 }
 
+void pictures_unseen(void) { unseen = true; }
+
 void forget_pictures(void)
 {
     for (Kept &k : store) {
@@ -303,4 +315,5 @@ void forget_pictures(void)
     }
     store.clear();
     store_bytes = 0;
+    unseen = false;
 }

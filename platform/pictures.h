@@ -52,6 +52,11 @@ std::string check_open_picture(int fd, unsigned char head[BMP_HEADER_BYTES], Bmp
 // library refuses it. Store and fuzz target.
 BITMAP *decode_open_picture(int fd, const unsigned char head[BMP_HEADER_BYTES], const BmpInfo &info);
 
+// A game with no window (--verify): every picture is still opened and its header
+// checked, but none is decoded; each stands in as one pixel of the mask colour,
+// which is all a drawing clipped away needs. Called before the first picture is had.
+void pictures_unseen(void);
+
 // Tests only: destroys every kept picture, closes every open file, forgets them all.
 void forget_pictures(void);
 

@@ -22,6 +22,11 @@ struct Timer {
 };
 
 std::mutex list_lock;   // main thread installs while the timer thread runs
+// Held by the real-time driver for a whole drive, and taken by sched_hold: a hold
+// begins between two drives, and a drive never moves a held scheduler's clock, so
+// main reads a game's origin and starts its timers on one clock.
+std::mutex drive_lock;
+thread_local bool driving = false;   // this thread runs a drive (its callbacks may hold)
 std::vector<Timer> timers;
 long next_order = 0;
 int hold_depth = 0;
@@ -196,11 +201,19 @@ bool held_or_stopped(void)
     return hold_depth > 0 || stopped;
 }
 
-// The real-time driver: runs the steps the real clock has reached.
+// The real-time driver: runs the steps the real clock has reached. A held or stopped
+// scheduler's clock stands still, and the time it stands is not owed.
 void drive(long real_ms)
 {
-    long target = paced_target(real_ms, held_or_stopped());
+    std::lock_guard<std::mutex> guard(drive_lock);
+    if (held_or_stopped()) {
+        paced_target(real_ms, true);
+        return;
+    }
+    driving = true;
+    long target = paced_target(real_ms, false);
     bool ran_all = run_steps(target);
+    driving = false;
     if (ran_all && target > clock_ms)
         clock_ms = target;
     if (!ran_all)
@@ -259,6 +272,9 @@ void sched_rest(int ms)
 
 void sched_hold(void)
 {
+    std::unique_lock<std::mutex> between_drives(drive_lock, std::defer_lock);
+    if (!driving)
+        between_drives.lock();   // a drive under way ends first
     std::lock_guard<std::mutex> guard(list_lock);
     hold_depth++;
 }
@@ -271,6 +287,13 @@ void sched_release(void)
 }
 
 long sched_now(void) { return logical_now(); }
+
+void sched_walk_timers(void (*visit)(long due, long period, void *context), void *context)
+{
+    std::lock_guard<std::mutex> guard(list_lock);
+    for (const Timer &t : timers)
+        visit(t.due, t.period, context);
+}
 
 void sched_set_step_hooks(const StepHooks *step_hooks) { hooks = step_hooks ? *step_hooks : StepHooks{}; }
 
@@ -305,8 +328,13 @@ void sched_end_rests(void)
 
 void sched_stop(void)
 {
-    std::lock_guard<std::mutex> guard(list_lock);
-    stopped = true;
+    {
+        std::lock_guard<std::mutex> guard(list_lock);
+        stopped = true;   // a drive under way takes no callback after the one it runs
+    }
+    if (!driving) {
+        std::lock_guard<std::mutex> drive_ended(drive_lock);   // and it ends: no step hook runs after this
+    }
 }
 
 void sched_advance(int ms)

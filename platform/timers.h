@@ -55,13 +55,21 @@ bool sched_param_installed(timer_param_proc proc, void *param);
 void sched_rest(int ms);
 
 // Holds every callback back until sched_release (main's set-up of a game). In
-// real time the held span is not owed: nothing bursts in after the release.
+// real time a hold waits for a drive under way to end, and a held scheduler's clock
+// stands still, so what main reads with sched_now while it holds (a game's origin)
+// is the clock its timers start from. The held span is not owed: nothing bursts in
+// after the release.
 void sched_hold(void);
 void sched_release(void);
 
 // Logical time in milliseconds: inside a callback its due time plus the rests it
 // took, elsewhere the driver's clock.
 long sched_now(void);
+
+// Hands every installed callback's due time and period to visit, in order of
+// installation, under the scheduler's lock: visit only reads, and calls nothing
+// of the scheduler. The game's checksum folds them.
+void sched_walk_timers(void (*visit)(long due, long period, void *context), void *context);
 
 // What the game plugs into every step t (its due time, in ms). Any may be nullptr.
 struct StepHooks {
@@ -91,6 +99,8 @@ void sched_end_rests(void);
 
 // Game only, at shut-down: no callback starts after the one running now, so a
 // burst of catching up (after a rest on the timer thread) cannot hold the end up.
+// Called from main, it returns once a drive under way has ended: no step hook
+// runs after it.
 void sched_stop(void);
 
 // Virtual time: move the clock ms forward, running every callback due (the tests,

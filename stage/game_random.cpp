@@ -15,6 +15,7 @@ uint32_t words[WORDS];
 bool seeded = false;
 int front = SEPARATION;   // index of the word added to
 int rear = 0;             // index of the word added from
+unsigned long drawn = 0;  // numbers given since the seed
 
 uint32_t next_word(void)
 {
@@ -42,6 +43,7 @@ void seed_game_random(unsigned seed)
     }
     front = SEPARATION;
     rear = 0;
+    drawn = 0;
     seeded = true;
     for (int i = 0; i < DISCARDED; i++)
         next_word();
@@ -51,5 +53,8 @@ int game_random(void)
 {
     if (!seeded)
         seed_game_random(1);   // as the C library's rand() before any srand()
+    drawn++;
     return (int)(next_word() >> 1);
 }
+
+unsigned long game_random_position(void) { return drawn; }

@@ -13,4 +13,8 @@ void seed_game_random(unsigned seed);
 // callbacks and from the characters' constructors.
 int game_random(void);
 
+// How many numbers the sequence has given since it was seeded: its position, which
+// the game's checksum folds.
+unsigned long game_random_position(void);
+
 #endif

@@ -9,6 +9,7 @@
 #include "render/render.h"
 #include "stage/callback_state.h"
 #include "stage/estagio.h"
+#include "stage/game_end.h"
 #include "stage/waves.h"
 
 void advance_clock(void)
@@ -49,8 +50,10 @@ void stage_tick(void)
         // a frame drawn over it would show that picture cut at the scroll position.
         // Escape ends the game; the frame of the tick that sees it is still drawn.
         if (!knockback_busy && !stage->quit) {
-            if (escape_held())
+            if (escape_held()) {
+                request_end(EndCause::ESCAPE);
                 stage->quit = 1;
+            }
             render_frame();
         }
     }

@@ -1,6 +1,7 @@
 // A checksum of the game's state, so that two games meant to be one (two machines
-// in lockstep) find at once where they part: every listed character's kind,
-// position, health and fighting state, the wave count, the scroll and the clock.
+// in lockstep) find at once where they part: the world (waves, scroll, clock, the
+// random numbers' position), every listed character's whole state in play, the
+// state the timer callbacks share, and the scheduler's callbacks and their due times.
 #ifndef STAGE_STATE_CHECKSUM_H
 #define STAGE_STATE_CHECKSUM_H
 

@@ -13,6 +13,7 @@
 #include "stage/backgrounds.h"
 #include "stage/callback_state.h"
 #include "stage/estagio.h"
+#include "stage/game_end.h"
 #include "stage/game_random.h"
 #include "stage/scroll.h"
 
@@ -86,6 +87,7 @@ static void show_victory(Estagio *stage)
     stage->background->image = picture("youwin.bmp");
     present(stage->background->image);
     play_jingle(Effect::VICTORY);
+    request_end(EndCause::VICTORY);
     stage->quit = 1;
     sched_rest(900);
 }

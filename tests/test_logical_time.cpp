@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "game/session.h"
 #include "platform/timers.h"
@@ -84,6 +88,59 @@ TEST_F(LogicalTimeTest, ATimerStartedInACallbackLandsOnItsLogicalTime)
     sched_drive_real(113);
     EXPECT_EQ(calls, "starter@20 late@50 late@80 late@110 ");
     EXPECT_EQ(sched_now(), 110);
+}
+
+// One game's three timers: when each first ran, as sched_now reads it inside the
+// callback (-1 until it has run).
+struct FirstCalls {
+    std::atomic<long> at[3] = {{-1}, {-1}, {-1}};
+};
+void first_of(void *game, int k)
+{
+    long unset = -1;
+    ((FirstCalls *)game)->at[k].compare_exchange_strong(unset, sched_now());
+}
+void first_10(void *game) { first_of(game, 0); }
+void first_30(void *game) { first_of(game, 1); }
+void first_100(void *game) { first_of(game, 2); }
+
+// Main's set-up of a game, again and again, while a second thread drives the
+// scheduler in real time as the library's timer does: each game's origin is read
+// held, as begin_session reads it, and its timers are started after. The clock may
+// not move between the two, or a timer starts off the grid of its game's origin.
+TEST_F(LogicalTimeTest, EveryGameStartsItsTimersOnTheGridOfItsOrigin)
+{
+    std::atomic<bool> done{false};
+    std::thread driver([&] {
+        for (long real = 0; !done; real += 10)
+            sched_drive_real(real);
+    });
+    const timer_param_proc procs[] = {first_10, first_30, first_100};
+    const long periods[] = {10, 30, 100};
+    const int games = 2000;
+    std::vector<FirstCalls> starts(games);   // a call still under way from a game before writes there
+    std::string first_fault;
+    for (int game = 0; game < games && first_fault.empty(); game++) {
+        FirstCalls *calls = &starts[game];
+        sched_hold();
+        long origin = sched_now();
+        for (int k = 0; k < 3; k++)
+            sched_install_param_int(procs[k], calls, (int)periods[k]);
+        sched_release();
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        auto all_ran = [&] { return calls->at[0] >= 0 && calls->at[1] >= 0 && calls->at[2] >= 0; };
+        while (!all_ran() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        sched_remove_all_with_param(calls);
+        for (int k = 0; k < 3 && first_fault.empty(); k++)
+            if (calls->at[k] != origin + periods[k])
+                first_fault = "game " + std::to_string(game) + ": the " + std::to_string(periods[k]) +
+                              " ms timer first ran " + std::to_string(calls->at[k] - origin) +
+                              " ms after its game's origin";
+    }
+    done = true;
+    driver.join();
+    EXPECT_EQ(first_fault, "");
 }
 
 TEST_F(LogicalTimeTest, AHeldStepIsNotOwed)

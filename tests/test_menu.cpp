@@ -3,6 +3,7 @@
 
 #include "game/menu.h"
 #include "game/picture_check.h"
+#include "game/session.h"
 #include "game/video.h"
 #include "platform/pads.h"
 #include "platform/timers.h"
@@ -192,20 +193,27 @@ TEST_F(WorldTest, ClosingTheWindowLeavesTheMenuAsSairDoes)
     EXPECT_LE(sched_now(), 400);
 }
 
-// The close button's own callback ends a game as Escape does: quit at once, no
-// frame after it, and main's wait over on its next look.
-TEST_F(WorldTest, TheCloseButtonStopsTheFramesAtOnceAsEscapeDoes)
+// The close button's own callback ends a game as Escape does: its end asked, the
+// step loop ends the game at the next step, no frame after it, and main's wait is
+// over on its next look.
+TEST_F(WorldTest, TheCloseButtonStopsTheFramesAtTheNextStepAsEscapeDoes)
 {
+    sched_hold();
+    begin_session({nullptr, 1, 2, false, nullptr});
     Game *g = start_game(CHOICE_TWO_PLAYERS);
+    sched_release();
     sched_advance(1000);
     ASSERT_NE(trace_take().find("Vou jogar 1wolverine"), std::string::npos);
     on_close_request();
-    EXPECT_EQ(g->stage->quit, 1);
+    sched_advance(100);   // the next step is due within a stage tick
+    EXPECT_EQ(g->stage->quit, 1) << "the step loop did not end the game at its next step";
+    EXPECT_EQ(session_ending(), "closed");
     sched_advance(1000);
     EXPECT_EQ(trace_take().find("Vou jogar"), std::string::npos);
     const long before = sched_now();
     wait_for_quit(g->stage);
     EXPECT_EQ(sched_now(), before);
+    end_session();
 }
 
 TEST_F(WorldTest, ClosingTheWindowEndsTheGameWaitWithinHalfASecond)

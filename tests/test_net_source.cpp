@@ -9,6 +9,7 @@
 
 #include "game/net_session.h"
 #include "input/net_source.h"
+#include "stage/game_end.h"
 #include "support/fixtures.h"
 #include "support/net_links.h"
 
@@ -115,10 +116,10 @@ TEST_F(NetSourceHeld, EscapeEndsTheGameAtOnceOnlyOnceTheWaitShows)
     ASSERT_FALSE(source.ready(waiting_step_ms));
     now_ms += BANNER_AFTER_MS - 1;
     ASSERT_FALSE(source.ready(waiting_step_ms));
-    EXPECT_EQ(current_stage->quit, 0) << "a brief wait ended the game on this machine alone";
+    EXPECT_EQ(end_requested(), EndCause::NONE) << "a brief wait ended the game on this machine alone";
     now_ms += 1;
     ASSERT_FALSE(source.ready(waiting_step_ms));
-    EXPECT_EQ(current_stage->quit, 1) << "Escape did not end a game that shows its wait";
+    EXPECT_EQ(end_requested(), EndCause::ESCAPE) << "Escape did not end a game that shows its wait";
 }
 
 // Keys are sampled once a step, and a waiting step samples none: an Escape tapped
@@ -135,7 +136,7 @@ TEST_F(NetSourceHeld, AnEscapeTappedDuringTheWaitIsNotLost)
     release(KEY_ESC);
     now_ms += BANNER_AFTER_MS;
     ASSERT_FALSE(source.ready(waiting_step_ms));
-    EXPECT_EQ(current_stage->quit, 1) << "the Escape tapped during the wait was lost";
+    EXPECT_EQ(end_requested(), EndCause::ESCAPE) << "the Escape tapped during the wait was lost";
 }
 
 // A source without a watcher only delivers frames: a wait, however long, and Escape
@@ -148,6 +149,7 @@ TEST_F(NetSourceHeld, ASourceAloneNeverEndsTheGame)
         ASSERT_TRUE(source.ready(t)) << t;   // the first steps use empty records on both sides
     EXPECT_FALSE(source.ready(10L * INPUT_DELAY_STEPS));
     EXPECT_EQ(current_stage->quit, 0);
+    EXPECT_EQ(end_requested(), EndCause::NONE);
 }
 
 }   // namespace

@@ -80,6 +80,29 @@ TEST_F(PictureStoreTest, EnemiesOfOneKindShareOneSetOfFramesAndTraceAsEver)
     EXPECT_EQ(first_trace.find("deu pau"), std::string::npos);
 }
 
+// A game with no window (--verify) checks every picture's header as ever but decodes
+// none: what it reads is a small part of the pixels, and each picture is one pixel.
+TEST(PicturesUnseenTest, EveryPictureIsCheckedAndNoneDecoded)
+{
+    forget_pictures();
+    pictures_unseen();
+    FileReads before = file_reads();
+    ASSERT_TRUE(check_pictures());
+    ASSERT_TRUE(decode_all_pictures());
+    FileReads after = file_reads();
+    uint64_t pixels = 0;
+    for (const PictureFile &need : PICTURE_FILES) {
+        BmpInfo info;
+        ASSERT_EQ(open_picture(need.file, &info), "") << need.file;
+        pixels += info.needed;
+        BITMAP *kept = kept_picture(need.file);
+        ASSERT_NE(kept, nullptr) << need.file;
+        EXPECT_EQ(kept->w * kept->h, 1) << need.file;
+    }
+    EXPECT_LT((uint64_t)(after.bytes - before.bytes), pixels / 20) << "bytes read of " << pixels;
+    forget_pictures();   // the next test decodes them again
+}
+
 TEST_F(PictureStoreTest, AWaveOfFourReadsNoFile)
 {
     start_game(CHOICE_TWO_PLAYERS);

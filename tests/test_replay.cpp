@@ -9,11 +9,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "game/exit_status.h"
 #include "game/options.h"
 #include "game/session.h"
 #include "game/version.h"
@@ -23,6 +25,7 @@
 #include "platform/timers.h"
 #include "platform/timers_testing.h"
 #include "platform/trace.h"
+#include "stage/game_end.h"
 #include "support/fixtures.h"
 #include "support/scripted_input.h"
 
@@ -121,6 +124,60 @@ TEST_F(ReplayTest, ARecordedGameIsReadBackAndPlaysAgainToTheSameTrace)
     EXPECT_EQ(session_ending(), "escape");
     EXPECT_EQ(again, live.substr(0, again.size()));   // the live game traces on until main stops it
     EXPECT_GT(again.size(), live.size() * 9 / 10);
+}
+
+// Each way a game ends, asked 3 s in: the recording's end line names it, after the
+// last whole step, its exit status is its own, the file reads back, and a game ended
+// from outside replays to that same end.
+struct Ending {
+    EndCause cause;
+    const char *word;
+    int status;
+};
+
+TEST_F(ReplayTest, EveryEndIsRecordedWithItsOwnWordAndStatus)
+{
+    const Ending endings[] = {{EndCause::ESCAPE, "escape", 0},          {EndCause::VICTORY, "victory", 0},
+                              {EndCause::GAME_OVER, "game-over", 0},    {EndCause::CLOSED, "closed", 0},
+                              {EndCause::SIGNAL, "signal", 0},          {EndCause::PEER_LOST, "peer-lost", EXIT_PEER_GONE},
+                              {EndCause::DESYNC, "desync", EXIT_DESYNC}};
+    for (const Ending &e : endings) {
+        SCOPED_TRACE(e.word);
+        fs::remove_all(replays());
+        ScriptedInput players;
+        sched_hold();
+        begin_session({&players, 5, 2, true, nullptr});
+        start_game(CHOICE_TWO_PLAYERS);
+        sched_release();
+        sched_advance(3000);
+        request_end(e.cause);   // from outside the callbacks, as main's threads ask
+        sched_advance(1000);
+        EXPECT_EQ(current_stage->quit, 1) << "the step loop did not end the game";
+        EXPECT_EQ(end_status(end_requested()), e.status);
+        sched_stop();
+        end_session();
+        sched_reset();
+        destroy_stage();
+        game.reset();
+        reset_world();
+
+        std::vector<fs::path> files(fs::directory_iterator(replays()), {});
+        ASSERT_EQ(files.size(), 1u);
+        std::string text = read_file(files[0]);
+        size_t end = text.rfind(" end ");
+        ASSERT_NE(end, std::string::npos) << text;
+        EXPECT_EQ(text.substr(text.size() - strlen(e.word) - 1), std::string(e.word) + "\n");
+        Replay replay;
+        ASSERT_EQ(read_replay_file(files[0].c_str(), game_version(), &replay), "");
+        EXPECT_EQ(replay.how, e.word);
+        EXPECT_EQ(replay.end.t, 3000) << "not the last whole step before the end was asked";
+        if (!ends_from_outside(e.cause))
+            continue;   // the game's own ends come from its callbacks, never from a replay's keys
+        ReplaySource source(replay);
+        play(&source, replay.seed, false, &replay);
+        EXPECT_EQ(session_parting(), "");
+        EXPECT_EQ(session_ending(), e.word);
+    }
 }
 
 TEST_F(ReplayTest, AReplayWhoseInputsWereChangedPartsAtTheFirstCheckAfter)
@@ -427,10 +484,10 @@ INSTANTIATE_TEST_SUITE_P(
         Damaged{"LongLine", HEADER + "100 +p1.up" + std::string(600, ' ') + "\n", "line 5: longer than 512 bytes"},
         Damaged{"LongFirstLine", std::string(100000, 'q') + "\n", "not a replay file"},
         Damaged{"BadChecksumOfTheEnd", HEADER + "300 end 0000000g escape\n",
-                "line 5: an end needs a checksum and victory, game-over, escape or closed"},
+                "line 5: an end needs a checksum and victory, game-over, escape, closed, signal, peer-lost or desync"},
         Damaged{"BadChecksum", HEADER + "10000 check 12345\n", "line 5: a check needs one checksum of eight hexadecimal digits"},
         Damaged{"UnknownEnd", HEADER + "300 end 00000000 draw\n",
-                "line 5: an end needs a checksum and victory, game-over, escape or closed"},
+                "line 5: an end needs a checksum and victory, game-over, escape, closed, signal, peer-lost or desync"},
         Damaged{"LineAfterTheEnd", HEADER + "300 end 00000000 escape\n400 +p1.up\n", "line 6: a line after the end"},
         Damaged{"ControlCharacters", HEADER + "300 +p1.up\t\n", "line 5: not plain text"},
         Damaged{"TwoCarriageReturns", HEADER + "300 +p1.up\r\r\n", "line 5: not plain text"},

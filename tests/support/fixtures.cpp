@@ -11,6 +11,7 @@
 #include "platform/timers_testing.h"
 #include "platform/trace.h"
 #include "stage/callback_state.h"
+#include "stage/game_end.h"
 #include "stage/game_random.h"
 #include "support/fake_pads.h"
 
@@ -23,6 +24,7 @@ void reset_world(void)
         key[k] = 0;
     reset_callback_state();
     close_requested = 0;
+    forget_end();
     audio_reset();
     reset_mute_key();
     use_fake_pads();
