@@ -22,7 +22,7 @@ constexpr int kFightMs = 120000;   // long enough to clear a wave of four (24-86
 constexpr int kEndMs = 5000;      // the game ends after Escape or the recording's end
 // The seed of the recorded game: its waves come within the players' reach, so a wave
 // that is not cleared is a fault of the game, not of the deal.
-const char *const kSeed = "7";
+const char *const kSeed = "1";
 
 class ReplayE2E : public GameSession {
 protected:
