@@ -34,7 +34,9 @@ bool load_replay(const char *path, Replay *replay)
     std::string fault = read_replay_file(path, game_version(), replay);
     if (fault.empty())
         return true;
-    fprintf(stderr, "quebrapau: %s: %s\n", path, fault.c_str());
+    // A fault at a line is the file's own damage; the others (missing, another version) are said as they are.
+    bool damaged = fault.compare(0, 5, "line ") == 0;
+    fprintf(stderr, "quebrapau: %s%s %s\n", path, damaged ? " is damaged:" : ":", fault.c_str());
     return false;
 }
 
