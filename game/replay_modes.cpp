@@ -52,6 +52,7 @@ static void draw_nothing(Estagio *stage)
 void check_replay(const Replay &replay)
 {
     ReplaySource source(replay);
+    sched_reset();   // a check before this one left the scheduler stopped
     sched_hold();
     begin_session({&source, replay.seed, replay.players, false, &replay});
     Game game(replay.players == 1 ? CHOICE_ONE_PLAYER : CHOICE_TWO_PLAYERS);

@@ -17,7 +17,8 @@ bool load_replay(const char *path, Replay *replay);
 
 // Plays the replay's game in virtual time, drawing nothing, until it reaches its
 // recorded end or parts from its recording (session_over, session_parting), then
-// frees its stage. The library must be started; verify_replay and the benchmark call it.
+// frees its stage. It starts the scheduler afresh, so it may be called again. The
+// library must be started; verify_replay and the benchmark call it.
 void check_replay(const Replay &replay);
 
 // --replay, after the game: one line on standard error when the replay was a

@@ -107,6 +107,11 @@ void sched_stop(void);
 // and the check of a replay, which plays it as fast as it can).
 void sched_advance(int ms);
 
+// Forgets every callback and hook and lets a stopped scheduler run again, back to
+// virtual time with the clock at 0: a game checked after another (check_replay)
+// starts as the first did. Tests call it between games too.
+void sched_reset(void);
+
 // What only the tests and benchmarks call is in platform/timers_testing.h.
 
 #endif

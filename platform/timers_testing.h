@@ -11,7 +11,5 @@ void sched_drive_real(long real_ms);
 // A check run after every callback (the long randomized play checks the object
 // list's invariants there); nullptr for none.
 void sched_after_each_callback(void (*check)(void));
-// Forget every callback and hook, back to virtual time with the clock at 0.
-void sched_reset(void);
 
 #endif

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "game/exit_status.h"
+#include "game/replay_modes.h"
 #include "game/options.h"
 #include "game/session.h"
 #include "game/version.h"
@@ -197,6 +198,33 @@ TEST_F(ReplayTest, AReplayWhoseInputsWereChangedPartsAtTheFirstCheckAfter)
     play(&source, replay.seed, false, &replay);
     EXPECT_TRUE(session_over());
     EXPECT_EQ(session_parting(), "the check at 20.0 s differs");
+}
+
+// --verify's check, run again and again in one process (the benchmark does): each
+// run plays its replay from the start, a changed one parts, and the next good one
+// is the same game again.
+TEST_F(ReplayTest, TheCheckOfAReplayCanBeRunAgain)
+{
+    ScriptedGame players;
+    play(&players, 5, true, nullptr);
+    fs::path file = *fs::directory_iterator(replays());
+    Replay replay;
+    ASSERT_EQ(read_replay_file(file.c_str(), game_version(), &replay), "");
+    Replay changed = replay;
+    InputFrame attack = empty_frame();
+    attack.players[0].attack = true;
+    for (ReplayChange &c : changed.changes)
+        if (c.t > 12000 && c.t < 14000)
+            c.held ^= bits_of_frame(attack);
+    const struct {
+        const Replay *replay;
+        const char *parting;
+    } checks[] = {{&replay, ""}, {&replay, ""}, {&changed, "the check at 20.0 s differs"}, {&replay, ""}};
+    for (const auto &c : checks) {
+        check_replay(*c.replay);
+        EXPECT_TRUE(session_over()) << "the check never reached the recording's end";
+        EXPECT_EQ(session_parting(), c.parting);
+    }
 }
 
 TEST_F(ReplayTest, ARecordingCutShortPlaysToItsLastWholeLineAndStopsThere)
