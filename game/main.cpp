@@ -27,6 +27,9 @@
 #include "platform/timers.h"
 #include "platform/trace.h"
 #include "platform/window_watch.h"
+#include "screens/options_file.h"
+#include "screens/options_screen.h"
+#include "screens/start_again.h"
 
 // Where the installed game's data lies from the program's own directory. The game that
 // ./play and the tests build has none: it reads the working directory.
@@ -167,6 +170,7 @@ int main(int argc, char **argv)
         return EXIT_BAD_PICTURE;
     if (!options.verify.empty())
         return verify_replay(options.verify.c_str());
+    read_options_at_start(argc, argv, &options);
     Replay replay;
     bool watching = !options.replay.empty();
     if (watching && !load_replay(options.replay.c_str(), &replay))
@@ -195,6 +199,7 @@ int main(int argc, char **argv)
         exit(status);
     }
     decode_all_pictures();
+    options_screen_into(&options);
     int players = choice == CHOICE_ONE_PLAYER ? 1 : 2;
     NetSource other_machine(net.get(), options.net == NetRole::HOST);
     InputSource *source = net ? (InputSource *)&other_machine : &live;
@@ -203,6 +208,8 @@ int main(int argc, char **argv)
         tell_net_garbage(net.get());
         net.reset();   // says goodbye to a game still there
     }
+    if (options.net == NetRole::NONE && status == 0 && !close_requested && settings_in_force().after_game == AfterGame::MENU)
+        start_again(argv);
     return status;
 }
 END_OF_MAIN()

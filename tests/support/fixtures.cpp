@@ -8,6 +8,7 @@
 #include "platform/audio.h"
 #include "platform/timers.h"
 #include "platform/trace.h"
+#include "screens/menu_keys.h"
 #include "stage/callback_state.h"
 #include "stage/game_random.h"
 #include "support/fake_pads.h"
@@ -22,6 +23,7 @@ void reset_world(void)
     close_requested = 0;
     audio_reset();
     reset_mute_key();
+    reset_menu_keys();
     use_fake_pads();
     srand(1);
     seed_game_random(1);

@@ -1,0 +1,317 @@
+// The screens of our own: keys read as presses, the options file and the options
+// screen, and the menu's O that opens it and comes back to the picture it left.
+#include <stdlib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "game/menu.h"
+#include "platform/audio.h"
+#include "platform/timers.h"
+#include "screens/key_presses.h"
+#include "screens/options_file.h"
+#include "screens/options_screen.h"
+#include "support/fixtures.h"
+#include "support/key_script.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---------------------------------------------------------------- presses
+
+// The presses of k read every 20 ms from 0 to until_ms while the script holds keys.
+std::vector<long> press_times(int k, long until_ms)
+{
+    KeyPresses presses;
+    key_presses_start(&presses, sched_now());
+    std::vector<long> times;
+    for (long t = 0; t <= until_ms; t += 20) {
+        sched_advance(t - sched_now());
+        for (int pressed : key_presses_read(&presses, t))
+            if (pressed == k)
+                times.push_back(t);
+    }
+    return times;
+}
+
+TEST_F(WorldTest, AKeyIsAPressWhenItGoesDownAndRepeatsWhenHeld)
+{
+    // Down at 40 to 100: one press. Down again at 200, held to 800: a press at 200,
+    // then at the delay (600) and every KEY_REPEAT_MS after it.
+    play_keys(held(KEY_DOWN, 40, 60) + held(KEY_DOWN, 200, 600));
+    EXPECT_EQ(press_times(KEY_DOWN, 790), (std::vector<long>{40, 200, 600, 680, 760}));
+}
+
+TEST_F(WorldTest, AKeyDownBeforeTheStartIsNoPressUntilPressedAgain)
+{
+    key[KEY_ESC] = 1;
+    play_keys(held(KEY_ESC, 0, 700) + held(KEY_ESC, 760, 40));
+    EXPECT_EQ(press_times(KEY_ESC, 800), (std::vector<long>{760}));
+}
+
+// ---------------------------------------------------------------- the options file
+
+struct FileCase {
+    const char *what;
+    const char *text;
+    Settings expected;
+    std::vector<std::string> faults;
+};
+
+void PrintTo(const FileCase &c, std::ostream *os) { *os << c.what; }
+
+// Settings with each field given, for the table.
+Settings settings(double scale, bool full, int music, int effects, bool record, AfterGame after)
+{
+    Settings s;
+    s.scale = scale;
+    s.fullscreen = full;
+    s.music = music;
+    s.effects = effects;
+    s.record = record;
+    s.after_game = after;
+    return s;
+}
+
+const Settings DEFAULTS;
+
+const FileCase FILE_CASES[] = {
+    {"empty", "", DEFAULTS, {}},
+    {"every_entry",
+     "[options]\nscale = 0.75\nfullscreen = yes\nmusic = 3\neffects = 0\nrecord = off\nafter_game = menu\n",
+     settings(0.75, true, 3, 0, false, AfterGame::MENU), {}},
+    {"other_sections_and_comments_ignored", "# mine\n[other]\nscale = 2\n[options]\n# quieter\nmusic = 5\n",
+     settings(1, false, 5, 10, true, AfterGame::QUIT), {}},
+    {"bad_scale_named_by_its_line_and_the_rest_read", "[options]\nmusic = 4\n\nscale = huge\nrecord = no\n",
+     settings(1, false, 4, 10, false, AfterGame::QUIT),
+     {"options.cfg line 4 key scale: bad value 'huge': give a number from 0.25 to 4, for example 0.75 or 2; "
+      "the default stands"}},
+    {"scale_out_of_range", "[options]\nscale = 5\n", DEFAULTS,
+     {"options.cfg line 2 key scale: bad value '5': give a number from 0.25 to 4, for example 0.75 or 2; the "
+      "default stands"}},
+    {"levels_whole_and_within_ten", "[options]\nmusic = 11\neffects = -1\n", DEFAULTS,
+     {"options.cfg line 2 key music: bad value '11': give a whole number from 0 to 10; the default stands",
+      "options.cfg line 3 key effects: bad value '-1': give a whole number from 0 to 10; the default stands"}},
+    {"after_game_words", "[options]\nafter_game = restart\nfullscreen = maybe\n", DEFAULTS,
+     {"options.cfg line 2 key after_game: bad value 'restart': give quit or menu; the default stands",
+      "options.cfg line 3 key fullscreen: bad value 'maybe': give yes or no; the default stands"}},
+    {"unknown_key", "[options]\nvolume = 3\n", DEFAULTS,
+     {"options.cfg line 2 key volume: bad value '3': no such option (scale, fullscreen, music, effects, record, "
+      "after_game); the default stands"}},
+    {"control_characters_shown_as_marks", "[options]\nrecord = o\x7fn\n", DEFAULTS,
+     {"options.cfg line 2 key record: bad value 'o?n': give yes or no; the default stands"}},
+};
+
+class OptionsFileTest : public ::testing::TestWithParam<FileCase> {};
+
+TEST_P(OptionsFileTest, ReadsGoodEntriesAndNamesEachBadOne)
+{
+    const FileCase &c = GetParam();
+    std::vector<std::string> faults;
+    Settings s = read_options_text(c.text, strlen(c.text), &faults);
+    EXPECT_EQ(s.scale, c.expected.scale);
+    EXPECT_EQ(s.fullscreen, c.expected.fullscreen);
+    EXPECT_EQ(s.music, c.expected.music);
+    EXPECT_EQ(s.effects, c.expected.effects);
+    EXPECT_EQ(s.record, c.expected.record);
+    EXPECT_EQ(s.after_game, c.expected.after_game);
+    EXPECT_EQ(faults, c.faults);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, OptionsFileTest, ::testing::ValuesIn(FILE_CASES),
+                         [](const auto &info) { return std::string(info.param.what); });
+
+TEST(OptionsFile, BytesThatAreNoTextAreNeverReadAndTheDefaultsStand)
+{
+    // A NUL; a control byte; broken UTF-8, on which the library's reader would loop for
+    // ever; and more than 64 KiB. Accented letters in a comment are text.
+    const std::string cases[] = {std::string("[options]\nmusic = 2\0\n", 22), "[options]\nmusic = 2\x07\n",
+                                 "[optio;s]\nscale\xff\xff\x07 5.\nmusic = 2\n",
+                                 "[options]\nmusic = 2\n#" + std::string(64 * 1024, 'x') + "\n"};
+    for (const std::string &text : cases) {
+        std::vector<std::string> faults;
+        Settings s = read_options_text(text.data(), text.size(), &faults);
+        EXPECT_EQ(s.music, 10);
+        EXPECT_EQ(faults, (std::vector<std::string>{text.size() > 64 * 1024
+                                                        ? "options.cfg: larger than 64 KiB; the defaults stand"
+                                                        : "options.cfg: not a text file; the defaults stand"}));
+    }
+    const std::string accented = "# m\xc3\xbasica baixa\n[options]\nmusic = 2\n";
+    std::vector<std::string> faults;
+    EXPECT_EQ(read_options_text(accented.data(), accented.size(), &faults).music, 2);
+    EXPECT_TRUE(faults.empty());
+}
+
+TEST(OptionsFile, TheDefaultsAreTheGameWithNoFile)
+{
+    Options plain, from_file;
+    settings_into_options(Settings(), &from_file);
+    EXPECT_EQ(from_file.scale, plain.scale);
+    EXPECT_EQ(from_file.fullscreen, plain.fullscreen);
+    EXPECT_EQ(from_file.record, plain.record);
+    EXPECT_EQ(DEFAULTS.music, LEVEL_FULL);
+    EXPECT_EQ(DEFAULTS.effects, LEVEL_FULL);
+}
+
+// A configuration folder of the test's own, as XDG_CONFIG_HOME.
+class ConfigHome {
+public:
+    ConfigHome()
+    {
+        char tmpl[] = "/tmp/quebrapau-config-XXXXXX";
+        dir_ = mkdtemp(tmpl);
+        const char *was = getenv("XDG_CONFIG_HOME");
+        had_ = was != nullptr;
+        was_ = was ? was : "";
+        setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+    }
+    ~ConfigHome()
+    {
+        if (had_)
+            setenv("XDG_CONFIG_HOME", was_.c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    fs::path file() const { return fs::path(dir_) / "quebrapau" / "options.cfg"; }
+
+private:
+    std::string dir_, was_;
+    bool had_;
+};
+
+TEST(OptionsFile, WhatIsSavedIsReadBackTheSame)
+{
+    ConfigHome home;
+    Settings s = settings(1.25, true, 0, 7, false, AfterGame::MENU);
+    std::string error;
+    ASSERT_TRUE(save_options_file(s, &error)) << error;
+    std::vector<std::string> faults;
+    Settings back = load_options_file(&faults);
+    EXPECT_TRUE(faults.empty());
+    EXPECT_EQ(back.scale, 1.25);
+    EXPECT_TRUE(back.fullscreen);
+    EXPECT_EQ(back.music, 0);
+    EXPECT_EQ(back.effects, 7);
+    EXPECT_FALSE(back.record);
+    EXPECT_EQ(back.after_game, AfterGame::MENU);
+}
+
+TEST(OptionsFile, TheCommandLineWinsOverTheFile)
+{
+    ConfigHome home;
+    fs::create_directories(home.file().parent_path());
+    std::ofstream(home.file()) << "[options]\nscale = 2\nrecord = no\nfullscreen = yes\n";
+    const char *args[] = {"quebrapau", "--scale", "0.5", "--mute"};
+    Options options;
+    options_file_then_command_line(4, (char **)args, &options);
+    EXPECT_EQ(options.scale, 0.5);
+    EXPECT_FALSE(options.record);
+    EXPECT_TRUE(options.fullscreen);
+    EXPECT_TRUE(options.mute);
+    settings_in_force() = Settings();
+}
+
+// ---------------------------------------------------------------- the options screen
+
+TEST(OptionsScreen, OffersTheScalesThatFitAndTheOneInForce)
+{
+    EXPECT_EQ(scales_that_fit(1280, 1024, 1), (std::vector<double>{0.5, 0.75, 1, 1.25}));
+    EXPECT_EQ(scales_that_fit(800, 600, 1), (std::vector<double>{0.5, 0.75, 1}));
+    EXPECT_EQ(scales_that_fit(800, 600, 1.1), (std::vector<double>{0.5, 0.75, 1, 1.1}));
+    EXPECT_EQ(scales_that_fit(0, 0, 1).size(), 9u);
+}
+
+TEST(OptionsScreen, KeysMoveBetweenLinesAndChangeThem)
+{
+    OptionsState s = options_start(Settings(), 1280, 1024);
+    // Up from the first line wraps to the last: what follows a game.
+    EXPECT_EQ(options_press(&s, KEY_UP), ScreenVerdict::STAY);
+    EXPECT_EQ(s.line, LINE_AFTER_GAME);
+    options_press(&s, KEY_RIGHT);
+    EXPECT_EQ(s.settings.after_game, AfterGame::MENU);
+    options_press(&s, KEY_DOWN);   // wraps to the scale
+    options_press(&s, KEY_RIGHT);
+    options_press(&s, KEY_RIGHT);   // held at the largest that fits
+    EXPECT_EQ(s.settings.scale, 1.25);
+    options_press(&s, KEY_LEFT);
+    EXPECT_EQ(s.settings.scale, 1);
+    for (int i = 0; i < 4; i++)
+        options_press(&s, KEY_LEFT);   // held at the smallest
+    EXPECT_EQ(s.settings.scale, 0.5);
+    options_press(&s, KEY_DOWN);
+    options_press(&s, KEY_DOWN);
+    options_press(&s, KEY_RIGHT);   // the music stays at most 10
+    EXPECT_EQ(s.settings.music, 10);
+    options_press(&s, KEY_DOWN);
+    for (int i = 0; i < 12; i++)
+        options_press(&s, KEY_LEFT);   // the effects at least 0
+    EXPECT_EQ(s.settings.effects, 0);
+    options_press(&s, KEY_DOWN);
+    options_press(&s, KEY_LEFT);
+    EXPECT_FALSE(s.settings.record);
+    EXPECT_EQ(options_press(&s, KEY_ESC), ScreenVerdict::LEAVE);
+    EXPECT_EQ(options_press(&s, KEY_ENTER), ScreenVerdict::LEAVE);
+}
+
+// A sink that keeps the last levels it was given.
+class LevelSink : public AudioSink {
+public:
+    void effect(Effect) override {}
+    void music(Music) override {}
+    void duck(bool) override {}
+    void mute(bool) override {}
+    void levels(int music, int effects) override { last = {music, effects}; }
+    std::pair<int, int> last = {-1, -1};
+};
+
+TEST(AudioLevels, ASinkHearsTheLevelsSetBeforeItAndEachChangeWithinZeroToTen)
+{
+    audio_reset();
+    set_levels(3, 4);
+    LevelSink sink;
+    audio_use(&sink);
+    EXPECT_EQ(sink.last, std::make_pair(3, 4));
+    set_levels(12, -1);
+    EXPECT_EQ(sink.last, std::make_pair(10, 0));
+    EXPECT_EQ(music_level(), 10);
+    EXPECT_EQ(effects_level(), 0);
+    audio_reset();
+    EXPECT_EQ(music_level(), LEVEL_FULL);
+}
+
+// Notes at 500 ms whether the screen still shows the opening picture.
+bool menu_seen_at_500 = true;
+void look_at_500(void)
+{
+    if (sched_now() == 500)
+        menu_seen_at_500 = shows_picture(screen, "menu1.bmp");
+}
+
+TEST_F(WorldTest, OOnTheMenuOpensTheOptionsAndEscapeComesBackToThePicture)
+{
+    ConfigHome home;
+    settings_in_force() = Settings();
+    // O on the opening picture; Down twice to the music, Left: 9; Escape back; Enter
+    // then picks the opening picture's entry as ever.
+    play_keys(held(KEY_O, 0, 50) + held(KEY_DOWN, 200, 40) + held(KEY_DOWN, 300, 40) + held(KEY_LEFT, 400, 40) +
+              held(KEY_ESC, 600, 60) + held(KEY_ENTER, 900, 200));
+    menu_seen_at_500 = true;
+    sched_install_int(look_at_500, 500);
+    EXPECT_EQ(run_menu(), CHOICE_TWO_PLAYERS);
+    EXPECT_FALSE(menu_seen_at_500) << "the options screen was not shown";
+    EXPECT_TRUE(shows_picture(screen, "menu1.bmp"));
+    EXPECT_EQ(settings_in_force().music, 9);
+    EXPECT_EQ(music_level(), 9);
+    std::ifstream saved(home.file());
+    std::stringstream text;
+    text << saved.rdbuf();
+    EXPECT_NE(text.str().find("music = 9\n"), std::string::npos) << text.str();
+    settings_in_force() = Settings();
+}
+
+}   // namespace
