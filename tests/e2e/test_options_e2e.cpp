@@ -1,6 +1,7 @@
 // End-to-end tests of the options file and screen: a file written by hand sizes the
 // window and turns recording off, a bad entry is named by its line and the game plays;
-// the options screen opens with O, changes the scale when left, and keeps it in the file.
+// the options screen opens with O, changes the scale when left, and keeps it in the file;
+// after_game = menu brings the menu back after a game.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
@@ -126,6 +127,35 @@ TEST_F(OptionsE2E, TheScreenChangesTheScaleWhenLeftAndKeepsItInTheFile)
     auto status = run->wait_exit(kReactMs);
     ASSERT_TRUE(status.has_value()) << transcript(*run);
     EXPECT_EQ(*status, 0) << transcript(*run);
+}
+
+TEST_F(OptionsE2E, AfterAGameTheMenuComesBackInAFreshProcessWhenTheFileSaysSo)
+{
+    auto menu1 = picture("menu1.bmp");
+    ASSERT_TRUE(menu1);
+    std::ofstream(options_file()) << "[options]\nafter_game = menu\n";
+    auto run = launch(kData, {}, env());
+    w_ = find_window(dpy_, kTitle, kStartupMs);
+    ASSERT_TRUE(w_) << transcript(*run);
+    ASSERT_TRUE(focus_window(dpy_, w_)) << transcript(*run);
+    hold_key(dpy_, XK_Return);
+    ASSERT_TRUE(run->wait_for_output(kFirstDraw, kStartupMs)) << transcript(*run);
+    hold_key(dpy_, XK_Escape, 300);
+    // The same process, started again: its window shows the opening picture.
+    w_ = 0;
+    for (int tries = 0; tries < 100 && !w_; ++tries) {
+        Window w = find_window(dpy_, kTitle, 200);
+        if (w && focus_window(dpy_, w) && shows(*grab_window(dpy_, w), *menu1, telling_points(*menu1, {})))
+            w_ = w;
+    }
+    ASSERT_TRUE(w_) << "no menu after the game" << transcript(*run);
+    EXPECT_TRUE(run->running()) << transcript(*run);
+    EXPECT_EQ(replays(), 1u) << "the game before was recorded";
+    request_close(dpy_, w_);
+    auto status = run->wait_exit(kReactMs);
+    ASSERT_TRUE(status.has_value()) << transcript(*run);
+    EXPECT_EQ(*status, 0) << transcript(*run);
+    EXPECT_EQ(run->stderr_text(), "") << transcript(*run);
 }
 
 }   // namespace
