@@ -27,6 +27,7 @@
 #include "platform/timers.h"
 #include "platform/trace.h"
 #include "platform/window_watch.h"
+#include "screens/error_window.h"
 #include "screens/options_file.h"
 #include "screens/options_screen.h"
 #include "screens/start_again.h"
@@ -147,8 +148,10 @@ static void open_window(const Options &options)
 {
     trace_to_stdout();
     // A damaged picture is told at once, before a window opens.
-    if (!check_pictures())
+    if (!check_pictures()) {
+        show_failure_before_window(picture_check_fault());
         exit(EXIT_BAD_PICTURE);
+    }
     if (init_video(options) != 0)
         exit(EXIT_NO_VIDEO);
     process_watch(on_close_request, EXIT_DISPLAY_LOST);
@@ -166,15 +169,19 @@ int main(int argc, char **argv)
         return status;
     if (options.show_controls)
         return show_controls();
-    if (DATA_FROM_PROGRAM && !enter_data_dir(DATA_FROM_PROGRAM))
+    if (DATA_FROM_PROGRAM && !enter_data_dir(DATA_FROM_PROGRAM)) {
+        show_failure_before_window(data_dir_fault());
         return EXIT_BAD_PICTURE;
+    }
     if (!options.verify.empty())
         return verify_replay(options.verify.c_str());
     read_options_at_start(argc, argv, &options);
     Replay replay;
     bool watching = !options.replay.empty();
-    if (watching && !load_replay(options.replay.c_str(), &replay))
+    if (watching && !load_replay(options.replay.c_str(), &replay)) {
+        show_failure_before_window(replay_load_fault());
         return EXIT_BAD_REPLAY;
+    }
     open_window(options);
     LiveInput live;
     ReplaySource recorded(replay);

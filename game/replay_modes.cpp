@@ -26,13 +26,22 @@ static bool start_library_without_hardware(void)
     return screen != nullptr;
 }
 
+// The line load_replay said last.
+static std::string load_fault;
+
 bool load_replay(const char *path, Replay *replay)
 {
     std::string fault = read_replay_file(path, game_version(), replay);
     if (fault.empty())
         return true;
-    fprintf(stderr, "quebrapau: %s: %s\n", path, fault.c_str());
+    load_fault = std::string("quebrapau: ") + path + ": " + fault + "\n";
+    fputs(load_fault.c_str(), stderr);
     return false;
+}
+
+std::string replay_load_fault(void)
+{
+    return load_fault;
 }
 
 // Nothing is seen in a check: the frames are drawn into a picture of one pixel,

@@ -3,11 +3,16 @@
 #ifndef GAME_REPLAY_MODES_H
 #define GAME_REPLAY_MODES_H
 
+#include <string>
+
 #include "input/replay_format.h"
 
 // Reads the replay file at path; false after one line on standard error naming
 // the file and what is wrong with it. Called by main for --replay and --verify.
 bool load_replay(const char *path, Replay *replay);
+
+// The line load_replay said when it failed; main shows it in a window too (--replay).
+std::string replay_load_fault(void);
 
 // Plays the replay's game in virtual time, drawing nothing, until it reaches its
 // recorded end or parts from its recording (session_over, session_parting), then

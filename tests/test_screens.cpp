@@ -10,6 +10,7 @@
 #include "game/menu.h"
 #include "platform/audio.h"
 #include "platform/timers.h"
+#include "screens/error_window.h"
 #include "screens/key_presses.h"
 #include "screens/options_file.h"
 #include "screens/options_screen.h"
@@ -313,5 +314,37 @@ TEST_F(WorldTest, OOnTheMenuOpensTheOptionsAndEscapeComesBackToThePicture)
     EXPECT_NE(text.str().find("music = 9\n"), std::string::npos) << text.str();
     settings_in_force() = Settings();
 }
+
+// ---------------------------------------------------------------- failures in the window
+
+struct LinesCase {
+    const char *what;
+    std::string message;
+    size_t width;
+    std::vector<std::string> lines;
+};
+
+void PrintTo(const LinesCase &c, std::ostream *os) { *os << c.what; }
+
+const LinesCase LINES_CASES[] = {
+    {"program_name_and_newline_left_out", "quebrapau: picture menu3.bmp is cut short\n", 40,
+     {"picture menu3.bmp is cut short"}},
+    {"broken_at_spaces", "quebrapau: picture menu3.bmp cannot be opened: No such file or directory\n", 42,
+     {"picture menu3.bmp cannot be opened: No", "such file or directory"}},
+    {"a_word_longer_than_a_line_is_cut", "see /a/very/long/path/to/the/file.bmp now", 10,
+     {"see", "/a/very/lo", "ng/path/to", "/the/file.", "bmp now"}},
+    {"a_word_of_a_line_exactly", "abcde fghij", 5, {"abcde", "fghij"}},
+    {"nothing", "quebrapau: \n", 10, {}},
+};
+
+class FailureLinesTest : public ::testing::TestWithParam<LinesCase> {};
+
+TEST_P(FailureLinesTest, BreaksTheWordsIntoLinesOfTheWidth)
+{
+    EXPECT_EQ(failure_lines(GetParam().message, GetParam().width), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, FailureLinesTest, ::testing::ValuesIn(LINES_CASES),
+                         [](const auto &info) { return std::string(info.param.what); });
 
 }   // namespace
