@@ -30,6 +30,7 @@
 #include "screens/error_window.h"
 #include "screens/options_file.h"
 #include "screens/options_screen.h"
+#include "screens/replay_shelf.h"
 #include "screens/start_again.h"
 
 // Where the installed game's data lies from the program's own directory. The game that
@@ -163,6 +164,7 @@ static void open_window(const Options &options)
 int main(int argc, char **argv)
 {
     process_start();
+    remember_arguments(argc, argv);
     Options options;
     int status = read_command_line(argc, argv, &options);
     if (status >= 0)
@@ -188,7 +190,10 @@ int main(int argc, char **argv)
     if (watching) {
         decode_all_pictures();
         int choice = replay.players == 1 ? CHOICE_ONE_PLAYER : CHOICE_TWO_PLAYERS;
-        return play(choice, {&recorded, replay.seed, replay.players, false, &replay}, true, nullptr);
+        status = play(choice, {&recorded, replay.seed, replay.players, false, &replay}, true, nullptr);
+        if (!close_requested || viewer_left())
+            back_to_shelf_after_replay();   // watched from the shelf: back to it
+        return status;
     }
     if (options.setup_keys)
         run_setup_keys();
@@ -197,6 +202,8 @@ int main(int argc, char **argv)
         shut_down();
         exit(status);
     }
+    if (options.net == NetRole::NONE)
+        come_back_to_shelf();   // after a replay watched from the shelf
     unsigned seed = new_seed();
     status = 0;
     int choice = choose_game(net.get(), options.net, &seed, &status);
@@ -216,7 +223,7 @@ int main(int argc, char **argv)
         net.reset();   // says goodbye to a game still there
     }
     if (options.net == NetRole::NONE && status == 0 && !close_requested && settings_in_force().after_game == AfterGame::MENU)
-        start_again(argv);
+        start_again();
     return status;
 }
 END_OF_MAIN()

@@ -41,6 +41,7 @@ struct Session {
     int viewer_pause_last;
     bool viewer_paused;
     bool viewer_tab_last;
+    bool viewer_left;   // Escape ended the replay in the window
     int speed;
 } session;
 
@@ -110,8 +111,10 @@ bool viewer_lets_step_run(void)
 {
     if (!session.viewer_keys)
         return true;
-    if (key[KEY_ESC])
+    if (key[KEY_ESC]) {
+        session.viewer_left = true;
         on_close_request();
+    }
     int pause = key[KEY_PAUSE] != 0;
     if (pause != session.viewer_pause_last)
         session.viewer_paused = !session.viewer_paused;
@@ -193,6 +196,8 @@ void begin_session(const SessionSetup &setup)
 bool session_over(void) { return session.over; }
 
 std::string session_parting(void) { return session.parting; }
+
+bool viewer_left(void) { return session.viewer_left; }
 
 std::string session_ending(void) { return session.how; }
 

@@ -44,6 +44,9 @@ void flush_session(void);
 // Pause holds the replay and lets it go, Tab cycles the speed 1x, 2x, 4x.
 void watch_with_viewer_keys(void);
 
+// True when Escape ended the replay in the window (rather than the close button or a signal).
+bool viewer_left(void);
+
 // The game's own version, as --version prints it and a replay file names it.
 const char *game_version(void);
 

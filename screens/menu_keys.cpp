@@ -4,8 +4,9 @@
 #include <allegro.h>
 
 #include "screens/options_screen.h"
+#include "screens/replay_shelf.h"
 
-// A key of the menu and the screen it opens (none yet: nothing happens).
+// A key of the menu and the screen it opens (none yet: the key does nothing).
 struct MenuKey {
     int key;
     void (*open)(void);
@@ -14,7 +15,7 @@ struct MenuKey {
 
 static MenuKey menu_keys[] = {
     {KEY_O, run_options_screen, false},
-    {KEY_R, nullptr, false},   // the replay shelf
+    {KEY_R, run_replay_shelf, false},
     {KEY_N, nullptr, false},   // the network screen
 };
 

@@ -1,5 +1,5 @@
-// The keys the menu adds to its pictures (O options; R the replays and N the network
-// to come): each opens a screen of its own, which goes back to the picture it came
+// The keys the menu adds to its pictures (O options, R the replay shelf; N the
+// network, to come): each opens a screen of its own, which goes back to the picture it came
 // from with Escape.
 #ifndef SCREENS_MENU_KEYS_H
 #define SCREENS_MENU_KEYS_H

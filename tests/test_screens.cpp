@@ -12,6 +12,8 @@
 #include "platform/timers.h"
 #include "screens/error_window.h"
 #include "screens/key_presses.h"
+#include "screens/replay_shelf.h"
+#include "screens/shelf_rows.h"
 #include "screens/options_file.h"
 #include "screens/options_screen.h"
 #include "support/fixtures.h"
@@ -346,5 +348,156 @@ TEST_P(FailureLinesTest, BreaksTheWordsIntoLinesOfTheWidth)
 
 INSTANTIATE_TEST_SUITE_P(Messages, FailureLinesTest, ::testing::ValuesIn(LINES_CASES),
                          [](const auto &info) { return std::string(info.param.what); });
+
+// ---------------------------------------------------------------- the replay shelf
+
+struct NameCase {
+    const char *name;
+    bool read;
+    ReplayStamp stamp;
+};
+
+void PrintTo(const NameCase &c, std::ostream *os) { *os << c.name; }
+
+const NameCase NAME_CASES[] = {
+    {"20261217-104512.replay", true, {2026, 12, 17, 10, 45, 12, 1}},
+    {"20261217-104512-2.replay", true, {2026, 12, 17, 10, 45, 12, 2}},
+    {"20261217-104512-99.replay", true, {2026, 12, 17, 10, 45, 12, 99}},
+    {"20240229-000000.replay", true, {2024, 2, 29, 0, 0, 0, 1}},
+    {"20230229-000000.replay", false, {}},       // no such day
+    {"20261317-104512.replay", false, {}},       // no such month
+    {"20261217-244512.replay", false, {}},       // no such hour
+    {"20261217-104512-1.replay", false, {}},     // the first game of a second has no number
+    {"20261217-104512-02.replay", false, {}},
+    {"20261217-104512-100.replay", false, {}},
+    {"20261217-104512-.replay", false, {}},
+    {"20261217_104512.replay", false, {}},
+    {"2026-12-17_10-45-12.replay", false, {}},   // the names of before
+    {"20261217-104512.replay.new", false, {}},
+    {"20261217-104512.rep", false, {}},
+    {"2026121-1045123.replay", false, {}},
+    {"2026x217-104512.replay", false, {}},
+    {"20261217-1045-2.replay", false, {}},
+    {"kept", false, {}},
+    {"", false, {}},
+};
+
+class ReplayNameTest : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(ReplayNameTest, ReadsTheRecordersNamesExactly)
+{
+    const NameCase &c = GetParam();
+    ReplayStamp s = {-1, -1, -1, -1, -1, -1, -1};
+    ASSERT_EQ(replay_name_stamp(c.name, &s), c.read);
+    if (!c.read)
+        return;
+    EXPECT_EQ(std::vector<int>({s.year, s.month, s.day, s.hour, s.minute, s.second, s.number}),
+              std::vector<int>({c.stamp.year, c.stamp.month, c.stamp.day, c.stamp.hour, c.stamp.minute,
+                                c.stamp.second, c.stamp.number}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ReplayNameTest, ::testing::ValuesIn(NAME_CASES),
+                         [](const auto &info) { return "case_" + std::to_string(info.index); });
+
+// A replay directory of the test's own, with its kept/ folder.
+class ShelfFolder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/quebrapau-shelf-XXXXXX";
+        dir_ = mkdtemp(tmpl);
+        fs::create_directories(dir_ / "kept");
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    void copy_corpus(const char *game, const fs::path &to)
+    {
+        fs::copy_file(fs::path(DATA_DIR) / ".." / "tests" / "replays" / game, to);
+    }
+    fs::path dir_;
+};
+
+TEST_F(ShelfFolder, RowsComeNewestFirstWithTheirEndsAndTheKeptAndDamagedOnesShown)
+{
+    copy_corpus("one_player_game_over.replay", dir_ / "20261217-104512.replay");
+    copy_corpus("two_players_victory.replay", dir_ / "kept" / "20261217-104512-2.replay");
+    std::ofstream(dir_ / "20261218-090000.replay") << "quebrapau replay 1\ngame 1.0.0\nplayers 3\n";
+    copy_corpus("two_players_fight.replay", dir_ / "20251231-235959.replay");
+    std::ofstream(dir_ / "notes.txt") << "not a replay\n";
+    std::ofstream(dir_ / "2026-12-17_10-45-12.replay") << "an older name\n";
+
+    std::vector<ShelfRow> rows = read_shelf(dir_.string());
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(fs::path(rows[0].path).filename(), "20261218-090000.replay");
+    EXPECT_NE(rows[0].fault, "");   // damaged: its fault shown, not hidden
+    EXPECT_EQ(fs::path(rows[1].path).filename(), "20261217-104512-2.replay");
+    EXPECT_TRUE(rows[1].kept);
+    EXPECT_EQ(rows[1].players, 2);
+    EXPECT_EQ(rows[1].length_ms, 35000);
+    EXPECT_EQ(rows[1].how, "victory");
+    EXPECT_EQ(fs::path(rows[2].path).filename(), "20261217-104512.replay");
+    EXPECT_FALSE(rows[2].kept);
+    EXPECT_EQ(rows[2].players, 1);
+    EXPECT_EQ(rows[2].length_ms, 8300);
+    EXPECT_EQ(rows[2].how, "game-over");
+    EXPECT_EQ(fs::path(rows[3].path).filename(), "20251231-235959.replay");
+    EXPECT_EQ(row_text(rows[2]).substr(0, 2), "  ");
+    EXPECT_EQ(row_text(rows[1]).substr(0, 2), "* ");
+    EXPECT_NE(row_text(rows[1]).find("2 JOGADORES   0:35  VITORIA"), std::string::npos) << row_text(rows[1]);
+    EXPECT_NE(row_text(rows[2]).find("1 JOGADOR     0:08  FIM DE JOGO"), std::string::npos) << row_text(rows[2]);
+    EXPECT_NE(row_text(rows[0]).find("DANIFICADO: "), std::string::npos) << row_text(rows[0]);
+}
+
+TEST_F(ShelfFolder, KeepingMovesIntoKeptAndBackOut)
+{
+    copy_corpus("one_player_game_over.replay", dir_ / "20261217-104512.replay");
+    std::vector<ShelfRow> rows = read_shelf(dir_.string());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(keep_or_put_back(rows[0]), "");
+    EXPECT_TRUE(fs::exists(dir_ / "kept" / "20261217-104512.replay"));
+    rows = read_shelf(dir_.string());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_TRUE(rows[0].kept);
+    EXPECT_EQ(keep_or_put_back(rows[0]), "");
+    EXPECT_TRUE(fs::exists(dir_ / "20261217-104512.replay"));
+}
+
+TEST(ReplayShelf, EndingsAreSaidInThePlayersWords)
+{
+    EXPECT_EQ(ending_words("victory"), "VITORIA");
+    EXPECT_EQ(ending_words("game-over"), "FIM DE JOGO");
+    EXPECT_EQ(ending_words("escape"), "SAIU");
+    EXPECT_EQ(ending_words("closed"), "SAIU");
+}
+
+TEST(ReplayShelf, KeysChooseAndDeleteAsksTwice)
+{
+    ShelfState s;
+    s.rows.resize(3);
+    s.rows[1].fault = "line 3: players must be 1 or 2";
+    EXPECT_EQ(shelf_press(&s, KEY_UP), ShelfAction::NONE);
+    EXPECT_EQ(s.chosen, 2);   // wraps to the oldest
+    EXPECT_EQ(shelf_press(&s, KEY_DOWN), ShelfAction::NONE);
+    EXPECT_EQ(s.chosen, 0);
+    EXPECT_EQ(shelf_press(&s, KEY_ENTER), ShelfAction::WATCH);
+    EXPECT_EQ(shelf_press(&s, KEY_K), ShelfAction::KEEP);
+    EXPECT_EQ(shelf_press(&s, KEY_DEL), ShelfAction::NONE);
+    EXPECT_TRUE(s.confirming);
+    EXPECT_EQ(shelf_press(&s, KEY_DEL), ShelfAction::REMOVE);
+    // Another key between the two presses asks again.
+    shelf_press(&s, KEY_DEL);
+    shelf_press(&s, KEY_DOWN);
+    EXPECT_EQ(shelf_press(&s, KEY_DEL), ShelfAction::NONE);
+    // A damaged row is not watched.
+    EXPECT_EQ(s.chosen, 1);
+    EXPECT_EQ(shelf_press(&s, KEY_ENTER), ShelfAction::NONE);
+    EXPECT_EQ(shelf_press(&s, KEY_ESC), ShelfAction::LEAVE);
+    ShelfState empty;
+    EXPECT_EQ(shelf_press(&empty, KEY_ENTER), ShelfAction::NONE);
+    EXPECT_EQ(shelf_press(&empty, KEY_ESC), ShelfAction::LEAVE);
+}
 
 }   // namespace
