@@ -32,6 +32,7 @@
 #include "screens/options_screen.h"
 #include "screens/replay_shelf.h"
 #include "screens/start_again.h"
+#include "screens/viewer_overlay.h"
 
 // Where the installed game's data lies from the program's own directory. The game that
 // ./play and the tests build has none: it reads the working directory.
@@ -95,8 +96,10 @@ static int play(int choice, const SessionSetup &setup, bool watching, NetPlay *n
 {
     sched_hold();   // the game's logical time begins here, on the driver's grid
     begin_session(setup);
-    if (watching)
+    if (watching) {
         watch_with_viewer_keys();
+        show_viewer_overlay();
+    }
     Game game(choice);
     sched_release();
     int status = 0;

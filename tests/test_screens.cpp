@@ -14,6 +14,7 @@
 #include "screens/key_presses.h"
 #include "screens/replay_shelf.h"
 #include "screens/shelf_rows.h"
+#include "screens/viewer_overlay.h"
 #include "screens/options_file.h"
 #include "screens/options_screen.h"
 #include "support/fixtures.h"
@@ -498,6 +499,47 @@ TEST(ReplayShelf, KeysChooseAndDeleteAsksTwice)
     ShelfState empty;
     EXPECT_EQ(shelf_press(&empty, KEY_ENTER), ShelfAction::NONE);
     EXPECT_EQ(shelf_press(&empty, KEY_ESC), ShelfAction::LEAVE);
+}
+
+// ---------------------------------------------------------------- the viewer's overlay
+
+TEST(ViewerOverlay, SaysTheSpeedTheTimeAndTheLengthAndFillsTheBarByProgress)
+{
+    EXPECT_EQ(overlay_words({35000, 80000, 2, false}), "REPLAY 2\xC3\x97 0:35 / 1:20");
+    EXPECT_EQ(overlay_words({0, 605000, 4, true}), "REPLAY 4\xC3\x97 0:00 / 10:05");
+    EXPECT_EQ(overlay_words({90000, 80000, 1, false}), "REPLAY 1\xC3\x97 1:20 / 1:20");   // held at the end
+    EXPECT_EQ(progress_pixels({0, 80000, 1, false}, 400), 0);
+    EXPECT_EQ(progress_pixels({20000, 80000, 1, false}, 400), 100);
+    EXPECT_EQ(progress_pixels({90000, 80000, 1, false}, 400), 400);
+    EXPECT_EQ(progress_pixels({0, 0, 1, false}, 400), 400);   // a game of no length is all played
+}
+
+// Pixels of the overlay's box that are PAUSA's red.
+int pausa_pixels(BITMAP *b)
+{
+    int n = 0;
+    for (int y = OVERLAY_Y0; y <= OVERLAY_Y1; y++)
+        for (int x = OVERLAY_X0; x <= OVERLAY_X1; x++)
+            n += getpixel(b, x, y) == makecol(255, 80, 80);
+    return n;
+}
+
+TEST(ViewerOverlay, PausaShowsOnlyWhilePausedAndTheFrameOutsideTheBoxIsUntouched)
+{
+    BITMAP *b = create_bitmap(1024, 768);
+    clear_to_color(b, makecol(1, 2, 3));
+    draw_viewer_overlay(b, {1000, 8000, 1, false});
+    EXPECT_EQ(pausa_pixels(b), 0);
+    draw_viewer_overlay(b, {1000, 8000, 1, true});
+    EXPECT_GT(pausa_pixels(b), 20);
+    int outside = 0;
+    for (int y = 0; y < 768; y += 3)
+        for (int x = 0; x < 1024; x += 3)
+            if ((x < OVERLAY_X0 || x > OVERLAY_X1 || y < OVERLAY_Y0 || y > OVERLAY_Y1) &&
+                getpixel(b, x, y) != makecol(1, 2, 3))
+                outside++;
+    EXPECT_EQ(outside, 0);
+    destroy_bitmap(b);
 }
 
 }   // namespace

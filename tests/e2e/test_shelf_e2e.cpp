@@ -1,6 +1,7 @@
 // End-to-end tests of the replay shelf: R on the menu lists the recorded games,
 // Enter watches one in the window and the shelf comes back when it ends or on
-// Escape, K keeps it in kept/, Delete twice removes it, Escape goes back to the menu.
+// Escape, K keeps it in kept/, Delete twice removes it, Escape goes back to the menu;
+// and the viewer's overlay on a watched replay, with none in a game that is played.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
@@ -133,6 +134,69 @@ TEST_F(ShelfE2E, KKeepsAndDeleteTwiceRemoves)
     auto status = run->wait_exit(kReactMs);
     ASSERT_TRUE(status.has_value()) << transcript(*run);
     EXPECT_EQ(*status, 0) << transcript(*run);
+}
+
+}   // namespace
+
+namespace {
+
+// How many pixels of the shot's overlay box (at scale 1) are near colour.
+int overlay_pixels(const Picture &shot, const Rgb &colour)
+{
+    int n = 0;
+    for (int y = 714; y <= 762 && y < shot.height; ++y)
+        for (int x = 262; x <= 762 && x < shot.width; ++x)
+            n += near(shot.at(x, y), colour, kColourTolerance);
+    return n;
+}
+
+// Waits until the window's overlay box shows more than `least` pixels of colour
+// (or, least negative, none at all).
+bool overlay_within(Display *dpy, Window w, const Rgb &colour, int least, int timeout_ms)
+{
+    const auto start = Clock::now();
+    while (ms_since(start) < timeout_ms) {
+        auto shot = grab_window(dpy, w);
+        if (shot && (least < 0 ? overlay_pixels(*shot, colour) == 0 : overlay_pixels(*shot, colour) > least))
+            return true;
+        sleep_ms(100);
+    }
+    return false;
+}
+
+class OverlayE2E : public GameSession {};
+
+TEST_F(OverlayE2E, AWatchedReplayShowsItsOverlayAndPausaWhilePaused)
+{
+    auto run = launch(kData, {"--replay", (kCorpus / "two_players_victory.replay").string()});
+    w_ = find_window(dpy_, kTitle, kStartupMs);
+    ASSERT_TRUE(w_ && focus_window(dpy_, w_)) << transcript(*run);
+    ASSERT_TRUE(run->wait_for_output("Joguei 1wolverine", kStartupMs)) << transcript(*run);
+    // The box's yellow border and lettering, and no red until Pause.
+    EXPECT_TRUE(overlay_within(dpy_, w_, {255, 226, 110}, 300, kReactMs)) << transcript(*run);
+    EXPECT_TRUE(overlay_within(dpy_, w_, {255, 80, 80}, -1, kReactMs)) << transcript(*run);
+    hold_key(dpy_, XK_Pause, 150);
+    EXPECT_TRUE(overlay_within(dpy_, w_, {255, 80, 80}, 20, kReactMs)) << "no PAUSA" << transcript(*run);
+    hold_key(dpy_, XK_Pause, 150);
+    EXPECT_TRUE(overlay_within(dpy_, w_, {255, 80, 80}, -1, kReactMs)) << "PAUSA stayed" << transcript(*run);
+    hold_key(dpy_, XK_Escape, 300);
+    auto status = run->wait_exit(kReactMs);
+    ASSERT_TRUE(status.has_value()) << transcript(*run);
+    EXPECT_EQ(*status, 0) << transcript(*run);
+}
+
+TEST_F(OverlayE2E, APlayedGameShowsNone)
+{
+    auto run = start_game(Players::Two);
+    ASSERT_TRUE(run) << "no game";
+    sleep_ms(1000);
+    auto shot = grab_window(dpy_, w_);
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(overlay_pixels(*shot, {20, 20, 28}), 0) << "an overlay box in a played game";
+    hold_key(dpy_, XK_Escape, 300);
+    auto status = run->wait_exit(kReactMs);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 0);
 }
 
 }   // namespace
