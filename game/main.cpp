@@ -184,7 +184,12 @@ int main(int argc, char **argv)
     Replay replay;
     bool watching = !options.replay.empty();
     if (watching && !load_replay(options.replay.c_str(), &replay)) {
-        show_failure_before_window(replay_load_fault());
+        if (!watching_from_shelf()) {
+            show_failure_before_window(replay_load_fault());
+            return EXIT_BAD_REPLAY;
+        }
+        show_failure_in_small_window(replay_load_fault());
+        back_to_shelf_after_replay();   // chosen on the shelf: back to it
         return EXIT_BAD_REPLAY;
     }
     open_window(options);

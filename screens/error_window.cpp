@@ -100,7 +100,13 @@ void show_failure_in_window(const std::string &message)
 
 void show_failure_before_window(const std::string &message)
 {
-    if (isatty(STDERR_FILENO) || try_display() != DisplayTry::UP || allegro_init() != 0)
+    if (!isatty(STDERR_FILENO))
+        show_failure_in_small_window(message);
+}
+
+void show_failure_in_small_window(const std::string &message)
+{
+    if (try_display() != DisplayTry::UP || allegro_init() != 0)
         return;
     set_color_depth(16);
     if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, SMALL_W, SMALL_H, 0, 0) == 0) {

@@ -28,4 +28,8 @@ void show_failure_in_window(const std::string &message);
 // show the failure as above, then closes the library again. main calls it.
 void show_failure_before_window(const std::string &message);
 
+// The same whatever standard error is: for a player who came from the game's own
+// window (a replay chosen on the shelf that cannot be read after all).
+void show_failure_in_small_window(const std::string &message);
+
 #endif

@@ -185,3 +185,8 @@ void back_to_shelf_after_replay(void)
     if (getenv(SHELF_ENTRY))
         start_again_without(2);   // the "--replay FILE" the shelf added
 }
+
+bool watching_from_shelf(void)
+{
+    return getenv(SHELF_ENTRY) != nullptr;
+}

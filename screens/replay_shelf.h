@@ -49,4 +49,7 @@ void come_back_to_shelf(void);
 // again at the shelf (a fresh process); returns only when it was not, or that failed.
 void back_to_shelf_after_replay(void);
 
+// True when this process was started to watch a replay chosen on the shelf.
+bool watching_from_shelf(void);
+
 #endif

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "game_session.h"
@@ -197,6 +198,33 @@ TEST_F(OverlayE2E, APlayedGameShowsNone)
     auto status = run->wait_exit(kReactMs);
     ASSERT_TRUE(status.has_value());
     EXPECT_EQ(*status, 0);
+}
+
+}   // namespace
+
+namespace {
+
+TEST_F(ShelfE2E, AReplayDamagedAfterItWasListedIsSaidInAWindowAndTheShelfComesBack)
+{
+    auto run = launch(kData, {}, {"XDG_DATA_HOME=" + home_.string()});
+    ASSERT_TRUE(window(kStartupMs)) << transcript(*run);
+    sleep_ms(500);
+    hold_key(dpy_, XK_r, 150);
+    ASSERT_TRUE(shelf_within(true, kStartupMs)) << transcript(*run);
+    std::ofstream(dir_ / "20261217-104512.replay", std::ios::trunc) << "quebrapau replay 1\n";
+    hold_key(dpy_, XK_Return, 150);
+    ASSERT_TRUE(shelf_within(false, kStartupMs)) << "no failure shown" << transcript(*run);
+    sleep_ms(300);
+    hold_key(dpy_, XK_space, 100);   // the failure's window goes at a key
+    EXPECT_TRUE(shelf_within(true, kStartupMs)) << "the shelf did not come back" << transcript(*run);
+    EXPECT_TRUE(run->running()) << transcript(*run);
+    EXPECT_NE(run->stderr_text().find("quebrapau: " + (dir_ / "20261217-104512.replay").string() + ": "),
+              std::string::npos)
+        << transcript(*run);
+    request_close(dpy_, w_);
+    auto status = run->wait_exit(kReactMs);
+    ASSERT_TRUE(status.has_value()) << transcript(*run);
+    EXPECT_EQ(*status, 0) << transcript(*run);
 }
 
 }   // namespace
