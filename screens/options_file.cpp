@@ -95,9 +95,17 @@ static std::string trimmed(const char *from, const char *to)
     return std::string(from, to);
 }
 
-// The number of the line that holds entry key of [options], 0 when none does.
-static int line_of(const char *data, size_t size, const std::string &key)
+// An entry of [options] as the file names it, and its line.
+struct Entry {
+    std::string key;
+    int line;
+};
+
+// The entries of [options], in the file's order, found line by line (the library's
+// own listing of entries corrupts its memory on some files, so it is not used).
+static std::vector<Entry> entries_of(const char *data, size_t size)
 {
+    std::vector<Entry> entries;
     bool inside = false;
     int number = 0;
     for (const char *at = data, *end = data + size; at < end; number++) {
@@ -107,20 +115,21 @@ static int line_of(const char *data, size_t size, const std::string &key)
         at = eol + 1;
         if (!line.empty() && line[0] == '[') {
             inside = line == std::string("[") + SECTION + "]";
-        } else if (inside) {
+        } else if (inside && !line.empty() && line[0] != '#') {
             size_t eq = line.find('=');
-            if (eq != std::string::npos && trimmed(line.data(), line.data() + eq) == key)
-                return number + 1;
+            std::string key = trimmed(line.data(), line.data() + (eq == std::string::npos ? line.size() : eq));
+            if (!key.empty())
+                entries.push_back({key, number + 1});
         }
     }
-    return 0;
+    return entries;
 }
 
 // One line about a bad entry: where it stands, and what is wrong.
-static std::string fault_line(const char *data, size_t size, const std::string &key, const std::string &value,
-                              const std::string &what)
+static std::string fault_line(const Entry &entry, const std::string &value, const std::string &what)
 {
-    int line = line_of(data, size, key);
+    const std::string &key = entry.key;
+    int line = entry.line;
     std::string shown = value.size() > 40 ? value.substr(0, 40) + "..." : value;
     for (char &c : shown)
         c = (unsigned char)c < 32 || c == 127 ? '?' : c;
@@ -168,15 +177,12 @@ Settings read_options_text(const char *data, size_t size, std::vector<std::strin
     }
     push_config_state();
     set_config_data(data, (int)size);
-    const char **entries = nullptr;
-    int n = list_config_entries(SECTION, &entries);
-    for (int i = 0; i < n; i++) {
-        std::string key = entries[i], value = get_config_string(SECTION, entries[i], "");
-        std::string what = read_setting(key, value, &settings);
+    for (const Entry &entry : entries_of(data, size)) {
+        std::string value = get_config_string(SECTION, entry.key.c_str(), "");
+        std::string what = read_setting(entry.key, value, &settings);
         if (!what.empty())
-            faults->push_back(fault_line(data, size, key, value, what));
+            faults->push_back(fault_line(entry, value, what));
     }
-    free_config_entries(&entries);
     pop_config_state();
     return settings;
 }

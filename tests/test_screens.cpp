@@ -105,6 +105,10 @@ const FileCase FILE_CASES[] = {
     {"unknown_key", "[options]\nvolume = 3\n", DEFAULTS,
      {"options.cfg line 2 key volume: bad value '3': no such option (scale, fullscreen, music, effects, record, "
       "after_game); the default stands"}},
+    {"a_comment_after_a_value_is_part_of_it", "[options]\nmusic = 3 # quiet\n", DEFAULTS,
+     {"options.cfg line 2 key music: bad value '3 # quiet': give a whole number from 0 to 10; the default stands"}},
+    {"an_entry_without_a_value", "[options]\n\nrecord\n", DEFAULTS,
+     {"options.cfg line 3 key record: bad value '': give yes or no; the default stands"}},
     {"control_characters_shown_as_marks", "[options]\nrecord = o\x7fn\n", DEFAULTS,
      {"options.cfg line 2 key record: bad value 'o?n': give yes or no; the default stands"}},
 };
