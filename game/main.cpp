@@ -28,6 +28,7 @@
 #include "platform/trace.h"
 #include "platform/window_watch.h"
 #include "screens/error_window.h"
+#include "screens/menu_keys.h"
 #include "screens/options_file.h"
 #include "screens/options_screen.h"
 #include "screens/replay_shelf.h"
@@ -210,6 +211,7 @@ int main(int argc, char **argv)
         shut_down();
         exit(status);
     }
+    allow_replay_shelf(options.net == NetRole::NONE);
     if (options.net == NetRole::NONE)
         come_back_to_shelf();   // after a replay watched from the shelf
     unsigned seed = new_seed();

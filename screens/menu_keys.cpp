@@ -19,12 +19,20 @@ static MenuKey menu_keys[] = {
     {KEY_N, nullptr, false},   // the network screen
 };
 
+// Whether R opens the shelf.
+static bool shelf_allowed = true;
+
+void allow_replay_shelf(bool allowed)
+{
+    shelf_allowed = allowed;
+}
+
 bool open_screen_of_menu_key(void)
 {
     for (MenuKey &m : menu_keys) {
         bool down = key[m.key] != 0, pressed = down && !m.was_down;
         m.was_down = down;
-        if (pressed && m.open) {
+        if (pressed && m.open && (m.open != run_replay_shelf || shelf_allowed)) {
             m.open();
             m.was_down = key[m.key] != 0;
             return true;
@@ -35,6 +43,7 @@ bool open_screen_of_menu_key(void)
 
 void reset_menu_keys(void)
 {
+    shelf_allowed = true;
     for (MenuKey &m : menu_keys)
         m.was_down = false;
 }

@@ -12,6 +12,7 @@
 #include "platform/timers.h"
 #include "screens/error_window.h"
 #include "screens/key_presses.h"
+#include "screens/menu_keys.h"
 #include "screens/replay_shelf.h"
 #include "screens/shelf_rows.h"
 #include "screens/viewer_overlay.h"
@@ -545,5 +546,63 @@ TEST(ViewerOverlay, PausaShowsOnlyWhilePausedAndTheFrameOutsideTheBoxIsUntouched
     EXPECT_EQ(outside, 0);
     destroy_bitmap(b);
 }
+
+// ---------------------------------------------------------------- R on the menu
+
+// A replay directory of the test's own (empty), as XDG_DATA_HOME.
+class DataHome {
+public:
+    DataHome()
+    {
+        char tmpl[] = "/tmp/quebrapau-data-XXXXXX";
+        dir_ = mkdtemp(tmpl);
+        const char *was = getenv("XDG_DATA_HOME");
+        had_ = was != nullptr;
+        was_ = was ? was : "";
+        setenv("XDG_DATA_HOME", dir_.c_str(), 1);
+    }
+    ~DataHome()
+    {
+        if (had_)
+            setenv("XDG_DATA_HOME", was_.c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+private:
+    std::string dir_, was_;
+    bool had_;
+};
+
+struct ShelfKeyCase {
+    const char *what;
+    bool allowed;
+    bool shelf_seen;
+};
+
+void PrintTo(const ShelfKeyCase &c, std::ostream *os) { *os << c.what; }
+
+class ShelfKeyTest : public WorldTest, public ::testing::WithParamInterface<ShelfKeyCase> {};
+
+TEST_P(ShelfKeyTest, ROpensTheShelfUnlessAGameOfTwoMachinesWaits)
+{
+    DataHome home;
+    allow_replay_shelf(GetParam().allowed);
+    // R on the opening picture; Escape at 600 leaves the shelf; Enter then picks the
+    // opening picture's entry as ever.
+    play_keys(held(KEY_R, 0, 50) + held(KEY_ESC, 600, 60) + held(KEY_ENTER, 900, 200));
+    menu_seen_at_500 = true;
+    sched_install_int(look_at_500, 500);
+    EXPECT_EQ(run_menu(), CHOICE_TWO_PLAYERS);
+    EXPECT_EQ(!menu_seen_at_500, GetParam().shelf_seen);
+    EXPECT_TRUE(shows_picture(screen, "menu1.bmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, ShelfKeyTest,
+                         ::testing::Values(ShelfKeyCase{"one_machine", true, true},
+                                           ShelfKeyCase{"two_machines", false, false}),
+                         [](const auto &info) { return std::string(info.param.what); });
 
 }   // namespace
