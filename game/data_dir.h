@@ -15,4 +15,7 @@ std::string data_dir_of(const std::string &program, const std::string &relative)
 // naming the directory and what is wrong, and returns false. Called by main.
 bool enter_data_dir(const char *relative);
 
+// The line enter_data_dir said when it failed; main shows it in a window too.
+std::string data_dir_fault(void);
+
 #endif

@@ -27,6 +27,13 @@
 #include "platform/timers.h"
 #include "platform/trace.h"
 #include "platform/window_watch.h"
+#include "screens/error_window.h"
+#include "screens/menu_keys.h"
+#include "screens/options_file.h"
+#include "screens/options_screen.h"
+#include "screens/replay_shelf.h"
+#include "screens/start_again.h"
+#include "screens/viewer_overlay.h"
 
 // Where the installed game's data lies from the program's own directory. The game that
 // ./play and the tests build has none: it reads the working directory.
@@ -90,8 +97,10 @@ static int play(int choice, const SessionSetup &setup, bool watching, NetPlay *n
 {
     sched_hold();   // the game's logical time begins here, on the driver's grid
     begin_session(setup);
-    if (watching)
+    if (watching) {
         watch_with_viewer_keys();
+        show_viewer_overlay();
+    }
     Game game(choice);
     sched_release();
     if (net)
@@ -144,8 +153,10 @@ static void open_window(const Options &options)
 {
     trace_to_stdout();
     // A damaged picture is told at once, before a window opens.
-    if (!check_pictures())
+    if (!check_pictures()) {
+        show_failure_before_window(picture_check_fault());
         exit(EXIT_BAD_PICTURE);
+    }
     if (init_video(options) != 0)
         exit(EXIT_NO_VIDEO);
     process_watch(on_end_signal, EXIT_DISPLAY_LOST);
@@ -157,6 +168,7 @@ static void open_window(const Options &options)
 int main(int argc, char **argv)
 {
     process_start();
+    remember_arguments(argc, argv);
     Options options;
     int status = read_command_line(argc, argv, &options);
     if (status >= 0)
@@ -165,14 +177,24 @@ int main(int argc, char **argv)
         return show_controls();
     options.replay = path_from_start(options.replay);   // as the player typed it, before the data directory
     options.verify = path_from_start(options.verify);
-    if (DATA_FROM_PROGRAM && !enter_data_dir(DATA_FROM_PROGRAM))
+    if (DATA_FROM_PROGRAM && !enter_data_dir(DATA_FROM_PROGRAM)) {
+        show_failure_before_window(data_dir_fault());
         return EXIT_BAD_PICTURE;
+    }
     if (!options.verify.empty())
         return verify_replay(options.verify.c_str());
+    read_options_at_start(argc, argv, &options);
     Replay replay;
     bool watching = !options.replay.empty();
-    if (watching && !load_replay(options.replay.c_str(), &replay))
+    if (watching && !load_replay(options.replay.c_str(), &replay)) {
+        if (!watching_from_shelf()) {
+            show_failure_before_window(replay_load_fault());
+            return EXIT_BAD_REPLAY;
+        }
+        show_failure_in_small_window(replay_load_fault());
+        back_to_shelf_after_replay();   // chosen on the shelf: back to it
         return EXIT_BAD_REPLAY;
+    }
     open_window(options);
     LiveInput live;
     ReplaySource recorded(replay);
@@ -181,6 +203,8 @@ int main(int argc, char **argv)
         int choice = replay.players == 1 ? CHOICE_ONE_PLAYER : CHOICE_TWO_PLAYERS;
         status = play(choice, {&recorded, replay.seed, replay.players, false, &replay}, true, nullptr);
         say_where_replay_stops(replay);
+        if (!close_requested || viewer_left())
+            back_to_shelf_after_replay();   // watched from the shelf: back to it
         return status;
     }
     if (options.setup_keys)
@@ -190,6 +214,9 @@ int main(int argc, char **argv)
         shut_down();
         exit(status);
     }
+    allow_replay_shelf(options.net == NetRole::NONE);
+    if (options.net == NetRole::NONE)
+        come_back_to_shelf();   // after a replay watched from the shelf
     unsigned seed = options.seed_given ? options.seed : new_seed();
     status = 0;
     int choice = choose_game(net.get(), options.net, &seed, &status);
@@ -199,6 +226,7 @@ int main(int argc, char **argv)
         exit(status);
     }
     decode_all_pictures();
+    options_screen_into(&options);
     int players = choice == CHOICE_ONE_PLAYER ? 1 : 2;
     NetStepScreen step_screen(net.get());
     NetSource other_machine(net.get(), options.net == NetRole::HOST, &step_screen);
@@ -208,6 +236,8 @@ int main(int argc, char **argv)
         tell_net_garbage(net.get());
         net.reset();   // says goodbye to a game still there
     }
+    if (options.net == NetRole::NONE && status == 0 && !close_requested && settings_in_force().after_game == AfterGame::MENU)
+        start_again();
     return status;
 }
 END_OF_MAIN()

@@ -1,6 +1,6 @@
 // The menu: six full-screen pictures, Up and Down to choose, Enter to pick (or a pad's
 // directions and its bottom face button or Start); T on the controls picture opens the
-// set-up of the keys.
+// set-up of the keys; O, R and N open the screens of screens/menu_keys.h.
 #include "game/menu.h"
 
 #include <allegro.h>
@@ -19,6 +19,7 @@
 #include "platform/pictures.h"
 #include "platform/present.h"
 #include "platform/timers.h"
+#include "screens/menu_keys.h"
 
 // What the menu reads: Up, Down and Enter.
 struct MenuHeld {
@@ -115,6 +116,8 @@ int run_menu(const std::function<bool()> &other_left)
             run_setup_keys();
             draw_menu_picture(buffer, 6);
         }
+        if (open_screen_of_menu_key())   // O, R, N: the screens of our own
+            draw_menu_picture(buffer, shown);
         poll_mute_key();
         menu_pass_work();
         // The rest is what is left of the pass, so that the keys are read every MENU_PASS_MS.

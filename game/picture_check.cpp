@@ -2,24 +2,33 @@
 #include "game/picture_check.h"
 
 #include <cstdio>
+#include <string>
 
 #include "game/picture_files.h"
 #include "platform/pictures.h"
+
+// The line the check said last.
+static std::string fault;
 
 // Says what is wrong with one picture's header, or returns false when nothing is.
 static bool complain_about(const PictureFile &need)
 {
     BmpInfo info;
     std::string problem = open_picture(need.file, &info);
-    if (!problem.empty()) {
-        fprintf(stderr, "quebrapau: picture %s %s\n", need.file, problem.c_str());
-        return true;
+    char size[128] = "";
+    if (problem.empty() && (info.width < need.min_width || info.height < need.min_height)) {
+        snprintf(size, sizeof size, "is %dx%d, smaller than the %dx%d the game needs", info.width, info.height,
+                 need.min_width, need.min_height);
+        problem = size;
     }
-    bool small = info.width < need.min_width || info.height < need.min_height;
-    if (small)
-        fprintf(stderr, "quebrapau: picture %s is %dx%d, smaller than the %dx%d the game needs\n",
-                need.file, info.width, info.height, need.min_width, need.min_height);
-    return small;
+    fault = problem.empty() ? "" : std::string("quebrapau: picture ") + need.file + " " + problem + "\n";
+    fputs(fault.c_str(), stderr);
+    return !fault.empty();
+}
+
+std::string picture_check_fault(void)
+{
+    return fault;
 }
 
 bool check_pictures(void)

@@ -29,6 +29,9 @@ static bool start_library_without_hardware(void)
     return screen != nullptr;
 }
 
+// The line load_replay said last.
+static std::string load_fault;
+
 bool load_replay(const char *path, Replay *replay)
 {
     std::string fault = read_replay_file(path, game_version(), replay);
@@ -36,8 +39,14 @@ bool load_replay(const char *path, Replay *replay)
         return true;
     // A fault at a line is the file's own damage; the others (missing, another version) are said as they are.
     bool damaged = fault.compare(0, 5, "line ") == 0;
-    fprintf(stderr, "quebrapau: %s%s %s\n", path, damaged ? " is damaged:" : ":", fault.c_str());
+    load_fault = std::string("quebrapau: ") + path + (damaged ? " is damaged: " : ": ") + fault + "\n";
+    fputs(load_fault.c_str(), stderr);
     return false;
+}
+
+std::string replay_load_fault(void)
+{
+    return load_fault;
 }
 
 // Nothing is seen in a check: the frames are drawn into a picture of one pixel,

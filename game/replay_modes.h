@@ -15,6 +15,9 @@ std::string path_from_start(const std::string &path);
 // the file and what is wrong with it. Called by main for --replay and --verify.
 bool load_replay(const char *path, Replay *replay);
 
+// The line load_replay said when it failed; main shows it in a window too (--replay).
+std::string replay_load_fault(void);
+
 // Plays the replay's game in virtual time, drawing nothing, until it reaches its
 // recorded end or parts from its recording (session_over, session_parting), then
 // frees its stage. It starts the scheduler afresh, so it may be called again. The

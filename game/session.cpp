@@ -40,6 +40,7 @@ struct Session {
     int viewer_pause_last;
     bool viewer_paused;
     bool viewer_tab_last;
+    bool viewer_left;   // Escape ended the replay in the window
     int speed;
 } session;
 
@@ -111,11 +112,16 @@ bool viewer_lets_step_run(void)
 {
     if (!session.viewer_keys)
         return true;
-    if (key[KEY_ESC])
+    if (key[KEY_ESC]) {
+        session.viewer_left = true;
         on_close_request();
+    }
     int pause = key[KEY_PAUSE] != 0;
-    if (pause != session.viewer_pause_last)
+    if (pause != session.viewer_pause_last) {
         session.viewer_paused = !session.viewer_paused;
+        if (viewer_pause_changed)
+            viewer_pause_changed();
+    }
     session.viewer_pause_last = pause;
     bool tab = key[KEY_TAB] != 0;
     if (tab && !session.viewer_tab_last) {
@@ -228,6 +234,18 @@ void begin_session(const SessionSetup &setup)
 bool session_over(void) { return session.over; }
 
 std::string session_parting(void) { return session.parting; }
+
+bool viewer_left(void) { return session.viewer_left; }
+
+void (*viewer_pause_changed)(void) = nullptr;
+
+bool viewer_state(ViewerState *state)
+{
+    if (!session.viewer_keys || !session.setup.against)
+        return false;
+    *state = {sched_now() - session.origin, session.setup.against->end.t, session.speed, session.viewer_paused};
+    return true;
+}
 
 std::string session_ending(void) { return session.how; }
 

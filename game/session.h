@@ -44,4 +44,23 @@ void flush_session(void);
 // Pause holds the replay and lets it go, Tab cycles the speed 1x, 2x, 4x.
 void watch_with_viewer_keys(void);
 
+// Where a replay watched in the window stands: its logical time and length, its
+// speed and whether it is paused.
+struct ViewerState {
+    long at_ms, length_ms;
+    int speed;
+    bool paused;
+};
+
+// The replay's state in the window; false in a game that is played. The viewer's
+// overlay reads it on each frame.
+bool viewer_state(ViewerState *state);
+
+// Called on the timer thread when Pause holds or lets go the replay in the window,
+// when set: no frame is drawn while it is held, so the overlay shows it (main sets it).
+extern void (*viewer_pause_changed)(void);
+
+// True when Escape ended the replay in the window (rather than the close button or a signal).
+bool viewer_left(void);
+
 #endif

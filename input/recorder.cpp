@@ -38,11 +38,8 @@ std::string directories_made(const std::string &dir)
     return error ? failed + ": " + strerror(error) : "";
 }
 
-// A recording of the game's own, as its name tells: when it began and its sequence
-// in that second (1 for the first game of the second, then 2, 3...).
-struct Recording {
-    time_t when;
-    int sequence;
+// A recording of the game's own in the directory: its name, and what the name tells.
+struct Recording : RecordingName {
     std::string name;
 };
 
@@ -61,41 +58,11 @@ bool read_field(const std::string &name, size_t at, size_t digits, int low, int 
     return n >= low && n <= high;
 }
 
-// Reads a name of exactly the game's pattern, "2026-12-17_10-45-12Z.replay" (UTC) or,
-// as earlier versions named them, "2026-12-17_10-45-12.replay" (local time), each
-// with "-2" to "-99" before ".replay" for the later games of a second. False for
-// any other name: the player's own files are never taken for recordings.
-bool read_recording_name(const std::string &name, Recording *recording)
+// Reads name into *recording; false when it is not one of the game's.
+bool recording_named(const std::string &name, Recording *recording)
 {
-    struct tm when = {};
-    int year, month;
-    const size_t at[] = {4, 7, 10, 13, 16};
-    const char seps[] = "--_--";
-    for (int i = 0; i < 5; i++)
-        if (name.size() <= at[i] || name[at[i]] != seps[i])
-            return false;
-    if (!read_field(name, 0, 4, 1970, 9999, &year) || !read_field(name, 5, 2, 1, 12, &month) ||
-        !read_field(name, 8, 2, 1, 31, &when.tm_mday) || !read_field(name, 11, 2, 0, 23, &when.tm_hour) ||
-        !read_field(name, 14, 2, 0, 59, &when.tm_min) || !read_field(name, 17, 2, 0, 60, &when.tm_sec))
-        return false;
-    when.tm_year = year - 1900;
-    when.tm_mon = month - 1;
-    size_t rest = 19;
-    bool utc = rest < name.size() && name[rest] == 'Z';
-    rest += utc;
-    recording->sequence = 1;
-    if (rest < name.size() && name[rest] == '-') {
-        size_t digits = rest + 2 < name.size() && name[rest + 2] >= '0' && name[rest + 2] <= '9' ? 2 : 1;
-        if (name[rest + 1] == '0' || !read_field(name, rest + 1, digits, 2, 99, &recording->sequence))
-            return false;
-        rest += 1 + digits;
-    }
-    if (name.compare(rest, std::string::npos, EXTENSION) != 0)
-        return false;
-    when.tm_isdst = -1;
-    recording->when = utc ? timegm(&when) : mktime(&when);
     recording->name = name;
-    return true;
+    return read_recording_name(name, recording);
 }
 
 // The game's own recordings in dir that are regular files, oldest first.
@@ -108,7 +75,7 @@ std::vector<Recording> recordings_in(const std::string &dir)
     Recording r;
     struct stat about;
     while (dirent *entry = readdir(d))
-        if (read_recording_name(entry->d_name, &r) && fstatat(dirfd(d), entry->d_name, &about, AT_SYMLINK_NOFOLLOW) == 0 &&
+        if (recording_named(entry->d_name, &r) && fstatat(dirfd(d), entry->d_name, &about, AT_SYMLINK_NOFOLLOW) == 0 &&
             S_ISREG(about.st_mode))
             found.push_back(r);
     closedir(d);
@@ -192,6 +159,38 @@ void add(const std::string &line)
 }
 
 }   // namespace
+
+bool read_recording_name(const std::string &name, RecordingName *recording)
+{
+    struct tm when = {};
+    int year, month;
+    const size_t at[] = {4, 7, 10, 13, 16};
+    const char seps[] = "--_--";
+    for (int i = 0; i < 5; i++)
+        if (name.size() <= at[i] || name[at[i]] != seps[i])
+            return false;
+    if (!read_field(name, 0, 4, 1970, 9999, &year) || !read_field(name, 5, 2, 1, 12, &month) ||
+        !read_field(name, 8, 2, 1, 31, &when.tm_mday) || !read_field(name, 11, 2, 0, 23, &when.tm_hour) ||
+        !read_field(name, 14, 2, 0, 59, &when.tm_min) || !read_field(name, 17, 2, 0, 60, &when.tm_sec))
+        return false;
+    when.tm_year = year - 1900;
+    when.tm_mon = month - 1;
+    size_t rest = 19;
+    bool utc = rest < name.size() && name[rest] == 'Z';
+    rest += utc;
+    recording->sequence = 1;
+    if (rest < name.size() && name[rest] == '-') {
+        size_t digits = rest + 2 < name.size() && name[rest + 2] >= '0' && name[rest + 2] <= '9' ? 2 : 1;
+        if (name[rest + 1] == '0' || !read_field(name, rest + 1, digits, 2, 99, &recording->sequence))
+            return false;
+        rest += 1 + digits;
+    }
+    if (name.compare(rest, std::string::npos, EXTENSION) != 0)
+        return false;
+    when.tm_isdst = -1;
+    recording->when = utc ? timegm(&when) : mktime(&when);
+    return true;
+}
 
 std::string replay_directory(void)
 {

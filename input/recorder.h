@@ -7,6 +7,7 @@
 #ifndef INPUT_RECORDER_H
 #define INPUT_RECORDER_H
 
+#include <ctime>
 #include <string>
 
 #include "input/input_frame.h"
@@ -20,6 +21,20 @@ const int KEPT_REPLAYS = 50;
 // $XDG_DATA_HOME/quebrapau/replays, or ~/.local/share/quebrapau/replays; "" when
 // neither variable is set.
 std::string replay_directory(void);
+
+// A recording of the game's own, as its file name tells: when it began and its
+// sequence in that second (1 for the first game of the second, then 2, 3...).
+struct RecordingName {
+    time_t when;
+    int sequence;
+};
+
+// Reads a name of exactly the game's pattern, "2026-12-17_10-45-12Z.replay" (UTC) or,
+// as earlier versions named them, "2026-12-17_10-45-12.replay" (local time), each
+// with "-2" to "-99" before ".replay" for the later games of a second. False for
+// any other name: the player's own files are never taken for recordings. The
+// pruning and the replay shelf read names here.
+bool read_recording_name(const std::string &name, RecordingName *recording);
 
 // Main, once the game's seed is drawn: makes the directory, opens a file named by
 // the date and time in UTC ("2026-12-17_10-45-12Z.replay", "…Z-2.replay" for the

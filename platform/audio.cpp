@@ -7,12 +7,14 @@
 static std::atomic<AudioSink *> sink{nullptr};
 static std::atomic<int> music_now{(int)Music::NONE};
 static std::atomic<bool> muted{false};
+static std::atomic<int> music_at{LEVEL_FULL}, effects_at{LEVEL_FULL};
 
 void audio_use(AudioSink *s)
 {
     sink = s;
     if (s) {
         s->mute(muted);
+        s->levels(music_at, effects_at);
         s->music((Music)music_now.load());
     }
 }
@@ -66,8 +68,33 @@ bool audio_muted(void)
     return muted;
 }
 
+// A level brought within 0 to LEVEL_FULL.
+static int within_levels(int level)
+{
+    return level < 0 ? 0 : level > LEVEL_FULL ? LEVEL_FULL : level;
+}
+
+void set_levels(int music, int effects)
+{
+    music_at = within_levels(music);
+    effects_at = within_levels(effects);
+    if (AudioSink *s = sink)
+        s->levels(music_at, effects_at);
+}
+
+int music_level(void)
+{
+    return music_at;
+}
+
+int effects_level(void)
+{
+    return effects_at;
+}
+
 void audio_reset(void)
 {
+    music_at = effects_at = LEVEL_FULL;
     sink = nullptr;
     music_now = (int)Music::NONE;
     muted = false;

@@ -40,7 +40,13 @@ public:
     virtual void music(Music m) = 0;
     virtual void duck(bool ducked) = 0;
     virtual void mute(bool muted) = 0;
+    // The music's and the effects' levels, 0 (silent) to LEVEL_FULL; a sink that
+    // has no levels ignores them.
+    virtual void levels(int music, int effects) { (void)music, (void)effects; }
 };
+
+// The loudest level of the music and of the effects: as loud as ever.
+const int LEVEL_FULL = 10;
 
 // Puts sink behind the calls below (nullptr: silence); main and tests call it.
 void audio_use(AudioSink *sink);
@@ -59,7 +65,12 @@ void audio_pause(bool paused);
 void set_muted(bool muted);
 void toggle_mute(void);
 bool audio_muted(void);
-// Tests: no music, not muted, not ducked, no sink.
+// Sets the music's and the effects' levels (0 to LEVEL_FULL, heard at once); main
+// sets them from the options file, the options screen as the player changes them.
+void set_levels(int music, int effects);
+int music_level(void);
+int effects_level(void);
+// Tests: no music, not muted, not ducked, full levels, no sink.
 void audio_reset(void);
 
 #endif

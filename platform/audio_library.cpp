@@ -63,6 +63,11 @@ public:
     void music(Music m) override { wanted_ = (int)m; }
     void duck(bool on) override { ducked_ = on; }
     void mute(bool on) override { muted_ = on; }
+    void levels(int music, int effects) override
+    {
+        music_level_ = music;
+        effects_level_ = effects;
+    }
 
     // Loads the effects and starts the thread.
     void start(void);
@@ -76,12 +81,15 @@ private:
     void fade_out_music(void);
     void free_silent_voices(void);
     bool decode_next_track(void);
-    int music_volume(void) const { return muted_ ? 0 : ducked_ ? DUCKED_VOLUME
-                                                               : MUSIC_VOLUME; }
+    int music_volume(void) const
+    {
+        return (muted_ ? 0 : ducked_ ? DUCKED_VOLUME : MUSIC_VOLUME) * music_level_ / LEVEL_FULL;
+    }
 
     std::atomic<unsigned> pending_{0};
     std::atomic<int> wanted_{(int)Music::NONE};
     std::atomic<bool> ducked_{false}, muted_{false}, running_{false};
+    std::atomic<int> music_level_{LEVEL_FULL}, effects_level_{LEVEL_FULL};
     SAMPLE *effects_[EFFECT_COUNT] = {};
     SAMPLE *tracks_[MUSIC_COUNT] = {};
     bool decoded_[MUSIC_COUNT] = {true};   // silence needs no file
@@ -147,8 +155,8 @@ void LibraryAudio::play_effects(void)
 {
     unsigned due = pending_.exchange(0);
     for (int e = 0; e < EFFECT_COUNT; e++)
-        if ((due & 1u << e) && effects_[e] && !muted_)
-            play_sample(effects_[e], EFFECT_VOLUME, CENTRE, 1000, 0);
+        if ((due & 1u << e) && effects_[e] && !muted_ && effects_level_ > 0)
+            play_sample(effects_[e], EFFECT_VOLUME * effects_level_ / LEVEL_FULL, CENTRE, 1000, 0);
 }
 
 // Brings the playing loop in line with the scene wanted and its volume (muted,

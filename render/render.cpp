@@ -33,6 +33,8 @@ static void draw_character(BITMAP *buffer, const Boneco *c, int i)
     trace("Joguei %d%s no buffer  de posicao %d no array\n", c->kind, c->name, i);
 }
 
+void (*frame_overlay)(BITMAP *frame) = nullptr;
+
 void render_frame(void)
 {
     Estagio *stage = current_stage;
@@ -46,6 +48,8 @@ void render_frame(void)
             draw_hud(stage->buffer, c);
         draw_character(stage->buffer, c, i);
     }
+    if (frame_overlay)
+        frame_overlay(stage->buffer);
     present(stage->buffer);
     render_busy = false;
 }

@@ -2,11 +2,17 @@
 #ifndef RENDER_RENDER_H
 #define RENDER_RENDER_H
 
+#include <allegro.h>
+
 class Estagio;
 
 // Composes one frame in the stage's buffer and shows it. Called by stage_tick.
 // Sets render_busy (stage/callback_state.h) while it composes.
 void render_frame(void);
+
+// Drawn over each frame before it is shown, when set: the viewer's overlay while a
+// replay plays in the window (main sets it); nothing in a game that is played.
+extern void (*frame_overlay)(BITMAP *frame);
 
 // Sorts entries lo ... hi of the object list by depth, in place, keeping the slots in step.
 void sort_by_depth(Estagio *stage, int lo, int hi);

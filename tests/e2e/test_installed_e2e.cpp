@@ -96,7 +96,9 @@ TEST_F(InstallTreeE2E, StartsFromAnotherDirectoryAndLeavesWithUpThenEnter)
 TEST_F(InstallTreeE2E, WithoutItsDataDirectorySaysSoInOneLineAndExitsWithTwo)
 {
     lay_out(false);
-    GameRun run(program_, "/", x_->name());
+    // Without a display: the line and the status alone (with one, the words are also
+    // shown in a window when standard error is no terminal).
+    GameRun run(program_, "/", std::nullopt);
     auto status = run.wait_exit(kStartupMs);
     ASSERT_TRUE(status.has_value()) << "game kept running without its data" << transcript(run);
     EXPECT_EQ(*status, 2) << transcript(run);

@@ -129,7 +129,9 @@ TEST_P(DamagedPictureBinaryE2E, OneLineStatusTwoWithinASecondInModestMemory)
     LinkedData data;
     d.make(data, d.file);
 
-    auto run = launch(data.dir.string());
+    // Without a display: the line and the status alone (with one, the words are also
+    // shown in a window when standard error is no terminal: see test_error_window_e2e).
+    auto run = std::make_unique<GameRun>(program_, data.dir.string(), std::nullopt);
     auto status = run->wait_exit(kRefusedMs);
     if (!status) {
         status = run->wait_exit(kStartupMs);   // to tell a slow end from a hang

@@ -304,7 +304,9 @@ TEST_P(DamagedPictureE2E, NamesTheFileOnStderrAndExitsWithTwo)
             f.put(char((v = v * 1103515245u + 12345u) >> 16));
     }
 
-    auto run = launch(data.dir.string());
+    // Without a display: the line and the status alone (with one, the words are also
+    // shown in a window when standard error is no terminal: see test_error_window_e2e).
+    auto run = std::make_unique<GameRun>(program_, data.dir.string(), std::nullopt);
     auto status = run->wait_exit(kStartupMs);
     ASSERT_TRUE(status.has_value()) << "game kept running with " << c << transcript(*run);
     EXPECT_EQ(*status, 2) << transcript(*run);

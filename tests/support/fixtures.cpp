@@ -10,6 +10,7 @@
 #include "platform/timers.h"
 #include "platform/timers_testing.h"
 #include "platform/trace.h"
+#include "screens/menu_keys.h"
 #include "stage/callback_state.h"
 #include "stage/game_end.h"
 #include "stage/game_random.h"
@@ -27,6 +28,7 @@ void reset_world(void)
     forget_end();
     audio_reset();
     reset_mute_key();
+    reset_menu_keys();
     use_fake_pads();
     srand(1);
     seed_game_random(1);

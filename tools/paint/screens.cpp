@@ -139,6 +139,16 @@ void heroes(BITMAP *b, int k, int base)
 
 BITMAP *screen() { return create_bitmap(W, H); }
 
+// The line at the foot of the menu pictures that tells the keys of the screens the
+// menu opens besides its entries.
+const char *const MENU_KEYS_LINE = "O: OPCOES   R: REPLAYS";
+
+// That line, centred at y.
+void menu_keys_line(BITMAP *b, int y)
+{
+    big_text_centre(b, MENU_KEYS_LINE, W / 2, y, plain_style(2, {255, 226, 110}, {240, 150, 60}));
+}
+
 } // namespace
 
 BITMAP *paint_title()
@@ -152,6 +162,7 @@ BITMAP *paint_title()
     TextStyle press = plain_style(4, {255, 255, 255}, {255, 210, 120});
     panel(b, W / 2 - 230, 600, W / 2 + 230, 672);
     big_text_centre(b, "APERTE ENTER", W / 2, 620, press);
+    menu_keys_line(b, 730);
     return b;
 }
 
@@ -183,6 +194,7 @@ BITMAP *paint_menu(int highlighted)
     }
     TextStyle hint = plain_style(2, {230, 230, 240}, {190, 190, 210});
     big_text_centre(b, "SETAS ESCOLHEM - ENTER CONFIRMA", W / 2, 650, hint);
+    menu_keys_line(b, 700);
     return b;
 }
 
@@ -235,7 +247,8 @@ BITMAP *paint_controls()
     big_text(b, "PAUSA", 250, 670, plain_style(3, act_a, act_b));
     big_text(b, "ESC", 560, 670, plain_style(3, key_a, key_b));
     big_text(b, "SAI DO JOGO", 680, 670, plain_style(3, act_a, act_b));
-    big_text_centre(b, "CIMA OU BAIXO: MENU   T: MUDAR TECLAS", W / 2, 712, plain_style(3, key_a, key_b));
+    big_text_centre(b, "CIMA/BAIXO: MENU   T: TECLAS   O: OPCOES   R: REPLAYS", W / 2, 716,
+                    plain_style(2, key_a, key_b));
     return b;
 }
 

@@ -1,0 +1,280 @@
+// The player's options file; see options_file.h.
+#include "screens/options_file.h"
+
+#include <allegro.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include "platform/audio.h"
+
+static const char *const SECTION = "options";
+
+// The largest options file read: a file written by hand is a few lines.
+static const size_t MOST_BYTES = 64 * 1024;
+
+std::string options_file_path(void)
+{
+    const char *xdg = getenv("XDG_CONFIG_HOME");
+    if (xdg && xdg[0] == '/')
+        return std::string(xdg) + "/quebrapau/options.cfg";
+    const char *home = getenv("HOME");
+    if (home && home[0])
+        return std::string(home) + "/.config/quebrapau/options.cfg";
+    return "";
+}
+
+// Reads yes/no words (on, off, true, false, 1, 0); false when value is none of them.
+static bool read_switch(const std::string &value, bool *on)
+{
+    static const char *const YES[] = {"yes", "on", "true", "1"}, *const NO[] = {"no", "off", "false", "0"};
+    for (int i = 0; i < 4; i++) {
+        if (value == YES[i] || value == NO[i]) {
+            *on = value == YES[i];
+            return true;
+        }
+    }
+    return false;
+}
+
+// Reads a whole number from 0 to 10; false otherwise.
+static bool read_level(const std::string &value, int *level)
+{
+    char *end = nullptr;
+    long n = strtol(value.c_str(), &end, 10);
+    if (value.empty() || *end != '\0' || value[0] == '+' || value[0] == '-' || n > 10)
+        return false;
+    *level = (int)n;
+    return true;
+}
+
+// Reads a scale from MIN_SCALE to MAX_SCALE; false otherwise.
+static bool read_scale_value(const std::string &value, double *scale)
+{
+    char *end = nullptr;
+    double s = strtod(value.c_str(), &end);
+    if (value.empty() || *end != '\0' || !std::isfinite(s) || s < MIN_SCALE || s > MAX_SCALE)
+        return false;
+    *scale = s;
+    return true;
+}
+
+std::string read_setting(const std::string &key, const std::string &value, Settings *s)
+{
+    if (key == "scale")
+        return read_scale_value(value, &s->scale) ? "" : "give a number from 0.25 to 4, for example 0.75 or 2";
+    if (key == "fullscreen")
+        return read_switch(value, &s->fullscreen) ? "" : "give yes or no";
+    if (key == "record")
+        return read_switch(value, &s->record) ? "" : "give yes or no";
+    if (key == "music")
+        return read_level(value, &s->music) ? "" : "give a whole number from 0 to 10";
+    if (key == "effects")
+        return read_level(value, &s->effects) ? "" : "give a whole number from 0 to 10";
+    if (key == "after_game") {
+        if (value != "quit" && value != "menu")
+            return "give quit or menu";
+        s->after_game = value == "menu" ? AfterGame::MENU : AfterGame::QUIT;
+        return "";
+    }
+    return "no such option (scale, fullscreen, music, effects, record, after_game)";
+}
+
+// The text between the first and last non-blank characters of [from, to).
+static std::string trimmed(const char *from, const char *to)
+{
+    while (from < to && isspace((unsigned char)*from))
+        from++;
+    while (to > from && isspace((unsigned char)to[-1]))
+        to--;
+    return std::string(from, to);
+}
+
+// An entry of [options] as the file names it, and its line.
+struct Entry {
+    std::string key;
+    int line;
+};
+
+// The entries of [options], in the file's order, found line by line (the library's
+// own listing of entries corrupts its memory on some files, so it is not used).
+static std::vector<Entry> entries_of(const char *data, size_t size)
+{
+    std::vector<Entry> entries;
+    bool inside = false;
+    int number = 0;
+    for (const char *at = data, *end = data + size; at < end; number++) {
+        const char *eol = (const char *)memchr(at, '\n', end - at);
+        eol = eol ? eol : end;
+        std::string line = trimmed(at, eol);
+        at = eol + 1;
+        if (!line.empty() && line[0] == '[') {
+            inside = line == std::string("[") + SECTION + "]";
+        } else if (inside && !line.empty() && line[0] != '#') {
+            size_t eq = line.find('=');
+            std::string key = trimmed(line.data(), line.data() + (eq == std::string::npos ? line.size() : eq));
+            if (!key.empty())
+                entries.push_back({key, number + 1});
+        }
+    }
+    return entries;
+}
+
+// One line about a bad entry: where it stands, and what is wrong.
+static std::string fault_line(const Entry &entry, const std::string &value, const std::string &what)
+{
+    const std::string &key = entry.key;
+    int line = entry.line;
+    std::string shown = value.size() > 40 ? value.substr(0, 40) + "..." : value;
+    for (char &c : shown)
+        c = (unsigned char)c < 32 || c == 127 ? '?' : c;
+    return "options.cfg " + (line > 0 ? "line " + std::to_string(line) + " " : std::string()) + "key " + key +
+           ": bad value '" + shown + "': " + what + "; the default stands";
+}
+
+// How many bytes the character at p takes in UTF-8 (n bytes left), or 0 when they
+// are no character: a control byte, or a broken or overlong sequence. The library's
+// reader loops for ever on some broken sequences, so none reaches it (the controls
+// file checks its text the same way).
+static size_t text_char_length(const unsigned char *p, size_t n)
+{
+    if (p[0] < 0x80)
+        return p[0] >= 0x20 || p[0] == '\t' || p[0] == '\n' || p[0] == '\r' ? 1 : 0;
+    size_t length = p[0] >= 0xC2 && p[0] <= 0xDF ? 2 : p[0] >= 0xE0 && p[0] <= 0xEF ? 3 : p[0] >= 0xF0 && p[0] <= 0xF4 ? 4 : 0;
+    if (length == 0 || length > n)
+        return 0;
+    for (size_t i = 1; i < length; i++)
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+    if ((p[0] == 0xE0 && p[1] < 0xA0) || (p[0] == 0xF0 && p[1] < 0x90) || (p[0] == 0xF4 && p[1] > 0x8F))
+        return 0;   // overlong, or beyond the last character
+    return length;
+}
+
+// True when the library may read data: UTF-8 text without control bytes.
+static bool is_text(const char *data, size_t size)
+{
+    for (size_t i = 0, n; i < size; i += n) {
+        n = text_char_length((const unsigned char *)data + i, size - i);
+        if (n == 0)
+            return false;
+    }
+    return true;
+}
+
+Settings read_options_text(const char *data, size_t size, std::vector<std::string> *faults)
+{
+    Settings settings;
+    if (size > MOST_BYTES || !is_text(data, size)) {
+        faults->push_back(std::string("options.cfg: ") + (size > MOST_BYTES ? "larger than 64 KiB" : "not a text file") +
+                          "; the defaults stand");
+        return settings;
+    }
+    push_config_state();
+    set_config_data(data, (int)size);
+    for (const Entry &entry : entries_of(data, size)) {
+        std::string value = get_config_string(SECTION, entry.key.c_str(), "");
+        std::string what = read_setting(entry.key, value, &settings);
+        if (!what.empty())
+            faults->push_back(fault_line(entry, value, what));
+    }
+    pop_config_state();
+    return settings;
+}
+
+Settings load_options_file(std::vector<std::string> *faults)
+{
+    std::string path = options_file_path();
+    std::ifstream in(path, std::ios::binary);
+    if (path.empty() || !in)
+        return Settings();   // no file: the game as it always was
+    std::string data;
+    data.resize(MOST_BYTES + 1);
+    in.read(&data[0], (std::streamsize)data.size());
+    data.resize((size_t)in.gcount());
+    if (in.bad()) {
+        faults->push_back("options.cfg: cannot be read; the defaults stand");
+        return Settings();
+    }
+    return read_options_text(data.data(), data.size(), faults);
+}
+
+// Makes the folder of path and those above it; "" when done, else what failed.
+static std::string make_folders_of(const std::string &path)
+{
+    for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
+        std::string part = path.substr(0, at);
+        if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
+            return "cannot make " + part + ": " + strerror(errno);
+    }
+    return "";
+}
+
+bool save_options_file(const Settings &s, std::string *error)
+{
+    std::string path = options_file_path();
+    if (path.empty()) {
+        *error = "no place for the options file: neither XDG_CONFIG_HOME nor HOME is set";
+        return false;
+    }
+    *error = make_folders_of(path);
+    if (!error->empty())
+        return false;
+    char scale[32];
+    snprintf(scale, sizeof scale, "%g", s.scale);
+    std::string text = std::string("[") + SECTION + "]\n" + "scale = " + scale + "\n" +
+                       "fullscreen = " + (s.fullscreen ? "yes" : "no") + "\n" +
+                       "music = " + std::to_string(s.music) + "\n" + "effects = " + std::to_string(s.effects) +
+                       "\n" + "record = " + (s.record ? "yes" : "no") + "\n" +
+                       "after_game = " + (s.after_game == AfterGame::MENU ? "menu" : "quit") + "\n";
+    std::string partial = path + ".new";
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out || rename(partial.c_str(), path.c_str()) != 0) {
+        *error = "cannot write " + path + ": " + strerror(errno);
+        remove(partial.c_str());
+        return false;
+    }
+    return true;
+}
+
+void settings_into_options(const Settings &s, Options *options)
+{
+    options->scale = s.scale;
+    options->fullscreen = s.fullscreen;
+    options->record = s.record;
+}
+
+Settings &settings_in_force(void)
+{
+    static Settings settings;
+    return settings;
+}
+
+void options_file_then_command_line(int argc, char **argv, Options *options)
+{
+    std::vector<std::string> faults;
+    settings_in_force() = load_options_file(&faults);
+    for (const std::string &fault : faults)
+        fprintf(stderr, "quebrapau: %s\n", fault.c_str());
+    Options run;
+    settings_into_options(settings_in_force(), &run);
+    std::string message;
+    if (parse_options(argc, argv, &run, &message) == OptionsVerdict::PLAY)
+        *options = run;
+    set_levels(settings_in_force().music, settings_in_force().effects);
+}
+
+void read_options_at_start(int argc, char **argv, Options *options)
+{
+    bool started = install_allegro(SYSTEM_NONE, &errno, atexit) == 0;
+    options_file_then_command_line(argc, argv, options);
+    if (started)
+        allegro_exit();
+}

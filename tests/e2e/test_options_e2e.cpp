@@ -1,0 +1,161 @@
+// End-to-end tests of the options file and screen: a file written by hand sizes the
+// window and turns recording off, a bad entry is named by its line and the game plays;
+// the options screen opens with O, changes the scale when left, and keeps it in the file;
+// after_game = menu brings the menu back after a game.
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "game_session.h"
+
+namespace fs = std::filesystem;
+using namespace e2e;
+
+namespace {
+
+const char *const kFirstDraw = "Joguei 1wolverine no buffer  de posicao 0 no array\n";
+
+// A game with folders of its own for its options (XDG_CONFIG_HOME) and replays (XDG_DATA_HOME).
+class OptionsE2E : public GameSession {
+protected:
+    void SetUp() override
+    {
+        GameSession::SetUp();
+        char name[] = "/tmp/quebrapau-options-e2e-XXXXXX";
+        home_ = mkdtemp(name);
+        fs::create_directories(home_ / "config" / "quebrapau");
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(home_, ignored);
+    }
+    std::vector<std::string> env() const
+    {
+        return {"XDG_CONFIG_HOME=" + (home_ / "config").string(), "XDG_DATA_HOME=" + (home_ / "data").string()};
+    }
+    fs::path options_file() const { return home_ / "config" / "quebrapau" / "options.cfg"; }
+    // How many replays the game wrote.
+    size_t replays() const
+    {
+        fs::path dir = home_ / "data" / "quebrapau" / "replays";
+        size_t n = 0;
+        if (fs::is_directory(dir))
+            for (const auto &e : fs::directory_iterator(dir))
+                n += e.is_regular_file();
+        return n;
+    }
+    // The window's size now.
+    std::pair<int, int> window_size()
+    {
+        XWindowAttributes a{};
+        XGetWindowAttributes(dpy_, w_, &a);
+        return {a.width, a.height};
+    }
+
+    fs::path home_;
+};
+
+TEST_F(OptionsE2E, AFileWrittenByHandSizesTheWindowAndStopsRecordingABadEntryIsNamed)
+{
+    std::ofstream(options_file()) << "# mine\n[options]\nscale = 0.75\nrecord = no\nmusic = loud\n";
+    auto run = launch(kData, {}, env());
+    w_ = find_window(dpy_, kTitle, kStartupMs);
+    ASSERT_TRUE(w_) << transcript(*run);
+    ASSERT_TRUE(focus_window(dpy_, w_)) << transcript(*run);
+    EXPECT_EQ(window_size(), std::make_pair(768, 576));
+    hold_key(dpy_, XK_Return);
+    ASSERT_TRUE(run->wait_for_output(kFirstDraw, kStartupMs)) << transcript(*run);
+    hold_key(dpy_, XK_Escape, 300);
+    auto status = run->wait_exit(kReactMs);
+    ASSERT_TRUE(status.has_value()) << transcript(*run);
+    EXPECT_EQ(*status, 0) << transcript(*run);
+    EXPECT_EQ(run->stderr_text(), "quebrapau: options.cfg line 5 key music: bad value 'loud': give a whole "
+                                  "number from 0 to 10; the default stands\n");
+    EXPECT_EQ(replays(), 0u) << "recording was off";
+}
+
+TEST_F(OptionsE2E, WithoutAFileTheGameIsAsEverAndRecords)
+{
+    auto run = launch(kData, {}, env());
+    w_ = find_window(dpy_, kTitle, kStartupMs);
+    ASSERT_TRUE(w_) << transcript(*run);
+    ASSERT_TRUE(focus_window(dpy_, w_)) << transcript(*run);
+    EXPECT_EQ(window_size(), std::make_pair(1024, 768));
+    hold_key(dpy_, XK_Return);
+    ASSERT_TRUE(run->wait_for_output(kFirstDraw, kStartupMs)) << transcript(*run);
+    hold_key(dpy_, XK_Escape, 300);
+    auto status = run->wait_exit(kReactMs);
+    ASSERT_TRUE(status.has_value()) << transcript(*run);
+    EXPECT_EQ(*status, 0) << transcript(*run);
+    EXPECT_EQ(run->stderr_text(), "") << transcript(*run);
+    EXPECT_EQ(replays(), 1u);
+    EXPECT_FALSE(fs::exists(options_file())) << "nothing writes the file unless the screen is opened";
+}
+
+TEST_F(OptionsE2E, TheScreenChangesTheScaleWhenLeftAndKeepsItInTheFile)
+{
+    auto menu1 = picture("menu1.bmp");
+    ASSERT_TRUE(menu1);
+    auto run = launch(kData, {}, env());
+    w_ = find_window(dpy_, kTitle, kStartupMs);
+    ASSERT_TRUE(w_) << transcript(*run);
+    ASSERT_TRUE(focus_window(dpy_, w_)) << transcript(*run);
+    ASSERT_TRUE(shows_within(*menu1, telling_points(*menu1, {}), kStartupMs)) << transcript(*run);
+    hold_key(dpy_, XK_o, 150);
+    sleep_ms(500);
+    EXPECT_FALSE(shows(*grab_window(dpy_, w_), *menu1, telling_points(*menu1, {}))) << "no options screen";
+    hold_key(dpy_, XK_Left, 150);   // the scale a step down: 0.75
+    sleep_ms(300);
+    hold_key(dpy_, XK_Escape, 150);
+    bool resized = false;
+    for (int tries = 0; tries < 50 && !resized; ++tries) {
+        resized = window_size() == std::make_pair(768, 576);
+        if (!resized)
+            sleep_ms(100);
+    }
+    EXPECT_TRUE(resized) << transcript(*run);
+    std::ifstream saved(options_file());
+    std::stringstream text;
+    text << saved.rdbuf();
+    EXPECT_NE(text.str().find("scale = 0.75\n"), std::string::npos) << text.str();
+    request_close(dpy_, w_);
+    auto status = run->wait_exit(kReactMs);
+    ASSERT_TRUE(status.has_value()) << transcript(*run);
+    EXPECT_EQ(*status, 0) << transcript(*run);
+}
+
+TEST_F(OptionsE2E, AfterAGameTheMenuComesBackInAFreshProcessWhenTheFileSaysSo)
+{
+    auto menu1 = picture("menu1.bmp");
+    ASSERT_TRUE(menu1);
+    std::ofstream(options_file()) << "[options]\nafter_game = menu\n";
+    auto run = launch(kData, {}, env());
+    w_ = find_window(dpy_, kTitle, kStartupMs);
+    ASSERT_TRUE(w_) << transcript(*run);
+    ASSERT_TRUE(focus_window(dpy_, w_)) << transcript(*run);
+    hold_key(dpy_, XK_Return);
+    ASSERT_TRUE(run->wait_for_output(kFirstDraw, kStartupMs)) << transcript(*run);
+    hold_key(dpy_, XK_Escape, 300);
+    // The same process, started again: its window shows the opening picture.
+    w_ = 0;
+    for (int tries = 0; tries < 100 && !w_; ++tries) {
+        Window w = find_window(dpy_, kTitle, 200);
+        if (w && focus_window(dpy_, w) && shows(*grab_window(dpy_, w), *menu1, telling_points(*menu1, {})))
+            w_ = w;
+    }
+    ASSERT_TRUE(w_) << "no menu after the game" << transcript(*run);
+    EXPECT_TRUE(run->running()) << transcript(*run);
+    EXPECT_EQ(replays(), 1u) << "the game before was recorded";
+    request_close(dpy_, w_);
+    auto status = run->wait_exit(kReactMs);
+    ASSERT_TRUE(status.has_value()) << transcript(*run);
+    EXPECT_EQ(*status, 0) << transcript(*run);
+    EXPECT_EQ(run->stderr_text(), "") << transcript(*run);
+}
+
+}   // namespace

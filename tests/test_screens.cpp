@@ -1,0 +1,606 @@
+// The screens of our own: keys read as presses, the options file and the options
+// screen, and the menu's O that opens it and comes back to the picture it left.
+#include <stdlib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "game/menu.h"
+#include "platform/audio.h"
+#include "platform/timers.h"
+#include "screens/error_window.h"
+#include "screens/key_presses.h"
+#include "screens/menu_keys.h"
+#include "screens/replay_shelf.h"
+#include "screens/shelf_rows.h"
+#include "screens/viewer_overlay.h"
+#include "screens/options_file.h"
+#include "screens/options_screen.h"
+#include "support/fixtures.h"
+#include "support/key_script.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---------------------------------------------------------------- presses
+
+// The presses of k read every 20 ms from 0 to until_ms while the script holds keys.
+std::vector<long> press_times(int k, long until_ms)
+{
+    KeyPresses presses;
+    key_presses_start(&presses, sched_now());
+    std::vector<long> times;
+    for (long t = 0; t <= until_ms; t += 20) {
+        sched_advance(t - sched_now());
+        for (int pressed : key_presses_read(&presses, t))
+            if (pressed == k)
+                times.push_back(t);
+    }
+    return times;
+}
+
+TEST_F(WorldTest, AKeyIsAPressWhenItGoesDownAndRepeatsWhenHeld)
+{
+    // Down at 40 to 100: one press. Down again at 200, held to 800: a press at 200,
+    // then at the delay (600) and every KEY_REPEAT_MS after it.
+    play_keys(held(KEY_DOWN, 40, 60) + held(KEY_DOWN, 200, 600));
+    EXPECT_EQ(press_times(KEY_DOWN, 790), (std::vector<long>{40, 200, 600, 680, 760}));
+}
+
+TEST_F(WorldTest, AKeyDownBeforeTheStartIsNoPressUntilPressedAgain)
+{
+    key[KEY_ESC] = 1;
+    play_keys(held(KEY_ESC, 0, 700) + held(KEY_ESC, 760, 40));
+    EXPECT_EQ(press_times(KEY_ESC, 800), (std::vector<long>{760}));
+}
+
+// ---------------------------------------------------------------- the options file
+
+struct FileCase {
+    const char *what;
+    const char *text;
+    Settings expected;
+    std::vector<std::string> faults;
+};
+
+void PrintTo(const FileCase &c, std::ostream *os) { *os << c.what; }
+
+// Settings with each field given, for the table.
+Settings settings(double scale, bool full, int music, int effects, bool record, AfterGame after)
+{
+    Settings s;
+    s.scale = scale;
+    s.fullscreen = full;
+    s.music = music;
+    s.effects = effects;
+    s.record = record;
+    s.after_game = after;
+    return s;
+}
+
+const Settings DEFAULTS;
+
+const FileCase FILE_CASES[] = {
+    {"empty", "", DEFAULTS, {}},
+    {"every_entry",
+     "[options]\nscale = 0.75\nfullscreen = yes\nmusic = 3\neffects = 0\nrecord = off\nafter_game = menu\n",
+     settings(0.75, true, 3, 0, false, AfterGame::MENU), {}},
+    {"other_sections_and_comments_ignored", "# mine\n[other]\nscale = 2\n[options]\n# quieter\nmusic = 5\n",
+     settings(1, false, 5, 10, true, AfterGame::QUIT), {}},
+    {"bad_scale_named_by_its_line_and_the_rest_read", "[options]\nmusic = 4\n\nscale = huge\nrecord = no\n",
+     settings(1, false, 4, 10, false, AfterGame::QUIT),
+     {"options.cfg line 4 key scale: bad value 'huge': give a number from 0.25 to 4, for example 0.75 or 2; "
+      "the default stands"}},
+    {"scale_out_of_range", "[options]\nscale = 5\n", DEFAULTS,
+     {"options.cfg line 2 key scale: bad value '5': give a number from 0.25 to 4, for example 0.75 or 2; the "
+      "default stands"}},
+    {"levels_whole_and_within_ten", "[options]\nmusic = 11\neffects = -1\n", DEFAULTS,
+     {"options.cfg line 2 key music: bad value '11': give a whole number from 0 to 10; the default stands",
+      "options.cfg line 3 key effects: bad value '-1': give a whole number from 0 to 10; the default stands"}},
+    {"after_game_words", "[options]\nafter_game = restart\nfullscreen = maybe\n", DEFAULTS,
+     {"options.cfg line 2 key after_game: bad value 'restart': give quit or menu; the default stands",
+      "options.cfg line 3 key fullscreen: bad value 'maybe': give yes or no; the default stands"}},
+    {"unknown_key", "[options]\nvolume = 3\n", DEFAULTS,
+     {"options.cfg line 2 key volume: bad value '3': no such option (scale, fullscreen, music, effects, record, "
+      "after_game); the default stands"}},
+    {"a_comment_after_a_value_is_part_of_it", "[options]\nmusic = 3 # quiet\n", DEFAULTS,
+     {"options.cfg line 2 key music: bad value '3 # quiet': give a whole number from 0 to 10; the default stands"}},
+    {"an_entry_without_a_value", "[options]\n\nrecord\n", DEFAULTS,
+     {"options.cfg line 3 key record: bad value '': give yes or no; the default stands"}},
+    {"control_characters_shown_as_marks", "[options]\nrecord = o\x7fn\n", DEFAULTS,
+     {"options.cfg line 2 key record: bad value 'o?n': give yes or no; the default stands"}},
+};
+
+class OptionsFileTest : public ::testing::TestWithParam<FileCase> {};
+
+TEST_P(OptionsFileTest, ReadsGoodEntriesAndNamesEachBadOne)
+{
+    const FileCase &c = GetParam();
+    std::vector<std::string> faults;
+    Settings s = read_options_text(c.text, strlen(c.text), &faults);
+    EXPECT_EQ(s.scale, c.expected.scale);
+    EXPECT_EQ(s.fullscreen, c.expected.fullscreen);
+    EXPECT_EQ(s.music, c.expected.music);
+    EXPECT_EQ(s.effects, c.expected.effects);
+    EXPECT_EQ(s.record, c.expected.record);
+    EXPECT_EQ(s.after_game, c.expected.after_game);
+    EXPECT_EQ(faults, c.faults);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, OptionsFileTest, ::testing::ValuesIn(FILE_CASES),
+                         [](const auto &info) { return std::string(info.param.what); });
+
+TEST(OptionsFile, BytesThatAreNoTextAreNeverReadAndTheDefaultsStand)
+{
+    // A NUL; a control byte; broken UTF-8, on which the library's reader would loop for
+    // ever; and more than 64 KiB. Accented letters in a comment are text.
+    const std::string cases[] = {std::string("[options]\nmusic = 2\0\n", 22), "[options]\nmusic = 2\x07\n",
+                                 "[optio;s]\nscale\xff\xff\x07 5.\nmusic = 2\n",
+                                 "[options]\nmusic = 2\n#" + std::string(64 * 1024, 'x') + "\n"};
+    for (const std::string &text : cases) {
+        std::vector<std::string> faults;
+        Settings s = read_options_text(text.data(), text.size(), &faults);
+        EXPECT_EQ(s.music, 10);
+        EXPECT_EQ(faults, (std::vector<std::string>{text.size() > 64 * 1024
+                                                        ? "options.cfg: larger than 64 KiB; the defaults stand"
+                                                        : "options.cfg: not a text file; the defaults stand"}));
+    }
+    const std::string accented = "# m\xc3\xbasica baixa\n[options]\nmusic = 2\n";
+    std::vector<std::string> faults;
+    EXPECT_EQ(read_options_text(accented.data(), accented.size(), &faults).music, 2);
+    EXPECT_TRUE(faults.empty());
+}
+
+TEST(OptionsFile, TheDefaultsAreTheGameWithNoFile)
+{
+    Options plain, from_file;
+    settings_into_options(Settings(), &from_file);
+    EXPECT_EQ(from_file.scale, plain.scale);
+    EXPECT_EQ(from_file.fullscreen, plain.fullscreen);
+    EXPECT_EQ(from_file.record, plain.record);
+    EXPECT_EQ(DEFAULTS.music, LEVEL_FULL);
+    EXPECT_EQ(DEFAULTS.effects, LEVEL_FULL);
+}
+
+// A configuration folder of the test's own, as XDG_CONFIG_HOME.
+class ConfigHome {
+public:
+    ConfigHome()
+    {
+        char tmpl[] = "/tmp/quebrapau-config-XXXXXX";
+        dir_ = mkdtemp(tmpl);
+        const char *was = getenv("XDG_CONFIG_HOME");
+        had_ = was != nullptr;
+        was_ = was ? was : "";
+        setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+    }
+    ~ConfigHome()
+    {
+        if (had_)
+            setenv("XDG_CONFIG_HOME", was_.c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    fs::path file() const { return fs::path(dir_) / "quebrapau" / "options.cfg"; }
+
+private:
+    std::string dir_, was_;
+    bool had_;
+};
+
+TEST(OptionsFile, WhatIsSavedIsReadBackTheSame)
+{
+    ConfigHome home;
+    Settings s = settings(1.25, true, 0, 7, false, AfterGame::MENU);
+    std::string error;
+    ASSERT_TRUE(save_options_file(s, &error)) << error;
+    std::vector<std::string> faults;
+    Settings back = load_options_file(&faults);
+    EXPECT_TRUE(faults.empty());
+    EXPECT_EQ(back.scale, 1.25);
+    EXPECT_TRUE(back.fullscreen);
+    EXPECT_EQ(back.music, 0);
+    EXPECT_EQ(back.effects, 7);
+    EXPECT_FALSE(back.record);
+    EXPECT_EQ(back.after_game, AfterGame::MENU);
+}
+
+TEST(OptionsFile, TheCommandLineWinsOverTheFile)
+{
+    ConfigHome home;
+    fs::create_directories(home.file().parent_path());
+    std::ofstream(home.file()) << "[options]\nscale = 2\nrecord = no\nfullscreen = yes\n";
+    const char *args[] = {"quebrapau", "--scale", "0.5", "--mute"};
+    Options options;
+    options_file_then_command_line(4, (char **)args, &options);
+    EXPECT_EQ(options.scale, 0.5);
+    EXPECT_FALSE(options.record);
+    EXPECT_TRUE(options.fullscreen);
+    EXPECT_TRUE(options.mute);
+    settings_in_force() = Settings();
+}
+
+// ---------------------------------------------------------------- the options screen
+
+TEST(OptionsScreen, OffersTheScalesThatFitAndTheOneInForce)
+{
+    EXPECT_EQ(scales_that_fit(1280, 1024, 1), (std::vector<double>{0.5, 0.75, 1, 1.25}));
+    EXPECT_EQ(scales_that_fit(800, 600, 1), (std::vector<double>{0.5, 0.75, 1}));
+    EXPECT_EQ(scales_that_fit(800, 600, 1.1), (std::vector<double>{0.5, 0.75, 1, 1.1}));
+    EXPECT_EQ(scales_that_fit(0, 0, 1).size(), 9u);
+}
+
+TEST(OptionsScreen, KeysMoveBetweenLinesAndChangeThem)
+{
+    OptionsState s = options_start(Settings(), 1280, 1024);
+    // Up from the first line wraps to the last: what follows a game.
+    EXPECT_EQ(options_press(&s, KEY_UP), ScreenVerdict::STAY);
+    EXPECT_EQ(s.line, LINE_AFTER_GAME);
+    options_press(&s, KEY_RIGHT);
+    EXPECT_EQ(s.settings.after_game, AfterGame::MENU);
+    options_press(&s, KEY_DOWN);   // wraps to the scale
+    options_press(&s, KEY_RIGHT);
+    options_press(&s, KEY_RIGHT);   // held at the largest that fits
+    EXPECT_EQ(s.settings.scale, 1.25);
+    options_press(&s, KEY_LEFT);
+    EXPECT_EQ(s.settings.scale, 1);
+    for (int i = 0; i < 4; i++)
+        options_press(&s, KEY_LEFT);   // held at the smallest
+    EXPECT_EQ(s.settings.scale, 0.5);
+    options_press(&s, KEY_DOWN);
+    options_press(&s, KEY_DOWN);
+    options_press(&s, KEY_RIGHT);   // the music stays at most 10
+    EXPECT_EQ(s.settings.music, 10);
+    options_press(&s, KEY_DOWN);
+    for (int i = 0; i < 12; i++)
+        options_press(&s, KEY_LEFT);   // the effects at least 0
+    EXPECT_EQ(s.settings.effects, 0);
+    options_press(&s, KEY_DOWN);
+    options_press(&s, KEY_LEFT);
+    EXPECT_FALSE(s.settings.record);
+    EXPECT_EQ(options_press(&s, KEY_ESC), ScreenVerdict::LEAVE);
+    EXPECT_EQ(options_press(&s, KEY_ENTER), ScreenVerdict::LEAVE);
+}
+
+// A sink that keeps the last levels it was given.
+class LevelSink : public AudioSink {
+public:
+    void effect(Effect) override {}
+    void music(Music) override {}
+    void duck(bool) override {}
+    void mute(bool) override {}
+    void levels(int music, int effects) override { last = {music, effects}; }
+    std::pair<int, int> last = {-1, -1};
+};
+
+TEST(AudioLevels, ASinkHearsTheLevelsSetBeforeItAndEachChangeWithinZeroToTen)
+{
+    audio_reset();
+    set_levels(3, 4);
+    LevelSink sink;
+    audio_use(&sink);
+    EXPECT_EQ(sink.last, std::make_pair(3, 4));
+    set_levels(12, -1);
+    EXPECT_EQ(sink.last, std::make_pair(10, 0));
+    EXPECT_EQ(music_level(), 10);
+    EXPECT_EQ(effects_level(), 0);
+    audio_reset();
+    EXPECT_EQ(music_level(), LEVEL_FULL);
+}
+
+// Notes at 500 ms whether the screen still shows the opening picture.
+bool menu_seen_at_500 = true;
+void look_at_500(void)
+{
+    if (sched_now() == 500)
+        menu_seen_at_500 = shows_picture(screen, "menu1.bmp");
+}
+
+TEST_F(WorldTest, OOnTheMenuOpensTheOptionsAndEscapeComesBackToThePicture)
+{
+    ConfigHome home;
+    settings_in_force() = Settings();
+    // O on the opening picture; Down twice to the music, Left: 9; Escape back; Enter
+    // then picks the opening picture's entry as ever.
+    play_keys(held(KEY_O, 0, 50) + held(KEY_DOWN, 200, 40) + held(KEY_DOWN, 300, 40) + held(KEY_LEFT, 400, 40) +
+              held(KEY_ESC, 600, 60) + held(KEY_ENTER, 900, 200));
+    menu_seen_at_500 = true;
+    sched_install_int(look_at_500, 500);
+    EXPECT_EQ(run_menu(), CHOICE_TWO_PLAYERS);
+    EXPECT_FALSE(menu_seen_at_500) << "the options screen was not shown";
+    EXPECT_TRUE(shows_picture(screen, "menu1.bmp"));
+    EXPECT_EQ(settings_in_force().music, 9);
+    EXPECT_EQ(music_level(), 9);
+    std::ifstream saved(home.file());
+    std::stringstream text;
+    text << saved.rdbuf();
+    EXPECT_NE(text.str().find("music = 9\n"), std::string::npos) << text.str();
+    settings_in_force() = Settings();
+}
+
+// ---------------------------------------------------------------- failures in the window
+
+struct LinesCase {
+    const char *what;
+    std::string message;
+    size_t width;
+    std::vector<std::string> lines;
+};
+
+void PrintTo(const LinesCase &c, std::ostream *os) { *os << c.what; }
+
+const LinesCase LINES_CASES[] = {
+    {"program_name_and_newline_left_out", "quebrapau: picture menu3.bmp is cut short\n", 40,
+     {"picture menu3.bmp is cut short"}},
+    {"broken_at_spaces", "quebrapau: picture menu3.bmp cannot be opened: No such file or directory\n", 42,
+     {"picture menu3.bmp cannot be opened: No", "such file or directory"}},
+    {"a_word_longer_than_a_line_is_cut", "see /a/very/long/path/to/the/file.bmp now", 10,
+     {"see", "/a/very/lo", "ng/path/to", "/the/file.", "bmp now"}},
+    {"a_word_of_a_line_exactly", "abcde fghij", 5, {"abcde", "fghij"}},
+    {"nothing", "quebrapau: \n", 10, {}},
+};
+
+class FailureLinesTest : public ::testing::TestWithParam<LinesCase> {};
+
+TEST_P(FailureLinesTest, BreaksTheWordsIntoLinesOfTheWidth)
+{
+    EXPECT_EQ(failure_lines(GetParam().message, GetParam().width), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, FailureLinesTest, ::testing::ValuesIn(LINES_CASES),
+                         [](const auto &info) { return std::string(info.param.what); });
+
+// ---------------------------------------------------------------- the replay shelf
+
+// The recorder's names as the shelf reads them: UTC, the local time of earlier
+// versions, the later games of a second, and names that are not the game's.
+struct NameCase {
+    const char *name;
+    bool read;
+    time_t when;   // for a UTC name
+    int sequence;
+};
+
+void PrintTo(const NameCase &c, std::ostream *os) { *os << c.name; }
+
+const NameCase NAME_CASES[] = {
+    {"2026-12-17_10-45-12Z.replay", true, 1797504312, 1},
+    {"2026-12-17_10-45-12Z-2.replay", true, 1797504312, 2},
+    {"2026-12-17_10-45-12Z-99.replay", true, 1797504312, 99},
+    {"2026-12-17_10-45-12.replay", true, -1, 1},   // local time, as earlier versions named it
+    {"2026-12-17_10-45-12Z-1.replay", false, 0, 0},   // the first game of a second has no number
+    {"2026-12-17_10-45-12Z-02.replay", false, 0, 0},
+    {"2026-12-17_10-45-12Z-100.replay", false, 0, 0},
+    {"2026-13-17_10-45-12Z.replay", false, 0, 0},   // no such month
+    {"2026-12-17_24-45-12Z.replay", false, 0, 0},   // no such hour
+    {"2026-12-17_10-45-12Z.replay.new", false, 0, 0},
+    {"1 my best game ever.replay", false, 0, 0},
+    {"0-keep.replay", false, 0, 0},
+    {"kept", false, 0, 0},
+    {"", false, 0, 0},
+};
+
+class ReplayNameTest : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(ReplayNameTest, ReadsTheRecordersNamesExactly)
+{
+    const NameCase &c = GetParam();
+    RecordingName r = {-1, -1};
+    ASSERT_EQ(read_recording_name(c.name, &r), c.read);
+    if (!c.read)
+        return;
+    EXPECT_EQ(r.sequence, c.sequence);
+    if (c.when >= 0) {
+        EXPECT_EQ(r.when, c.when);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ReplayNameTest, ::testing::ValuesIn(NAME_CASES),
+                         [](const auto &info) { return "case_" + std::to_string(info.index); });
+
+// A replay directory of the test's own, with its kept/ folder.
+class ShelfFolder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/quebrapau-shelf-XXXXXX";
+        dir_ = mkdtemp(tmpl);
+        fs::create_directories(dir_ / "kept");
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    void copy_corpus(const char *game, const fs::path &to)
+    {
+        fs::copy_file(fs::path(DATA_DIR) / ".." / "tests" / "replays" / game, to);
+    }
+    fs::path dir_;
+};
+
+TEST_F(ShelfFolder, RowsComeNewestFirstWithTheirEndsAndTheKeptAndDamagedOnesShown)
+{
+    copy_corpus("one_player_game_over.replay", dir_ / "2026-12-17_10-45-12Z.replay");
+    copy_corpus("two_players_victory.replay", dir_ / "kept" / "2026-12-17_10-45-12Z-2.replay");
+    std::ofstream(dir_ / "2026-12-18_09-00-00Z.replay") << "quebrapau replay 1\ngame 1.0.0\nplayers 3\n";
+    copy_corpus("two_players_fight.replay", dir_ / "2025-12-31_23-59-59Z.replay");
+    std::ofstream(dir_ / "notes.txt") << "not a replay\n";
+    std::ofstream(dir_ / "1 my best game ever.replay") << "a player's own file\n";
+
+    std::vector<ShelfRow> rows = read_shelf(dir_.string());
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(fs::path(rows[0].path).filename(), "2026-12-18_09-00-00Z.replay");
+    EXPECT_NE(rows[0].fault, "");   // damaged: its fault shown, not hidden
+    EXPECT_EQ(fs::path(rows[1].path).filename(), "2026-12-17_10-45-12Z-2.replay");
+    EXPECT_TRUE(rows[1].kept);
+    EXPECT_EQ(rows[1].players, 2);
+    EXPECT_EQ(rows[1].length_ms, 35000);
+    EXPECT_EQ(rows[1].how, "victory");
+    EXPECT_EQ(fs::path(rows[2].path).filename(), "2026-12-17_10-45-12Z.replay");
+    EXPECT_FALSE(rows[2].kept);
+    EXPECT_EQ(rows[2].players, 1);
+    EXPECT_EQ(rows[2].length_ms, 8300);
+    EXPECT_EQ(rows[2].how, "game-over");
+    EXPECT_EQ(fs::path(rows[3].path).filename(), "2025-12-31_23-59-59Z.replay");
+    EXPECT_EQ(row_text(rows[2]).substr(0, 2), "  ");
+    EXPECT_EQ(row_text(rows[1]).substr(0, 2), "* ");
+    EXPECT_NE(row_text(rows[1]).find("2 JOGADORES   0:35  VITORIA"), std::string::npos) << row_text(rows[1]);
+    EXPECT_NE(row_text(rows[2]).find("1 JOGADOR     0:08  FIM DE JOGO"), std::string::npos) << row_text(rows[2]);
+    EXPECT_NE(row_text(rows[0]).find("DANIFICADO: "), std::string::npos) << row_text(rows[0]);
+}
+
+TEST_F(ShelfFolder, KeepingMovesIntoKeptAndBackOut)
+{
+    copy_corpus("one_player_game_over.replay", dir_ / "2026-12-17_10-45-12Z.replay");
+    std::vector<ShelfRow> rows = read_shelf(dir_.string());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(keep_or_put_back(rows[0]), "");
+    EXPECT_TRUE(fs::exists(dir_ / "kept" / "2026-12-17_10-45-12Z.replay"));
+    rows = read_shelf(dir_.string());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_TRUE(rows[0].kept);
+    EXPECT_EQ(keep_or_put_back(rows[0]), "");
+    EXPECT_TRUE(fs::exists(dir_ / "2026-12-17_10-45-12Z.replay"));
+}
+
+TEST(ReplayShelf, EndingsAreSaidInThePlayersWords)
+{
+    EXPECT_EQ(ending_words("victory"), "VITORIA");
+    EXPECT_EQ(ending_words("game-over"), "FIM DE JOGO");
+    EXPECT_EQ(ending_words("escape"), "SAIU");
+    EXPECT_EQ(ending_words("closed"), "SAIU");
+}
+
+TEST(ReplayShelf, KeysChooseAndDeleteAsksTwice)
+{
+    ShelfState s;
+    s.rows.resize(3);
+    s.rows[1].fault = "line 3: players must be 1 or 2";
+    EXPECT_EQ(shelf_press(&s, KEY_UP), ShelfAction::NONE);
+    EXPECT_EQ(s.chosen, 2);   // wraps to the oldest
+    EXPECT_EQ(shelf_press(&s, KEY_DOWN), ShelfAction::NONE);
+    EXPECT_EQ(s.chosen, 0);
+    EXPECT_EQ(shelf_press(&s, KEY_ENTER), ShelfAction::WATCH);
+    EXPECT_EQ(shelf_press(&s, KEY_K), ShelfAction::KEEP);
+    EXPECT_EQ(shelf_press(&s, KEY_DEL), ShelfAction::NONE);
+    EXPECT_TRUE(s.confirming);
+    EXPECT_EQ(shelf_press(&s, KEY_DEL), ShelfAction::REMOVE);
+    // Another key between the two presses asks again.
+    shelf_press(&s, KEY_DEL);
+    shelf_press(&s, KEY_DOWN);
+    EXPECT_EQ(shelf_press(&s, KEY_DEL), ShelfAction::NONE);
+    // A damaged row is not watched.
+    EXPECT_EQ(s.chosen, 1);
+    EXPECT_EQ(shelf_press(&s, KEY_ENTER), ShelfAction::NONE);
+    EXPECT_EQ(shelf_press(&s, KEY_ESC), ShelfAction::LEAVE);
+    ShelfState empty;
+    EXPECT_EQ(shelf_press(&empty, KEY_ENTER), ShelfAction::NONE);
+    EXPECT_EQ(shelf_press(&empty, KEY_ESC), ShelfAction::LEAVE);
+}
+
+// ---------------------------------------------------------------- the viewer's overlay
+
+TEST(ViewerOverlay, SaysTheSpeedTheTimeAndTheLengthAndFillsTheBarByProgress)
+{
+    EXPECT_EQ(overlay_words({35000, 80000, 2, false}), "REPLAY 2\xC3\x97 0:35 / 1:20");
+    EXPECT_EQ(overlay_words({0, 605000, 4, true}), "REPLAY 4\xC3\x97 0:00 / 10:05");
+    EXPECT_EQ(overlay_words({90000, 80000, 1, false}), "REPLAY 1\xC3\x97 1:20 / 1:20");   // held at the end
+    EXPECT_EQ(progress_pixels({0, 80000, 1, false}, 400), 0);
+    EXPECT_EQ(progress_pixels({20000, 80000, 1, false}, 400), 100);
+    EXPECT_EQ(progress_pixels({90000, 80000, 1, false}, 400), 400);
+    EXPECT_EQ(progress_pixels({0, 0, 1, false}, 400), 400);   // a game of no length is all played
+}
+
+// Pixels of the overlay's box that are PAUSA's red.
+int pausa_pixels(BITMAP *b)
+{
+    int n = 0;
+    for (int y = OVERLAY_Y0; y <= OVERLAY_Y1; y++)
+        for (int x = OVERLAY_X0; x <= OVERLAY_X1; x++)
+            n += getpixel(b, x, y) == makecol(255, 80, 80);
+    return n;
+}
+
+TEST(ViewerOverlay, PausaShowsOnlyWhilePausedAndTheFrameOutsideTheBoxIsUntouched)
+{
+    BITMAP *b = create_bitmap(1024, 768);
+    clear_to_color(b, makecol(1, 2, 3));
+    draw_viewer_overlay(b, {1000, 8000, 1, false});
+    EXPECT_EQ(pausa_pixels(b), 0);
+    draw_viewer_overlay(b, {1000, 8000, 1, true});
+    EXPECT_GT(pausa_pixels(b), 20);
+    int outside = 0;
+    for (int y = 0; y < 768; y += 3)
+        for (int x = 0; x < 1024; x += 3)
+            if ((x < OVERLAY_X0 || x > OVERLAY_X1 || y < OVERLAY_Y0 || y > OVERLAY_Y1) &&
+                getpixel(b, x, y) != makecol(1, 2, 3))
+                outside++;
+    EXPECT_EQ(outside, 0);
+    destroy_bitmap(b);
+}
+
+// ---------------------------------------------------------------- R on the menu
+
+// A replay directory of the test's own (empty), as XDG_DATA_HOME.
+class DataHome {
+public:
+    DataHome()
+    {
+        char tmpl[] = "/tmp/quebrapau-data-XXXXXX";
+        dir_ = mkdtemp(tmpl);
+        const char *was = getenv("XDG_DATA_HOME");
+        had_ = was != nullptr;
+        was_ = was ? was : "";
+        setenv("XDG_DATA_HOME", dir_.c_str(), 1);
+    }
+    ~DataHome()
+    {
+        if (had_)
+            setenv("XDG_DATA_HOME", was_.c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+private:
+    std::string dir_, was_;
+    bool had_;
+};
+
+struct ShelfKeyCase {
+    const char *what;
+    bool allowed;
+    bool shelf_seen;
+};
+
+void PrintTo(const ShelfKeyCase &c, std::ostream *os) { *os << c.what; }
+
+class ShelfKeyTest : public WorldTest, public ::testing::WithParamInterface<ShelfKeyCase> {};
+
+TEST_P(ShelfKeyTest, ROpensTheShelfUnlessAGameOfTwoMachinesWaits)
+{
+    DataHome home;
+    allow_replay_shelf(GetParam().allowed);
+    // R on the opening picture; Escape at 600 leaves the shelf; Enter then picks the
+    // opening picture's entry as ever.
+    play_keys(held(KEY_R, 0, 50) + held(KEY_ESC, 600, 60) + held(KEY_ENTER, 900, 200));
+    menu_seen_at_500 = true;
+    sched_install_int(look_at_500, 500);
+    EXPECT_EQ(run_menu(), CHOICE_TWO_PLAYERS);
+    EXPECT_EQ(!menu_seen_at_500, GetParam().shelf_seen);
+    EXPECT_TRUE(shows_picture(screen, "menu1.bmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, ShelfKeyTest,
+                         ::testing::Values(ShelfKeyCase{"one_machine", true, true},
+                                           ShelfKeyCase{"two_machines", false, false}),
+                         [](const auto &info) { return std::string(info.param.what); });
+
+}   // namespace
