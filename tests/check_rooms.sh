@@ -2,7 +2,8 @@
 # The rooms of the code, from the lowest to the highest: a file may include its own
 # room and the rooms below it, never one above. Rooms on one line are level with
 # each other. Prints every include that goes up and is not a known exception, and
-# fails when there is one. Usage: check_rooms.sh SOURCE_DIR
+# fails when there is one. game/main.cpp, the program's top, joins every room and
+# is not checked. Usage: check_rooms.sh SOURCE_DIR
 set -eu
 cd "${1:?usage: check_rooms.sh SOURCE_DIR}"
 
@@ -11,17 +12,20 @@ stage
 characters interaction
 render
 net input
-game'
+game
+screens'
 
 # The includes that go up today, each for its reason:
 #   the stage's list, waves and checksum hold characters (Boneco);
-#   the stage tick draws the frame and reads the game's own keys each step.
+#   the stage tick draws the frame and reads the game's own keys each step;
+#   the written menu hands its extra keys to the screens of our own.
 KNOWN='stage/estagio.cpp -> characters/boneco.h
 stage/state_checksum.cpp -> characters/boneco.h
 stage/waves.cpp -> characters/boneco.h
 stage/waves.cpp -> characters/sheets.h
 stage/stage_tick.cpp -> input/player_input.h
-stage/stage_tick.cpp -> render/render.h'
+stage/stage_tick.cpp -> render/render.h
+game/menu.cpp -> screens/menu_keys.h'
 
 # The level of room $1, or nothing for a folder that is not a room.
 level() {
@@ -32,7 +36,7 @@ upward=$(
     for room in $(echo "$ROOMS"); do
         [ -d "$room" ] || continue
         grep -H '^#include "[a-z_]*/' "$room"/*.cpp "$room"/*.h 2>/dev/null || true
-    done | sed 's/:#include "/ /; s/"$//' | while read -r file included; do
+    done | grep -v '^game/main.cpp:' | sed 's/:#include "/ /; s/"$//' | while read -r file included; do
         from=$(level "${file%%/*}")
         to=$(level "${included%%/*}")
         if [ -n "$to" ] && [ "$to" -gt "$from" ]; then
