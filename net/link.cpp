@@ -418,16 +418,6 @@ void NetLink::close(int timeout_ms)
     enet_peer_reset(leaving);
 }
 
-uint64_t NetLink::bytes_sent(void) const
-{
-    return host_->totalSentData;
-}
-
-uint64_t NetLink::bytes_received(void) const
-{
-    return host_->totalReceivedData;
-}
-
 uint16_t NetLink::port(void) const
 {
     return host_->address.port;

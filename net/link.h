@@ -91,9 +91,6 @@ public:
     long garbage(void) const { return garbage_; }
     // Connection attempts the host dropped unanswered (no knock).
     long strangers_dropped(void) const { return door_.dropped(); }
-    // Bytes sent and received by this game so far, enet's headers included.
-    uint64_t bytes_sent(void) const;
-    uint64_t bytes_received(void) const;
     // The silence after which the other game is lost (LINK_SILENCE_MS unless a test
     // shortens it to try the threshold in less time).
     void set_silence_limit(int ms) { silence_limit_ms_ = ms; }

@@ -140,15 +140,3 @@ long NetPlay::records_dropped(void)
     std::lock_guard<std::mutex> lock(mutex_);
     return lockstep_.dropped_records();
 }
-
-uint64_t NetPlay::bytes_sent(void)
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    return link_->bytes_sent();
-}
-
-uint64_t NetPlay::bytes_received(void)
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    return link_->bytes_received();
-}

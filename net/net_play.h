@@ -53,9 +53,6 @@ public:
     long garbage(void);
     // The other game's records dropped for lying beyond the lockstep's window.
     long records_dropped(void);
-    // Bytes this game sent and received so far.
-    uint64_t bytes_sent(void);
-    uint64_t bytes_received(void);
 
 private:
     void run(void);

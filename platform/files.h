@@ -25,4 +25,16 @@ enum class FileRead { READ,       // *text holds the whole file
 // regular file", "cannot be read (ERROR)", "is larger than MAX bytes".
 FileRead read_bounded_file(const std::string &path, size_t max, std::string *text, std::string *problem);
 
+// Puts text in place of the file at path, so that a failure at any moment leaves the
+// old file whole: written beside it under a name no player would pick, flushed to
+// the disk, then renamed over it. A path that is a symbolic link (a player's
+// dotfiles) stays one: its target gets the text. Missing folders are made. 0, or
+// the error of the call that failed (nothing then left behind).
+int replace_file_contents(const std::string &path, const std::string &text);
+
+// How many bytes the character at p takes in UTF-8 (n bytes left, n > 0), or 0 when
+// they are no character: a control byte (tab, CR and newline are characters), or a
+// broken or overlong sequence. The game's own text files are read through it.
+size_t text_char_length(const unsigned char *p, size_t n);
+
 #endif

@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 
 #include "platform/audio.h"
+#include "platform/files.h"
 
 static const char *const SECTION = "options";
 
@@ -20,13 +20,8 @@ static const size_t MOST_BYTES = 64 * 1024;
 
 std::string options_file_path(void)
 {
-    const char *xdg = getenv("XDG_CONFIG_HOME");
-    if (xdg && xdg[0] == '/')
-        return std::string(xdg) + "/quebrapau/options.cfg";
-    const char *home = getenv("HOME");
-    if (home && home[0])
-        return std::string(home) + "/.config/quebrapau/options.cfg";
-    return "";
+    std::string config = xdg_dir("XDG_CONFIG_HOME", ".config");
+    return config.empty() ? "" : config + "/quebrapau/options.cfg";
 }
 
 // Reads yes/no words (on, off, true, false, 1, 0); false when value is none of them.
@@ -137,26 +132,8 @@ static std::string fault_line(const Entry &entry, const std::string &value, cons
            ": bad value '" + shown + "': " + what + "; the default stands";
 }
 
-// How many bytes the character at p takes in UTF-8 (n bytes left), or 0 when they
-// are no character: a control byte, or a broken or overlong sequence. The library's
-// reader loops for ever on some broken sequences, so none reaches it (the controls
-// file checks its text the same way).
-static size_t text_char_length(const unsigned char *p, size_t n)
-{
-    if (p[0] < 0x80)
-        return p[0] >= 0x20 || p[0] == '\t' || p[0] == '\n' || p[0] == '\r' ? 1 : 0;
-    size_t length = p[0] >= 0xC2 && p[0] <= 0xDF ? 2 : p[0] >= 0xE0 && p[0] <= 0xEF ? 3 : p[0] >= 0xF0 && p[0] <= 0xF4 ? 4 : 0;
-    if (length == 0 || length > n)
-        return 0;
-    for (size_t i = 1; i < length; i++)
-        if ((p[i] & 0xC0) != 0x80)
-            return 0;
-    if ((p[0] == 0xE0 && p[1] < 0xA0) || (p[0] == 0xF0 && p[1] < 0x90) || (p[0] == 0xF4 && p[1] > 0x8F))
-        return 0;   // overlong, or beyond the last character
-    return length;
-}
-
-// True when the library may read data: UTF-8 text without control bytes.
+// True when the library may read data: UTF-8 text without control bytes. The
+// library's reader loops for ever on some broken sequences, so none reaches it.
 static bool is_text(const char *data, size_t size)
 {
     for (size_t i = 0, n; i < size; i += n) {
@@ -189,30 +166,17 @@ Settings read_options_text(const char *data, size_t size, std::vector<std::strin
 
 Settings load_options_file(std::vector<std::string> *faults)
 {
-    std::string path = options_file_path();
-    std::ifstream in(path, std::ios::binary);
-    if (path.empty() || !in)
+    std::string path = options_file_path(), data, problem;
+    switch (path.empty() ? FileRead::MISSING : read_bounded_file(path, MOST_BYTES, &data, &problem)) {
+    case FileRead::MISSING:
         return Settings();   // no file: the game as it always was
-    std::string data;
-    data.resize(MOST_BYTES + 1);
-    in.read(&data[0], (std::streamsize)data.size());
-    data.resize((size_t)in.gcount());
-    if (in.bad()) {
-        faults->push_back("options.cfg: cannot be read; the defaults stand");
+    case FileRead::FAILED:
+        faults->push_back("options.cfg: " + problem + "; the defaults stand");
         return Settings();
+    case FileRead::READ:
+        break;
     }
     return read_options_text(data.data(), data.size(), faults);
-}
-
-// Makes the folder of path and those above it; "" when done, else what failed.
-static std::string make_folders_of(const std::string &path)
-{
-    for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
-        std::string part = path.substr(0, at);
-        if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
-            return "cannot make " + part + ": " + strerror(errno);
-    }
-    return "";
 }
 
 bool save_options_file(const Settings &s, std::string *error)
@@ -222,9 +186,6 @@ bool save_options_file(const Settings &s, std::string *error)
         *error = "no place for the options file: neither XDG_CONFIG_HOME nor HOME is set";
         return false;
     }
-    *error = make_folders_of(path);
-    if (!error->empty())
-        return false;
     char scale[32];
     snprintf(scale, sizeof scale, "%g", s.scale);
     std::string text = std::string("[") + SECTION + "]\n" + "scale = " + scale + "\n" +
@@ -232,13 +193,8 @@ bool save_options_file(const Settings &s, std::string *error)
                        "music = " + std::to_string(s.music) + "\n" + "effects = " + std::to_string(s.effects) +
                        "\n" + "record = " + (s.record ? "yes" : "no") + "\n" +
                        "after_game = " + (s.after_game == AfterGame::MENU ? "menu" : "quit") + "\n";
-    std::string partial = path + ".new";
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out || rename(partial.c_str(), path.c_str()) != 0) {
-        *error = "cannot write " + path + ": " + strerror(errno);
-        remove(partial.c_str());
+    if (int failed = replace_file_contents(path, text)) {
+        *error = "cannot write " + path + ": " + strerror(failed);
         return false;
     }
     return true;
