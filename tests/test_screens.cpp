@@ -110,8 +110,10 @@ const FileCase FILE_CASES[] = {
      {"options.cfg line 2 key music: bad value '3 # quiet': give a whole number from 0 to 10; the default stands"}},
     {"an_entry_without_a_value", "[options]\n\nrecord\n", DEFAULTS,
      {"options.cfg line 3 key record: bad value '': give yes or no; the default stands"}},
-    {"control_characters_shown_as_marks", "[options]\nrecord = o\x7fn\n", DEFAULTS,
+    {"control_characters_shown_as_marks", "[options]\nrecord = o\tn\n", DEFAULTS,
      {"options.cfg line 2 key record: bad value 'o?n': give yes or no; the default stands"}},
+    {"a_delete_character_is_no_text", "[options]\nrecord = o\x7fn\n", DEFAULTS,
+     {"options.cfg: not a text file; the defaults stand"}},
 };
 
 class OptionsFileTest : public ::testing::TestWithParam<FileCase> {};
