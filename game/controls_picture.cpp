@@ -16,7 +16,7 @@ static void draw_player_keys(BITMAP *buffer, int player)
     rectfill(buffer, x0 + 12, 136, x0 + 440, 376, makecol(24, 10, 32));
     for (int a = 0; a < ACTIONS; a++) {
         int y = 144 + a * 32;
-        draw_big_text(buffer, key_name(controls_in_force().keys[player][a]), x0 + 28, y, 2, makecol(255, 226, 110));
+        draw_big_text(buffer, key_word(controls_in_force().keys[player][a]), x0 + 28, y, 2, makecol(255, 226, 110));
         draw_big_text(buffer, ACTION_WORDS[a].does, x0 + 240, y, 2, makecol(255, 255, 255));
     }
 }

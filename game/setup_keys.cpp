@@ -18,7 +18,11 @@ static const int SETUP_PASS_MS = 20;
 
 SetupState setup_start(const Controls &in_force)
 {
-    return {in_force, 0, ""};
+    SetupState s;
+    s.work = in_force;
+    s.step = 0;
+    s.down.fill(false);
+    return s;
 }
 
 // The set-up's own keys: true when k is one of them.
@@ -40,16 +44,32 @@ static int taken_by(const SetupState &s, int k)
     return -1;
 }
 
+// The word on screen when k is another step's key, "" when it is free for the step asked.
+static std::string clash(const SetupState &s, int k)
+{
+    int e = taken_by(s, k);
+    if (e < 0)
+        return "";
+    return std::string(key_word(k)) + " JA E DO JOGADOR " + std::to_string(e / ACTIONS + 1) + " (" +
+           ACTION_WORDS[e % ACTIONS].asked + ")";
+}
+
 // Refuses k for the step asked, with the word the screen shows; "" when k may be bound.
 static std::string refusal(const SetupState &s, int k)
 {
     if (reserved_key(k) || setup_own_key(k))
-        return std::string(key_name(k)) + " E TECLA DO JOGO";
-    int e = taken_by(s, k);
-    if (e >= 0)
-        return std::string(key_name(k)) + " JA E DO JOGADOR " + std::to_string(e / ACTIONS + 1) + " (" +
-               ACTION_WORDS[e % ACTIONS].asked + ")";
-    return "";
+        return std::string(key_word(k)) + " E TECLA DO JOGO";
+    return clash(s, k);
+}
+
+// Moves to the next step with the key shown for the one asked, unless another step has it.
+static void keep_shown_key(SetupState *s)
+{
+    s->note = clash(*s, s->work.keys[s->step / ACTIONS][s->step % ACTIONS]);
+    if (s->note.empty()) {
+        s->step++;
+        play_effect(Effect::MENU_MOVE);
+    }
 }
 
 SetupVerdict setup_press(SetupState *s, int k)
@@ -69,6 +89,10 @@ SetupVerdict setup_press(SetupState *s, int k)
     }
     if (s->step == SETUP_CONFIRM)
         return k == SETUP_SAVE_KEY ? SetupVerdict::SAVE : SetupVerdict::GOING;
+    if (k == SETUP_KEEP_KEY) {
+        keep_shown_key(s);
+        return SetupVerdict::GOING;
+    }
     s->note = refusal(*s, k);
     if (s->note.empty()) {
         s->work.keys[s->step / ACTIONS][s->step % ACTIONS] = k;
@@ -76,6 +100,22 @@ SetupVerdict setup_press(SetupState *s, int k)
         play_effect(Effect::MENU_MOVE);
     }
     return SetupVerdict::GOING;
+}
+
+SetupVerdict setup_pass(SetupState *s, const volatile char *now)
+{
+    SetupVerdict verdict = SetupVerdict::GOING;
+    const int step = s->step;
+    for (int i = 0; named_key(i) >= 0; i++) {
+        int k = named_key(i);
+        bool down = now[k] != 0, pressed = down && !s->down[k];
+        s->down[k] = down;
+        // Once the step has changed, a key that went down with the one that changed it
+        // was held when the new step began: it is not a press for that step.
+        if (pressed && s->step == step && verdict == SetupVerdict::GOING)
+            verdict = setup_press(s, k);
+    }
+    return verdict;
 }
 
 // ---------------------------------------------------------------- the screen
@@ -91,7 +131,7 @@ static std::string held_now(void)
     std::string names;
     for (int i = 0; named_key(i) >= 0; i++)
         if (key[named_key(i)])
-            names += (names.empty() ? "" : " ") + std::string(key_name(named_key(i)));
+            names += (names.empty() ? "" : ", ") + std::string(key_word(named_key(i)));
     return names.empty() ? "NENHUMA" : names;
 }
 
@@ -103,13 +143,14 @@ static void draw_player(BITMAP *b, const SetupState &s, int player, int x, const
         bool asked = s.step == player * ACTIONS + a;
         int y = 250 + a * 34;
         draw_big_text(b, (asked ? "> " : "  ") + std::string(ACTION_WORDS[a].asked), x, y, 2, asked ? c.asked : c.text);
-        draw_big_text(b, key_name(s.work.keys[player][a]), x + 240, y, 2, asked ? c.asked : c.key);
+        draw_big_text(b, key_word(s.work.keys[player][a]), x + 240, y, 2, asked ? c.asked : c.key);
     }
 }
 
-// The whole screen for the state s.
-static void draw_setup(BITMAP *b, const SetupState &s, const SetupColours &c)
+void draw_setup_screen(BITMAP *b, const SetupState &s)
 {
+    const SetupColours c = {makecol(24, 10, 32), makecol(255, 226, 110), makecol(230, 230, 240),
+                            makecol(240, 150, 60), makecol(120, 230, 255), makecol(255, 90, 80)};
     clear_to_color(b, c.back);
     draw_big_text(b, "TECLAS DOS JOGADORES", (FRAME_W - big_text_width("TECLAS DOS JOGADORES", 5)) / 2, 30, 5, c.title);
     std::string ask = s.step == SETUP_CONFIRM
@@ -122,7 +163,7 @@ static void draw_setup(BITMAP *b, const SetupState &s, const SetupColours &c)
     draw_big_text(b, "APERTADAS AGORA: " + held_now(), 60, 520, 2, c.text);
     draw_big_text(b, s.note, 60, 570, 3, c.note);
     draw_big_text(b, "F1 TECLAS PADRAO   F2 NOTEBOOK (SEM TECLADO NUMERICO)", 60, 650, 2, c.key);
-    draw_big_text(b, "BACKSPACE VOLTA   ESC SAI SEM SALVAR", 60, 690, 2, c.key);
+    draw_big_text(b, "ENTER MANTEM A TECLA  BACKSPACE VOLTA  ESC SAI SEM SALVAR", 60, 690, 2, c.key);
 }
 
 // Saves the players' choice; false, with the word on screen, when the file cannot be written.
@@ -141,26 +182,16 @@ static bool save(SetupState *s)
 void run_setup_keys(void)
 {
     BITMAP *buffer = create_bitmap(FRAME_W, FRAME_H);
-    const SetupColours colours = {makecol(24, 10, 32), makecol(255, 226, 110), makecol(230, 230, 240),
-                                  makecol(240, 150, 60), makecol(120, 230, 255), makecol(255, 90, 80)};
     SetupState state = setup_start(controls_in_force());
-    char was[KEY_MAX];
     for (int k = 0; k < KEY_MAX; k++)
-        was[k] = key[k] != 0;   // keys already down when it opens are not presses
+        state.down[k] = key[k] != 0;   // keys already down when it opens are not presses
     std::string drawn;
     for (bool done = false; !done && !close_requested;) {
-        for (int i = 0; named_key(i) >= 0 && !done; i++) {
-            int k = named_key(i);
-            bool down = key[k] != 0, pressed = down && !was[k];
-            was[k] = down;
-            if (!pressed)
-                continue;
-            SetupVerdict verdict = setup_press(&state, k);
-            done = verdict == SetupVerdict::LEAVE || (verdict == SetupVerdict::SAVE && save(&state));
-        }
+        SetupVerdict verdict = setup_pass(&state, key);
+        done = verdict == SetupVerdict::LEAVE || (verdict == SetupVerdict::SAVE && save(&state));
         std::string now = held_now() + "|" + std::to_string(state.step) + "|" + state.note;
         if (now != drawn) {   // drawn again only when something on it changed
-            draw_setup(buffer, state, colours);
+            draw_setup_screen(buffer, state);
             present(buffer);
             drawn = now;
         }

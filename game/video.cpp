@@ -12,6 +12,7 @@
 #include "platform/pads.h"
 #include "platform/timers.h"
 #include "platform/trace.h"
+#include "platform/window_identity.h"
 #include "stage/estagio.h"
 #include "stage/game_end.h"
 
@@ -88,6 +89,7 @@ int init_video(const Options &options)
         return 1;
     }
     set_color_depth(16);
+    name_window();
     if (open_screen(options) < 0) {
         trace("Erro ao inicializar o video\n");
         return 1;
@@ -97,6 +99,7 @@ int init_video(const Options &options)
     install_mouse();
     start_pads();
     set_window_title("Titulo");
+    give_window_icon();
     set_close_button_callback(on_close_request);
     sched_start_real_time();
     return 0;

@@ -16,12 +16,15 @@
 #include <fstream>
 #include <sstream>
 
+#include "game/controls_picture.h"
+#include "game/lettering.h"
 #include "game/menu.h"
 #include "game/setup_keys.h"
 #include "game/video.h"
 #include "input/controls.h"
 #include "input/controls_file.h"
 #include "input/key_names.h"
+#include "platform/frame_size.h"
 #include "platform/timers.h"
 #include "platform/timers_testing.h"
 #include "platform/trace.h"
@@ -346,6 +349,49 @@ TEST(ControlsFile, PathFollowsTheConfigurationDirectory)
     home ? setenv("HOME", old_home.c_str(), 1) : unsetenv("HOME");
 }
 
+// The pixels of colour in the box (x, y, w, h) of b, as a string of 0 and 1.
+std::string lit(BITMAP *b, int x, int y, int w, int h, int colour)
+{
+    std::string mask;
+    for (int j = 0; j < h; j++)
+        for (int i = 0; i < w; i++)
+            mask += getpixel(b, x + i, y + j) == colour ? '1' : '0';
+    return mask;
+}
+
+TEST(KeyNames, TheSetUpAndTheControlsPictureShowTheSameWordForAKey)
+{
+    // The words the painted controls picture shows for the default keys of the keypad.
+    EXPECT_STREQ(key_word(KEY_0_PAD), "NUM 0");
+    EXPECT_STREQ(key_word(KEY_1_PAD), "NUM 1");
+    EXPECT_STREQ(key_word(KEY_2_PAD), "NUM 2");
+    Controls mine = default_controls();
+    const int keys[ACTIONS] = {KEY_8_PAD, KEY_RCONTROL, KEY_LEFT, KEY_SPACE, KEY_ALTGR, KEY_RSHIFT, KEY_0_PAD};
+    for (int a = 0; a < ACTIONS; a++)
+        mine.keys[0][a] = keys[a];
+    set_controls_in_force(mine);
+    BITMAP *painted = create_bitmap(FRAME_W, FRAME_H), *picture = create_bitmap(FRAME_W, FRAME_H),
+           *setup = create_bitmap(FRAME_W, FRAME_H);
+    clear_to_color(painted, makecol(255, 0, 255));
+    draw_controls_picture(picture, painted);
+    SetupState s = setup_start(mine);
+    s.step = SETUP_CONFIRM;   // no action marked as asked
+    draw_setup_screen(setup, s);
+    const int h = big_text_height(2);
+    for (int a = 0; a < ACTIONS; a++) {
+        const std::string word = key_word(keys[a]);
+        EXPECT_EQ(word.find('_'), std::string::npos) << word << ": a file's name on screen";
+        const int w = big_text_width(word, 2);
+        std::string on_picture = lit(picture, 40 + 28, 144 + a * 32, w, h, makecol(255, 226, 110));
+        EXPECT_NE(on_picture.find('1'), std::string::npos) << word;
+        EXPECT_EQ(lit(setup, 60 + 240, 250 + a * 34, w, h, makecol(240, 150, 60)), on_picture) << word;
+    }
+    destroy_bitmap(painted);
+    destroy_bitmap(picture);
+    destroy_bitmap(setup);
+    set_controls_in_force(default_controls());
+}
+
 TEST(KeyNames, EveryNameReadsBackToItsKey)
 {
     int names = 0;
@@ -451,9 +497,12 @@ TEST(SetupKeys, RefusesKeysTakenOrKeptByTheGame)
         {"own_earlier_key", {KEY_I, KEY_I}, 1, "I JA E DO JOGADOR 1 (CIMA)"},
         {"own_later_key_is_free", {KEY_1_PAD}, 1, ""},
         {"pause", {KEY_PAUSE}, 0, "PAUSE E TECLA DO JOGO"},
-        {"caps_lock", {KEY_CAPSLOCK}, 0, "CAPSLOCK E TECLA DO JOGO"},
+        {"caps_lock", {KEY_CAPSLOCK}, 0, "CAPS LOCK E TECLA DO JOGO"},
         {"mute", {KEY_M}, 0, "M E TECLA DO JOGO"},
-        {"setup_key", {KEY_ENTER}, 0, "ENTER E TECLA DO JOGO"},
+        {"setup_key", {KEY_F1, KEY_BACKSPACE, KEY_F2}, SETUP_CONFIRM, "TECLAS DE NOTEBOOK"},
+        {"enter_keeps_the_key_shown", {KEY_ENTER, KEY_ENTER}, 2, ""},
+        {"enter_keeps_no_key_taken_since", {KEY_2_PAD, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER, KEY_ENTER}, 5,
+         "NUM 2 JA E DO JOGADOR 1 (CIMA)"},
         {"player_two_meets_player_one", {KEY_I, KEY_K, KEY_L, KEY_J, KEY_U, KEY_O, KEY_P, KEY_K}, 7, "K JA E DO JOGADOR 1 (BAIXO)"},
         {"back", {KEY_I, KEY_K, KEY_BACKSPACE}, 1, ""},
         {"laptop", {KEY_I, KEY_F2}, SETUP_CONFIRM, "TECLAS DE NOTEBOOK"},
@@ -462,6 +511,55 @@ TEST(SetupKeys, RefusesKeysTakenOrKeptByTheGame)
         SetupState s = pressed(c.keys);
         EXPECT_EQ(s.step, c.step) << c.what;
         EXPECT_EQ(s.note, c.note) << c.what;
+    }
+}
+
+TEST(SetupKeys, EnterKeepsEveryKeyShownAndIsNeverBound)
+{
+    Controls mine = laptop_controls();
+    mine.keys[0][ACTION_ATTACK] = KEY_ENTER;   // a file may give Enter to an action
+    SetupState s = setup_start(mine);
+    for (int step = 0; step < SETUP_CONFIRM; step++)
+        EXPECT_EQ(setup_press(&s, KEY_ENTER), SetupVerdict::GOING);
+    EXPECT_EQ(s.step, SETUP_CONFIRM);
+    EXPECT_TRUE(same_controls(s.work, mine));
+    EXPECT_EQ(setup_press(&s, KEY_ENTER), SetupVerdict::SAVE);
+}
+
+// Runs the set-up's passes over the keys down at each, from keys held when it opened.
+SetupState passed(const std::vector<int> &held_at_open, const std::vector<std::vector<int>> &passes)
+{
+    SetupState s = setup_start(default_controls());
+    for (int k : held_at_open)
+        s.down[k] = true;
+    for (const std::vector<int> &down : passes) {
+        char now[KEY_MAX] = {};
+        for (int k : down)
+            now[k] = 1;
+        setup_pass(&s, now);
+    }
+    return s;
+}
+
+TEST(SetupKeys, OnlyAKeyNewlyDownDuringAStepIsBound)
+{
+    const struct {
+        const char *what;
+        std::vector<int> held_at_open;
+        std::vector<std::vector<int>> passes;
+        int step, up, down;   // the step reached, player one's up and down keys
+    } cases[] = {
+        {"two_keys_down_together", {}, {{KEY_I, KEY_J}}, 1, KEY_I, KEY_DOWN},
+        {"held_on_into_the_next_step", {}, {{KEY_I, KEY_J}, {KEY_I, KEY_J}, {KEY_J}}, 1, KEY_I, KEY_DOWN},
+        {"let_go_and_pressed_again", {}, {{KEY_I, KEY_J}, {KEY_I}, {KEY_I, KEY_J}}, 2, KEY_I, KEY_J},
+        {"held_when_the_set_up_opened", {KEY_K}, {{KEY_K}, {KEY_K, KEY_I}}, 1, KEY_I, KEY_DOWN},
+        {"other_players_keys_held_for_the_check", {}, {{KEY_W, KEY_E}, {KEY_W, KEY_E, KEY_I}, {KEY_W, KEY_E, KEY_I, KEY_K}}, 2, KEY_I, KEY_K},
+    };
+    for (const auto &c : cases) {
+        SetupState s = passed(c.held_at_open, c.passes);
+        EXPECT_EQ(s.step, c.step) << c.what;
+        EXPECT_EQ(key_name(s.work.keys[0][ACTION_UP]), std::string(key_name(c.up))) << c.what;
+        EXPECT_EQ(key_name(s.work.keys[0][ACTION_DOWN]), std::string(key_name(c.down))) << c.what;
     }
 }
 
@@ -523,6 +621,19 @@ TEST_F(SetupFromMenuTest, SavesOnEnterOnlyAndTheMenuGoesOn)
     ControlsReading r = read_controls_file(path);
     EXPECT_TRUE(r.problems.empty());
     EXPECT_TRUE(same_controls(r.controls, laptop_controls()));
+    EXPECT_EQ(trace_take(), "");
+}
+
+TEST_F(SetupFromMenuTest, EnterKeepsEveryKeyShownAndSavesThem)
+{
+    std::string path = dir.path + "/quebrapau/controls.cfg";
+    set_controls_in_force(laptop_controls());
+    EXPECT_EQ(run_with(std::vector<int>(SETUP_CONFIRM + 1, KEY_ENTER)), CHOICE_LEAVE);
+    ControlsReading r = read_controls_file(path);
+    EXPECT_TRUE(r.found) << "no file saved";
+    EXPECT_TRUE(r.problems.empty());
+    EXPECT_TRUE(same_controls(r.controls, laptop_controls()));
+    EXPECT_TRUE(same_controls(controls_in_force(), laptop_controls()));
     EXPECT_EQ(trace_take(), "");
 }
 

@@ -226,6 +226,40 @@ TEST_F(ControlsE2E, LaptopLayoutSetUpInTheGameThenPlayedWithNoKeypadKey)
     EXPECT_EQ(run->stderr_text().find("quebrapau:"), std::string::npos) << run->stderr_text();
 }
 
+TEST_F(ControlsE2E, EnterOnEveryActionKeepsTheKeysAndSavesTheFileUnchanged)
+{
+    // A file written by hand: the first save writes it in the game's own form.
+    write_controls("[player2]\njump = T\n");
+    {
+        auto run = open_setup();
+        ASSERT_TRUE(run);
+        const std::string hand_written = read_file(file_);
+        // Every action kept, then saved: Enter fifteen times.
+        press_keys(dpy_, std::vector<unsigned long>(15, XK_Return), 60, 100);
+        const auto start = Clock::now();
+        while (read_file(file_) == hand_written && ms_since(start) < kReactMs)
+            sleep_ms(50);
+        request_close(dpy_, w_);
+        EXPECT_EQ(run->wait_exit(kReactMs), 0) << transcript(*run);
+    }
+    const std::string saved = read_file(file_);
+    ASSERT_NE(saved, "[player2]\njump = T\n") << "Enter on every action and at the end saved nothing";
+    ASSERT_NE(saved.find("jump = T"), std::string::npos) << "the set-up did not save what it kept:\n" << saved;
+    // The same keys kept again save the same bytes.
+    auto run = open_setup();
+    ASSERT_TRUE(run);
+    const auto old_time = fs::last_write_time(file_);
+    press_keys(dpy_, std::vector<unsigned long>(15, XK_Return), 60, 100);
+    const auto start = Clock::now();
+    while (fs::last_write_time(file_) == old_time && ms_since(start) < kReactMs)
+        sleep_ms(50);
+    EXPECT_NE(fs::last_write_time(file_), old_time) << "Enter at the end saved nothing";
+    EXPECT_EQ(read_file(file_), saved);
+    EXPECT_EQ(names_beside(file_), std::vector<std::string>{"controls.cfg"}) << "a new file is left beside";
+    request_close(dpy_, w_);
+    EXPECT_EQ(run->wait_exit(kReactMs), 0) << transcript(*run);
+}
+
 TEST_F(ControlsE2E, EscapeInTheSetUpLeavesTheOldFileByteForByte)
 {
     const std::string old = "# mine\n[player1]\njump = L\nattack = K\n";
