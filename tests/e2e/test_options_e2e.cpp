@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -49,6 +50,21 @@ protected:
                 n += e.is_regular_file();
         return n;
     }
+    // Starts the game, plays a game of two and leaves it by Escape; the window's size
+    // at the menu in *size. The game's exit status, or -1 when it did not end.
+    int play_and_leave(std::unique_ptr<GameRun> *run, std::pair<int, int> *size)
+    {
+        *run = launch(kData, {}, env());
+        w_ = find_window(dpy_, kTitle, kStartupMs);
+        if (!w_ || !focus_window(dpy_, w_))
+            return -1;
+        *size = window_size();
+        hold_key(dpy_, XK_Return);
+        if (!(*run)->wait_for_output(kFirstDraw, kStartupMs))
+            return -1;
+        hold_key(dpy_, XK_Escape, 300);
+        return (*run)->wait_exit(kReactMs).value_or(-1);
+    }
     // The window's size now.
     std::pair<int, int> window_size()
     {
@@ -63,17 +79,10 @@ protected:
 TEST_F(OptionsE2E, AFileWrittenByHandSizesTheWindowAndStopsRecordingABadEntryIsNamed)
 {
     std::ofstream(options_file()) << "# mine\n[options]\nscale = 0.75\nrecord = no\nmusic = loud\n";
-    auto run = launch(kData, {}, env());
-    w_ = find_window(dpy_, kTitle, kStartupMs);
-    ASSERT_TRUE(w_) << transcript(*run);
-    ASSERT_TRUE(focus_window(dpy_, w_)) << transcript(*run);
-    EXPECT_EQ(window_size(), std::make_pair(768, 576));
-    hold_key(dpy_, XK_Return);
-    ASSERT_TRUE(run->wait_for_output(kFirstDraw, kStartupMs)) << transcript(*run);
-    hold_key(dpy_, XK_Escape, 300);
-    auto status = run->wait_exit(kReactMs);
-    ASSERT_TRUE(status.has_value()) << transcript(*run);
-    EXPECT_EQ(*status, 0) << transcript(*run);
+    std::unique_ptr<GameRun> run;
+    std::pair<int, int> size;
+    ASSERT_EQ(play_and_leave(&run, &size), 0) << transcript(*run);
+    EXPECT_EQ(size, std::make_pair(768, 576));
     EXPECT_EQ(run->stderr_text(), "quebrapau: options.cfg line 5 key music: bad value 'loud': give a whole "
                                   "number from 0 to 10; the default stands\n");
     EXPECT_EQ(replays(), 0u) << "recording was off";
@@ -81,17 +90,10 @@ TEST_F(OptionsE2E, AFileWrittenByHandSizesTheWindowAndStopsRecordingABadEntryIsN
 
 TEST_F(OptionsE2E, WithoutAFileTheGameIsAsEverAndRecords)
 {
-    auto run = launch(kData, {}, env());
-    w_ = find_window(dpy_, kTitle, kStartupMs);
-    ASSERT_TRUE(w_) << transcript(*run);
-    ASSERT_TRUE(focus_window(dpy_, w_)) << transcript(*run);
-    EXPECT_EQ(window_size(), std::make_pair(1024, 768));
-    hold_key(dpy_, XK_Return);
-    ASSERT_TRUE(run->wait_for_output(kFirstDraw, kStartupMs)) << transcript(*run);
-    hold_key(dpy_, XK_Escape, 300);
-    auto status = run->wait_exit(kReactMs);
-    ASSERT_TRUE(status.has_value()) << transcript(*run);
-    EXPECT_EQ(*status, 0) << transcript(*run);
+    std::unique_ptr<GameRun> run;
+    std::pair<int, int> size;
+    ASSERT_EQ(play_and_leave(&run, &size), 0) << transcript(*run);
+    EXPECT_EQ(size, std::make_pair(1024, 768));
     EXPECT_EQ(run->stderr_text(), "") << transcript(*run);
     EXPECT_EQ(replays(), 1u);
     EXPECT_FALSE(fs::exists(options_file())) << "nothing writes the file unless the screen is opened";
