@@ -38,7 +38,7 @@ static std::string peer_text(ENetPeer *peer)
     return address_text(peer->address.host, peer->address.port);
 }
 
-// The line of a lost peer: "lost the other player: nothing heard for 10 s".
+// The line of a lost peer: "lost the other player: nothing heard for 12 s".
 static std::string lost_line(int silence_ms)
 {
     std::string seconds = std::to_string(silence_ms / 1000);

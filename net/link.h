@@ -40,8 +40,9 @@ struct _ENetPeer;
 // The port a host listens on when none is given.
 const uint16_t DEFAULT_PORT = 24642;
 // A peer heard nothing from for this many milliseconds is lost (it is pinged every
-// 250 ms): a machine suspended for less (a laptop's lid shut) finds its game again.
-const int LINK_SILENCE_MS = 10000;
+// 250 ms): a machine suspended for 10 s (a laptop's lid shut) finds its game again,
+// with room for what was on its way when it stopped.
+const int LINK_SILENCE_MS = 12000;
 // A joining game with no answer from the host within this long gives up.
 const int JOIN_MS = 4500;
 // Peer slots of a host: the other player and a few strangers at once.

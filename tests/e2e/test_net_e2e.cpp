@@ -35,7 +35,7 @@ using namespace e2e;
 
 namespace {
 
-constexpr int kLostMs = 10500;    // a lost player is told after 10 s of silence, within this
+constexpr int kLostMs = 12500;    // a lost player is told after 12 s of silence, within this
 constexpr int kSlackMs = 500;     // the machine is shared: a margin for a late poll
 constexpr int kEscapeMs = 1500;   // a game ends after Escape (or the other's end)
 constexpr int kPeerGone = 4, kNoPeer = 6;
@@ -358,15 +358,15 @@ TEST_F(NetE2E, LateInputsShowTheWaitingBannerAndEscapeStillEndsAtOnce)
     }
 }
 
-TEST_F(NetE2E, AGameStoppedForFiveSecondsGoesOnAndBothWriteTheSameTrace)
+TEST_F(NetE2E, AGameStoppedForTenSecondsGoesOnAndBothWriteTheSameTrace)
 {
     std::unique_ptr<GameRun> host, joiner;
     ASSERT_TRUE(start_both(port_, &host, &joiner));
     sleep_ms(500);
-    kill(joiner->pid(), SIGSTOP);   // a laptop's lid shut: well under the 10 s of silence
+    kill(joiner->pid(), SIGSTOP);   // a laptop's lid shut for 10 s: under the 12 s of silence
     Clock::time_point stopped = Clock::now();
     bool banner = false;
-    while (ms_since(stopped) < 4500) {
+    while (ms_since(stopped) < 10000) {
         auto shot = grab_window(dpy_, w_);
         banner = banner || (shot && shows_banner(*shot));
         sleep_ms(100);
@@ -390,7 +390,7 @@ TEST_F(NetE2E, AGameStoppedForFiveSecondsGoesOnAndBothWriteTheSameTrace)
 }
 
 // Kills the joining game and expects the host to tell it and end with its status
-// once 10 s have passed with nothing heard from it.
+// once 12 s have passed with nothing heard from it.
 void expect_host_told_of_the_kill(GameRun &host, GameRun &joiner)
 {
     kill(joiner.pid(), SIGKILL);
@@ -399,9 +399,9 @@ void expect_host_told_of_the_kill(GameRun &host, GameRun &joiner)
     int host_ms = ms_since(killed);
     ASSERT_TRUE(status) << transcript(host);
     EXPECT_EQ(*status, kPeerGone);
-    EXPECT_NE(host.stderr_text().find("quebrapau: lost the other player: nothing heard for 10 s\n"), std::string::npos)
+    EXPECT_NE(host.stderr_text().find("quebrapau: lost the other player: nothing heard for 12 s\n"), std::string::npos)
         << host.stderr_text();
-    EXPECT_GE(host_ms, 10000 - kSlackMs) << "a silence shorter than 10 s ended the game";
+    EXPECT_GE(host_ms, 12000 - kSlackMs) << "a silence shorter than 12 s ended the game";
     EXPECT_LE(host_ms, kLostMs + kSlackMs);
     ::testing::Test::RecordProperty("host_told_ms", host_ms);
 }
