@@ -16,9 +16,8 @@
 #include "platform/frame_size.h"
 #include "platform/present.h"
 #include "platform/timers.h"
-#include "stage/state_checksum.h"
 #include "stage/game_end.h"
-
+#include "stage/state_checksum.h"
 
 // How long one look at the network waits, between two paintings of the screen.
 static const int POLL_MS = 50;

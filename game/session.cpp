@@ -132,16 +132,6 @@ bool viewer_lets_step_run(void)
     return !session.viewer_paused;
 }
 
-// True for the end word of a game ended from outside its callbacks: a replay of it
-// ends after the step its recording names.
-bool ended_from_outside(const std::string &how)
-{
-    for (EndCause cause : {EndCause::CLOSED, EndCause::SIGNAL, EndCause::PEER_LOST, EndCause::DESYNC})
-        if (how == end_word(cause))
-            return true;
-    return false;
-}
-
 // An end asked from outside the callbacks, seen between two steps: the game ends
 // after its last whole step, and main's wait ends. A replay just stops there.
 void end_from_outside(EndCause cause)
@@ -169,7 +159,7 @@ bool step_ready(long t)
     if (against && !session.over && t - session.origin > against->end.t) {
         if (against->cut_short)
             stop_replay("");   // the recording stops here; its caller says so
-        else if (ended_from_outside(against->how))
+        else if (ends_from_outside(end_cause_named(against->how)))
             reach_end(std::max(session.last_step, 0L), session.last_sum, against->how.c_str());
         else
             stop_replay("the game goes on past its recorded end at " + seconds(against->end.t));

@@ -11,10 +11,9 @@
 #include <cstring>
 
 #include "platform/regular_file.h"
+#include "stage/game_end.h"
 
 namespace {
-
-const char *const ENDINGS[] = {"victory", "game-over", "escape", "closed", "signal", "peer-lost", "desync"};
 
 // Splits text at blanks.
 std::vector<std::string> words_of(const std::string &line)
@@ -81,19 +80,11 @@ int field_named(const std::string &name)
     return -1;
 }
 
-bool known_ending(const std::string &how)
-{
-    for (const char *e : ENDINGS)
-        if (how == e)
-            return true;
-    return false;
-}
-
 // True for the words of a whole end line: a time, "end", a checksum and how.
 bool is_end_line(const std::vector<std::string> &words)
 {
     unsigned checksum;
-    return words.size() == 4 && words[1] == "end" && read_checksum(words[2], &checksum) && known_ending(words[3]);
+    return words.size() == 4 && words[1] == "end" && read_checksum(words[2], &checksum) && end_cause_named(words[3]) != EndCause::NONE;
 }
 
 std::string seconds(long ms)

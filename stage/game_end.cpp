@@ -21,25 +21,26 @@ bool ends_from_outside(EndCause cause)
 
 void forget_end(void) { asked = EndCause::NONE; }
 
+// Each cause with the word a replay's end line names it by.
+static const struct {
+    EndCause cause;
+    const char *word;
+} END_WORDS[] = {{EndCause::ESCAPE, "escape"}, {EndCause::VICTORY, "victory"}, {EndCause::GAME_OVER, "game-over"},
+                 {EndCause::CLOSED, "closed"}, {EndCause::SIGNAL, "signal"},   {EndCause::PEER_LOST, "peer-lost"},
+                 {EndCause::DESYNC, "desync"}};
+
 const char *end_word(EndCause cause)
 {
-    switch (cause) {
-    case EndCause::NONE:
-        return "";
-    case EndCause::ESCAPE:
-        return "escape";
-    case EndCause::VICTORY:
-        return "victory";
-    case EndCause::GAME_OVER:
-        return "game-over";
-    case EndCause::CLOSED:
-        return "closed";
-    case EndCause::SIGNAL:
-        return "signal";
-    case EndCause::PEER_LOST:
-        return "peer-lost";
-    case EndCause::DESYNC:
-        return "desync";
-    }
+    for (const auto &e : END_WORDS)
+        if (e.cause == cause)
+            return e.word;
     return "";
+}
+
+EndCause end_cause_named(const std::string &word)
+{
+    for (const auto &e : END_WORDS)
+        if (word == e.word)
+            return e.cause;
+    return EndCause::NONE;
 }

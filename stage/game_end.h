@@ -4,6 +4,8 @@
 #ifndef STAGE_GAME_END_H
 #define STAGE_GAME_END_H
 
+#include <string>
+
 enum class EndCause { NONE, ESCAPE, VICTORY, GAME_OVER, CLOSED, SIGNAL, PEER_LOST, DESYNC };
 
 // Asks for the game's end; the first cause asked stays. Safe from any thread but a
@@ -18,5 +20,7 @@ void forget_end(void);
 
 // The word of a replay's end line for a cause ("victory", "peer-lost"); "" for NONE.
 const char *end_word(EndCause cause);
+// The cause a replay's end word names; NONE for a word that names none.
+EndCause end_cause_named(const std::string &word);
 
 #endif
