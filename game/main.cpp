@@ -183,7 +183,7 @@ int main(int argc, char **argv)
     }
     if (!options.verify.empty())
         return verify_replay(options.verify.c_str());
-    read_options_at_start(argc, argv, &options);
+    options_file_then_command_line(argc, argv, &options);
     Replay replay;
     bool watching = !options.replay.empty();
     if (watching && !load_replay(options.replay.c_str(), &replay)) {

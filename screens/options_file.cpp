@@ -1,10 +1,8 @@
 // The player's options file; see options_file.h.
 #include "screens/options_file.h"
 
-#include <allegro.h>
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -90,14 +88,15 @@ static std::string trimmed(const char *from, const char *to)
     return std::string(from, to);
 }
 
-// An entry of [options] as the file names it, and its line.
+// An entry of [options] as the file gives it: its key, its value and its line.
 struct Entry {
     std::string key;
+    std::string value;
     int line;
 };
 
-// The entries of [options], in the file's order, found line by line (the library's
-// own listing of entries corrupts its memory on some files, so it is not used).
+// The entries of [options], in the file's order, read line by line. The library's
+// configuration routines are not used: on some files they corrupt their own memory.
 static std::vector<Entry> entries_of(const char *data, size_t size)
 {
     std::vector<Entry> entries;
@@ -113,8 +112,9 @@ static std::vector<Entry> entries_of(const char *data, size_t size)
         } else if (inside && !line.empty() && line[0] != '#') {
             size_t eq = line.find('=');
             std::string key = trimmed(line.data(), line.data() + (eq == std::string::npos ? line.size() : eq));
+            std::string value = eq == std::string::npos ? "" : trimmed(line.data() + eq + 1, line.data() + line.size());
             if (!key.empty())
-                entries.push_back({key, number + 1});
+                entries.push_back({key, value, number + 1});
         }
     }
     return entries;
@@ -132,8 +132,7 @@ static std::string fault_line(const Entry &entry, const std::string &value, cons
            ": bad value '" + shown + "': " + what + "; the default stands";
 }
 
-// True when the library may read data: UTF-8 text without control bytes. The
-// library's reader loops for ever on some broken sequences, so none reaches it.
+// True for UTF-8 text without control bytes, as the game's own files are.
 static bool is_text(const char *data, size_t size)
 {
     for (size_t i = 0, n; i < size; i += n) {
@@ -152,15 +151,11 @@ Settings read_options_text(const char *data, size_t size, std::vector<std::strin
                           "; the defaults stand");
         return settings;
     }
-    push_config_state();
-    set_config_data(data, (int)size);
     for (const Entry &entry : entries_of(data, size)) {
-        std::string value = get_config_string(SECTION, entry.key.c_str(), "");
-        std::string what = read_setting(entry.key, value, &settings);
+        std::string what = read_setting(entry.key, entry.value, &settings);
         if (!what.empty())
-            faults->push_back(fault_line(entry, value, what));
+            faults->push_back(fault_line(entry, entry.value, what));
     }
-    pop_config_state();
     return settings;
 }
 
@@ -227,10 +222,3 @@ void options_file_then_command_line(int argc, char **argv, Options *options)
     set_levels(settings_in_force().music, settings_in_force().effects);
 }
 
-void read_options_at_start(int argc, char **argv, Options *options)
-{
-    bool started = install_allegro(SYSTEM_NONE, &errno, atexit) == 0;
-    options_file_then_command_line(argc, argv, options);
-    if (started)
-        allegro_exit();
-}

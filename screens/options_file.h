@@ -47,13 +47,8 @@ void settings_into_options(const Settings &settings, Options *options);
 
 // The run's options: the options file's (each fault told in one line on standard
 // error, its default standing), then the command line's over them; the file's levels
-// set. main calls it once the command line is known to be good.
+// set. main calls it at start-up, once the command line is known to be good.
 void options_file_then_command_line(int argc, char **argv, Options *options);
-
-// The same at start-up, before the library runs: the library's configuration routines
-// are started without hardware for the reading (they corrupt memory on some files
-// otherwise) and stopped again, so the window opens as ever. main calls it.
-void read_options_at_start(int argc, char **argv, Options *options);
 
 // The settings read at start-up and changed by the options screen since.
 Settings &settings_in_force(void);

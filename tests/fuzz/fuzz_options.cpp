@@ -1,5 +1,5 @@
-// Fuzz target: any bytes as an options file, through the game's reading of it with
-// the library's configuration routines; what it gives must be within range.
+// Fuzz target: any bytes as an options file, through the game's reading of it, line
+// by line; what it gives must be within range.
 #include <allegro.h>
 
 #include <cerrno>
