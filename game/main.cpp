@@ -214,6 +214,7 @@ int main(int argc, char **argv)
         shut_down();
         exit(status);
     }
+    menu_added_keys = open_screen_of_menu_key;
     allow_replay_shelf(options.net == NetRole::NONE);
     if (options.net == NetRole::NONE)
         come_back_to_shelf();   // after a replay watched from the shelf

@@ -1,6 +1,6 @@
 // The menu: six full-screen pictures, Up and Down to choose, Enter to pick (or a pad's
 // directions and its bottom face button or Start); T on the controls picture opens the
-// set-up of the keys; O, R and N open the screens of screens/menu_keys.h.
+// set-up of the keys; O and R open the screens main hands it (menu_added_keys).
 #include "game/menu.h"
 
 #include <allegro.h>
@@ -19,7 +19,6 @@
 #include "platform/pictures.h"
 #include "platform/present.h"
 #include "platform/timers.h"
-#include "screens/menu_keys.h"
 
 // What the menu reads: Up, Down and Enter.
 struct MenuHeld {
@@ -100,6 +99,7 @@ static void choose_and_draw(BITMAP *buffer, int *selection, int *shown)
 
 // The pass's work: a picture decoded (see menu.h).
 bool (*menu_pass_work)(void) = decode_next_picture;
+bool (*menu_added_keys)(void) = nullptr;
 
 int run_menu(const std::function<bool()> &other_left)
 {
@@ -116,7 +116,7 @@ int run_menu(const std::function<bool()> &other_left)
             run_setup_keys();
             draw_menu_picture(buffer, 6);
         }
-        if (open_screen_of_menu_key())   // O, R, N: the screens of our own
+        if (menu_added_keys && menu_added_keys())   // O, R: the screens of our own
             draw_menu_picture(buffer, shown);
         poll_mute_key();
         menu_pass_work();

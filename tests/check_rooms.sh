@@ -17,15 +17,13 @@ screens'
 
 # The includes that go up today, each for its reason:
 #   the stage's list, waves and checksum hold characters (Boneco);
-#   the stage tick draws the frame and reads the game's own keys each step;
-#   the written menu hands its extra keys to the screens of our own.
+#   the stage tick draws the frame and reads the game's own keys each step.
 KNOWN='stage/estagio.cpp -> characters/boneco.h
 stage/state_checksum.cpp -> characters/boneco.h
 stage/waves.cpp -> characters/boneco.h
 stage/waves.cpp -> characters/sheets.h
 stage/stage_tick.cpp -> input/player_input.h
-stage/stage_tick.cpp -> render/render.h
-game/menu.cpp -> screens/menu_keys.h'
+stage/stage_tick.cpp -> render/render.h'
 
 # The level of room $1, or nothing for a folder that is not a room.
 level() {

@@ -307,6 +307,7 @@ TEST_F(WorldTest, OOnTheMenuOpensTheOptionsAndEscapeComesBackToThePicture)
 {
     ConfigHome home;
     settings_in_force() = Settings();
+    menu_added_keys = open_screen_of_menu_key;   // as main hands them to the menu
     // O on the opening picture; Down twice to the music, Left: 9; Escape back; Enter
     // then picks the opening picture's entry as ever.
     play_keys(held(KEY_O, 0, 50) + held(KEY_DOWN, 200, 40) + held(KEY_DOWN, 300, 40) + held(KEY_LEFT, 400, 40) +
@@ -589,6 +590,7 @@ class ShelfKeyTest : public WorldTest, public ::testing::WithParamInterface<Shel
 TEST_P(ShelfKeyTest, ROpensTheShelfUnlessAGameOfTwoMachinesWaits)
 {
     DataHome home;
+    menu_added_keys = open_screen_of_menu_key;   // as main hands them to the menu
     allow_replay_shelf(GetParam().allowed);
     // R on the opening picture; Escape at 600 leaves the shelf; Enter then picks the
     // opening picture's entry as ever.

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "characters/control.h"
+#include "game/menu.h"
 #include "game/mute_key.h"
 #include "game/video.h"
 #include "input/player_input.h"
@@ -29,6 +30,7 @@ void reset_world(void)
     audio_reset();
     reset_mute_key();
     reset_menu_keys();
+    menu_added_keys = nullptr;   // the menu as written; a test hands it the added screens
     use_fake_pads();
     srand(1);
     seed_game_random(1);
