@@ -17,7 +17,7 @@
 #include "game/picture_check.h"
 #include "game/replay_modes.h"
 #include "game/session.h"
-#include "game/setup_keys.h"
+#include "screens/setup_keys.h"
 #include "game/video.h"
 #include "input/controls_file.h"
 #include "input/net_source.h"
@@ -32,6 +32,7 @@
 #include "screens/options_file.h"
 #include "screens/options_screen.h"
 #include "screens/replay_shelf.h"
+#include "screens/setup_keys.h"
 #include "screens/start_again.h"
 #include "screens/viewer_overlay.h"
 
@@ -84,6 +85,16 @@ static void shut_down(void)
     allegro_exit();
 }
 
+// Ends the program from the menu or its waits with status, after showing in the
+// window the line that ended a game of two machines, if one did.
+static void leave_with(int status)
+{
+    if (!net_failure().empty())
+        show_failure_in_window(net_failure());
+    shut_down();
+    exit(status);
+}
+
 // A new seed for each game played live.
 static unsigned new_seed(void)
 {
@@ -109,6 +120,8 @@ static int play(int choice, const SessionSetup &setup, bool watching, NetPlay *n
         wait_for_quit(game.stage);
     int status = end_status(end_requested());
     sched_stop();
+    if (net && !net_failure().empty())
+        show_failure_in_window(net_failure());   // the other game lost, gone or parted
     clear_keybuf();
     shut_down();
     end_session();
@@ -210,12 +223,11 @@ int main(int argc, char **argv)
     if (options.setup_keys)
         run_setup_keys();
     std::unique_ptr<NetPlay> net;
-    if (options.net != NetRole::NONE && !(net = reach_other_game(options, &status))) {
-        shut_down();
-        exit(status);
-    }
+    if (options.net != NetRole::NONE && !(net = reach_other_game(options, &status)))
+        leave_with(status);
     menu_added_keys = open_screen_of_menu_key;
     allow_replay_shelf(options.net == NetRole::NONE);
+    open_on_first_pass(options.screen);
     if (options.net == NetRole::NONE)
         come_back_to_shelf();   // after a replay watched from the shelf
     unsigned seed = options.seed_given ? options.seed : new_seed();
@@ -223,8 +235,7 @@ int main(int argc, char **argv)
     int choice = choose_game(net.get(), options.net, &seed, &status);
     if (choice == CHOICE_LEAVE) {
         net.reset();   // says goodbye to the other game
-        shut_down();
-        exit(status);
+        leave_with(status);
     }
     decode_all_pictures();
     options_screen_into(&options);

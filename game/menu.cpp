@@ -10,7 +10,6 @@
 #include "game/mute_key.h"
 #include "game/picture_check.h"
 #include "game/picture_files.h"
-#include "game/setup_keys.h"
 #include "game/video.h"
 #include "input/pad_actions.h"
 #include "platform/audio.h"
@@ -99,7 +98,7 @@ static void choose_and_draw(BITMAP *buffer, int *selection, int *shown)
 
 // The pass's work: a picture decoded (see menu.h).
 bool (*menu_pass_work)(void) = decode_next_picture;
-bool (*menu_added_keys)(void) = nullptr;
+bool (*menu_added_keys)(int picture) = nullptr;
 
 int run_menu(const std::function<bool()> &other_left)
 {
@@ -112,11 +111,7 @@ int run_menu(const std::function<bool()> &other_left)
         choose_and_draw(buffer, &selection, &shown);
         if (first)
             present(buffer);   // the first picture at once, rather than after the pass's rest
-        if (shown == 6 && setup_key_pressed()) {
-            run_setup_keys();
-            draw_menu_picture(buffer, 6);
-        }
-        if (menu_added_keys && menu_added_keys())   // O, R: the screens of our own
+        if (menu_added_keys && menu_added_keys(shown))   // O, R, T: the screens of our own
             draw_menu_picture(buffer, shown);
         poll_mute_key();
         menu_pass_work();

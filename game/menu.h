@@ -16,10 +16,11 @@ const int MENU_PASS_MS = 80;
 // decode_next_picture (a test puts a stand-in of known cost here).
 extern bool (*menu_pass_work)(void);
 
-// Asked every pass after the keys: opens the screen of a key the game adds to the
-// menu (O, R), true when one ran, so the menu draws its picture again. main points
-// it at the screens' own (open_screen_of_menu_key); nullptr, as in tests: none.
-extern bool (*menu_added_keys)(void);
+// Asked every pass after the keys, with the picture shown: opens the screen of a key
+// the game adds to the menu (O, R; T on the controls picture), true when one ran, so
+// the menu draws its picture again. main points it at the screens' own
+// (open_screen_of_menu_key); nullptr, as in tests: none.
+extern bool (*menu_added_keys)(int picture);
 
 // Shows the menu pictures until an entry is chosen; returns 1, 2, 3 or 5. Called by
 // main; on a host, other_left is asked every pass and, once it says the other game is

@@ -27,6 +27,22 @@ static const int WAIT_MS = 20;
 // One stage tick in logical milliseconds.
 static const long STAGE_TICK_MS = 100;
 
+// The line that ended the game of two machines, once told.
+static std::string failure_told;
+
+// Tells the line that ends the game of two machines on standard error, and keeps it
+// for the window.
+static void tell_failure(const std::string &line)
+{
+    fprintf(stderr, "quebrapau: %s\n", line.c_str());
+    failure_told = line;
+}
+
+const std::string &net_failure(void)
+{
+    return failure_told;
+}
+
 long real_ms(void)
 {
     using namespace std::chrono;
@@ -68,7 +84,7 @@ static std::unique_ptr<NetLink> open_link(const Options &options)
         options.net == NetRole::HOST ? NetLink::host(options.port, game_version(), &error)
                                      : NetLink::join(options.join_host, options.port, game_version(), &error);
     if (!link)
-        fprintf(stderr, "quebrapau: %s\n", error.c_str());
+        tell_failure(error);
     return link;
 }
 
@@ -108,7 +124,7 @@ std::unique_ptr<NetPlay> reach_other_game(const Options &options, int *status)
     if (state == LinkState::WAITING)
         *status = 0;
     else
-        fprintf(stderr, "quebrapau: %s\n", link->reason().c_str());
+        tell_failure(link->reason());
     return nullptr;
 }
 
@@ -120,7 +136,7 @@ int net_end_status(NetPlay *net)
     NetEnd end = net->ended(&line);
     if (end == NetEnd::NONE)
         return -1;
-    fprintf(stderr, "quebrapau: %s\n", line.c_str());
+    tell_failure(line);
     return end == NetEnd::DESYNC ? EXIT_DESYNC : EXIT_PEER_GONE;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "game/options.h"
 #include "input/net_source.h"
@@ -61,6 +62,11 @@ int net_end_status(NetPlay *net);
 // returns the exit status: 0, EXIT_PEER_GONE or EXIT_DESYNC (its line told). Called
 // by main in place of wait_for_quit.
 int wait_for_net_quit(Estagio *stage, NetPlay *net);
+
+// The line that ended the game of two machines (no other game joined, the other
+// lost or left, the two parted), as told on standard error; "" while none. main
+// shows it in the window too.
+const std::string &net_failure(void);
 
 // Says on standard error how many damaged datagrams, and records from beyond the
 // game's steps, were dropped, if any. Called by main at the end.

@@ -116,6 +116,24 @@ static bool read_replay_option(int argc, char **argv, int *i, Options *options, 
     return true;
 }
 
+// The names --screen takes, by StartScreen.
+static const char *const SCREEN_NAMES[] = {"", "options", "replays", "network"};
+
+// --screen NAME (or --screen=NAME): the screen opened at start; false, with message,
+// when the name is missing or none of SCREEN_NAMES.
+static bool read_screen_option(int argc, char **argv, int *i, Options *options, std::string *message)
+{
+    const char *arg = argv[*i];
+    const char *name = arg[8] == '=' ? arg + 9 : (*i + 1 < argc ? argv[++*i] : "");
+    for (int s = 1; s < (int)(sizeof SCREEN_NAMES / sizeof *SCREEN_NAMES); s++)
+        if (strcmp(name, SCREEN_NAMES[s]) == 0) {
+            options->screen = (StartScreen)s;
+            return true;
+        }
+    *message = "bad screen '" + shown(name) + "': give options, replays or network";
+    return false;
+}
+
 // Notes a word that is no option in message, which then names every such word
 // on one line (a control character in a word shows as '?').
 static void note_stray_word(const char *word, std::string *message)
@@ -168,6 +186,9 @@ OptionsVerdict parse_options(int argc, char **argv, Options *options, std::strin
             }
             options->seed_given = true;
             i++;
+        } else if (strcmp(arg, "--screen") == 0 || strncmp(arg, "--screen=", 9) == 0) {
+            if (!read_screen_option(argc, argv, &i, options, message))
+                return OptionsVerdict::BAD;
         } else if (read_replay_option(argc, argv, &i, options, &fault)) {
             if (!fault.empty()) {
                 *message = fault;
@@ -192,6 +213,11 @@ OptionsVerdict parse_options(int argc, char **argv, Options *options, std::strin
         *message = "--seed is for a live game: a replay plays on its own seed";
         return OptionsVerdict::BAD;
     }
+    if (options->screen != StartScreen::NONE &&
+        (options->net != NetRole::NONE || !options->replay.empty() || !options->verify.empty())) {
+        *message = "--screen opens a screen over the menu: give it without --host, --join, --replay or --verify";
+        return OptionsVerdict::BAD;
+    }
     return OptionsVerdict::PLAY;
 }
 
@@ -212,6 +238,7 @@ const char *usage_text(void)
            "  --join HOST[:PORT]  play with the game hosted on HOST (an IPv4 address or a name)\n"
            "  --seed N      play on seed N (0 to 4294967295) instead of a new one; a host sends it\n"
            "                to the joining game\n"
+           "  --screen NAME open the menu on one of its screens: options, replays or network\n"
            "  --help        show this help and exit\n"
            "  --version     show the version and exit\n";
 }

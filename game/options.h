@@ -1,6 +1,6 @@
 // The command line: quebrapau [--fullscreen] [--scale S] [--mute] [--no-record]
 // [--replay FILE | --verify FILE] [--controls] [--setup-keys] [--host [PORT] | --join HOST[:PORT]]
-// [--seed N] [--help] [--version].
+// [--seed N] [--screen NAME] [--help] [--version].
 // With no option the game is exactly the 1024x768 window with sound on.
 #ifndef GAME_OPTIONS_H
 #define GAME_OPTIONS_H
@@ -12,6 +12,12 @@
 enum class NetRole { NONE,
                      HOST,
                      JOIN };
+
+// A screen of the menu's own opened at start (--screen NAME), as the desktop's actions ask.
+enum class StartScreen { NONE,
+                         OPTIONS,    // "options"
+                         REPLAYS,    // "replays"
+                         NETWORK };  // "network"
 
 struct Options {
     bool fullscreen = false;   // ask for a full-screen mode, fall back to the window
@@ -30,6 +36,8 @@ struct Options {
     NetRole net = NetRole::NONE;   // --host or --join
     std::string join_host;         // --join: the host's name or address
     uint16_t port = 0;             // --host, --join: the port (0 until read: the default)
+
+    StartScreen screen = StartScreen::NONE;   // --screen: opened over the menu's first picture
 
     bool seed_given = false;   // --seed: a live game plays on seed (a host sends it to the joiner)
     uint32_t seed = 0;

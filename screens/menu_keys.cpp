@@ -5,18 +5,25 @@
 
 #include "screens/options_screen.h"
 #include "screens/replay_shelf.h"
+#include "screens/setup_keys.h"
+
+// The controls picture, the one T works on.
+static const int CONTROLS_PICTURE = 6;
 
 // A key of the menu and the screen it opens (none yet: the key does nothing).
 struct MenuKey {
     int key;
+    int picture;          // the one picture it works on; 0: any
+    StartScreen named;    // the name --screen gives it
     void (*open)(void);
     bool was_down;
 };
 
 static MenuKey menu_keys[] = {
-    {KEY_O, run_options_screen, false},
-    {KEY_R, run_replay_shelf, false},
-    {KEY_N, nullptr, false},   // the network screen
+    {KEY_O, 0, StartScreen::OPTIONS, run_options_screen, false},
+    {KEY_R, 0, StartScreen::REPLAYS, run_replay_shelf, false},
+    {KEY_N, 0, StartScreen::NETWORK, nullptr, false},   // the network screen
+    {SETUP_KEY, CONTROLS_PICTURE, StartScreen::NONE, run_setup_keys, false},
 };
 
 // Whether R opens the shelf.
@@ -27,12 +34,42 @@ void allow_replay_shelf(bool allowed)
     shelf_allowed = allowed;
 }
 
-bool open_screen_of_menu_key(void)
+// True when m's screen may open now.
+static bool may_open(const MenuKey &m, int picture)
 {
+    return m.open && (m.picture == 0 || m.picture == picture) && (m.open != run_replay_shelf || shelf_allowed);
+}
+
+// The screen the next pass opens, named by the command line.
+static StartScreen first_screen = StartScreen::NONE;
+
+void open_on_first_pass(StartScreen screen)
+{
+    first_screen = screen;
+}
+
+// Opens the screen named at start, once; true when one ran.
+static bool open_first_screen(void)
+{
+    StartScreen named = first_screen;
+    first_screen = StartScreen::NONE;
+    for (MenuKey &m : menu_keys)
+        if (named != StartScreen::NONE && m.named == named && may_open(m, 0)) {
+            m.open();
+            m.was_down = key[m.key] != 0;
+            return true;
+        }
+    return false;
+}
+
+bool open_screen_of_menu_key(int picture)
+{
+    if (open_first_screen())
+        return true;
     for (MenuKey &m : menu_keys) {
         bool down = key[m.key] != 0, pressed = down && !m.was_down;
         m.was_down = down;
-        if (pressed && m.open && (m.open != run_replay_shelf || shelf_allowed)) {
+        if (pressed && may_open(m, picture)) {
             m.open();
             m.was_down = key[m.key] != 0;
             return true;
@@ -44,6 +81,7 @@ bool open_screen_of_menu_key(void)
 void reset_menu_keys(void)
 {
     shelf_allowed = true;
+    first_screen = StartScreen::NONE;
     for (MenuKey &m : menu_keys)
         m.was_down = false;
 }

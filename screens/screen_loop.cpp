@@ -15,6 +15,8 @@ static bool hand_over(const Screen &screen, KeyPresses *presses, bool *dirty)
             screen.type(c);
             *dirty = true;
         }
+    if (screen.pass)
+        return screen.pass(key) == ScreenVerdict::LEAVE;
     for (int k : key_presses_read(presses, sched_now())) {
         *dirty = true;
         if (screen.press(k) == ScreenVerdict::LEAVE)

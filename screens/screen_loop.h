@@ -1,4 +1,4 @@
-// The one loop of every screen the game adds to its menu (options, replays): it
+// The one loop of every screen the game adds to its menu (options, replays, keys): it
 // reads the keys as presses and the characters typed, hands them to the screen,
 // draws the screen into a back buffer and shows it through present(). A screen is
 // a function over a small state record of its own; the loop knows none of them.
@@ -22,6 +22,9 @@ struct Screen {
     std::function<void(int c)> type;              // a character typed; may be empty
     std::function<void(BITMAP *buffer)> draw;     // the whole picture
     std::function<bool()> changed;                // drawn again each pass it says so; may be empty
+    // Reads the keys down now itself, in place of press: for a screen that binds keys
+    // (the set-up), where a held key must never repeat. May be empty.
+    std::function<ScreenVerdict(const volatile char *down)> pass;
 };
 
 // Runs a screen until it leaves, the window's close button is pressed or the process

@@ -12,7 +12,17 @@ static std::vector<std::string> arguments;
 
 void remember_arguments(int argc, char **argv)
 {
-    arguments.assign(argv, argv + argc);
+    arguments.clear();
+    for (int i = 0; i < argc; i++) {
+        std::string arg = argv[i];
+        if (arg == "--setup-keys" || arg.rfind("--screen=", 0) == 0)
+            continue;
+        if (arg == "--screen") {
+            i++;   // and its name
+            continue;
+        }
+        arguments.push_back(arg);
+    }
 }
 
 // Replaces the process with the program run with args.

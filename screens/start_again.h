@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-// Keeps the program's arguments for the calls below; main calls it first.
+// Keeps the program's arguments for the calls below, less those that open a screen
+// at start (--setup-keys, --screen NAME): a game started again opens on the menu.
+// main calls it first.
 void remember_arguments(int argc, char **argv);
 
 // Replaces the process with a fresh one of the same program and arguments (with more

@@ -19,7 +19,9 @@
 #include "game/controls_picture.h"
 #include "game/lettering.h"
 #include "game/menu.h"
-#include "game/setup_keys.h"
+#include "screens/error_window.h"
+#include "screens/menu_keys.h"
+#include "screens/setup_keys.h"
 #include "game/video.h"
 #include "input/controls.h"
 #include "input/controls_file.h"
@@ -392,6 +394,31 @@ TEST(KeyNames, TheSetUpAndTheControlsPictureShowTheSameWordForAKey)
     set_controls_in_force(default_controls());
 }
 
+TEST(SetupScreen, AFailedSaveShowsWhyUnderItsNoteUntilTheNextKey)
+{
+    const std::string why = "/home/p/.config/quebrapau/controls.cfg: cannot be written (No space left on device)";
+    SetupState s = setup_start(default_controls());
+    s.step = SETUP_CONFIRM;
+    s.note = "NAO FOI POSSIVEL SALVAR";
+    s.fault = why;
+    BITMAP *shown = create_bitmap(FRAME_W, FRAME_H), *words = create_bitmap(FRAME_W, FRAME_H);
+    draw_setup_screen(shown, s);
+    const int red = makecol(255, 90, 80), h = big_text_height(2);
+    // The reason, broken at a space, in the note's colour under it.
+    std::vector<std::string> lines = failure_lines(why, 72);
+    ASSERT_EQ(lines.size(), 2u);
+    for (size_t i = 0; i < lines.size(); i++) {
+        const int y = 604 + (int)i * (h + 4), w = big_text_width(lines[i], 2);
+        clear_bitmap(words);
+        draw_big_text(words, lines[i], 60, y, 2, red);
+        EXPECT_EQ(lit(shown, 60, y, w, h, red), lit(words, 60, y, w, h, red)) << lines[i];
+    }
+    setup_press(&s, KEY_BACKSPACE);
+    EXPECT_EQ(s.fault, "");
+    destroy_bitmap(shown);
+    destroy_bitmap(words);
+}
+
 TEST(KeyNames, EveryNameReadsBackToItsKey)
 {
     int names = 0;
@@ -597,6 +624,7 @@ protected:
     int run_with(const std::vector<int> &setup_keys)
     {
         reset_world();   // no key left down, the clock at 0
+        menu_added_keys = open_screen_of_menu_key;   // as main hands them to the menu
         std::vector<KeyEvent> keys = held(KEY_DOWN, 0, 50) + held(KEY_DOWN, 150, 50) + held(KEY_DOWN, 300, 50) +
                                      held(KEY_ENTER, 450, 150) + held(KEY_T, 700, 60);
         long at = 900;

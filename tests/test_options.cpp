@@ -178,3 +178,44 @@ TEST(OptionsSeed, ReadsASeedOfThirtyTwoBits)
     EXPECT_EQ(parse_words({"--seed"}, &missing, &message), OptionsVerdict::BAD);
     EXPECT_EQ(parse_words({"--seed", "3", "--verify", "a.replay"}, &with_replay, &message), OptionsVerdict::BAD);
 }
+
+namespace {
+
+// --screen: the screen a desktop's action opens at start, or the mistake.
+TEST(OptionsScreen, ReadsTheNamesOfTheScreensAndRefusesTheRest)
+{
+    const struct {
+        std::vector<const char *> args;
+        OptionsVerdict verdict;
+        StartScreen screen;
+    } cases[] = {
+        {{}, OptionsVerdict::PLAY, StartScreen::NONE},
+        {{"--screen", "options"}, OptionsVerdict::PLAY, StartScreen::OPTIONS},
+        {{"--screen=replays"}, OptionsVerdict::PLAY, StartScreen::REPLAYS},
+        {{"--mute", "--screen", "network"}, OptionsVerdict::PLAY, StartScreen::NETWORK},
+        {{"--screen"}, OptionsVerdict::BAD, StartScreen::NONE},
+        {{"--screen="}, OptionsVerdict::BAD, StartScreen::NONE},
+        {{"--screen", "Options"}, OptionsVerdict::BAD, StartScreen::NONE},
+        {{"--screen", "menu"}, OptionsVerdict::BAD, StartScreen::NONE},
+        {{"--screenoptions"}, OptionsVerdict::BAD, StartScreen::NONE},
+        {{"--screen", "replays", "--replay", "a.replay"}, OptionsVerdict::BAD, StartScreen::NONE},
+        {{"--host", "--screen", "network"}, OptionsVerdict::BAD, StartScreen::NONE},
+    };
+    for (const auto &c : cases) {
+        std::vector<char *> argv{const_cast<char *>("quebrapau")};
+        std::string line;
+        for (const char *a : c.args) {
+            argv.push_back(const_cast<char *>(a));
+            line += std::string(a) + " ";
+        }
+        Options options;
+        std::string message;
+        EXPECT_EQ(parse_options((int)argv.size(), argv.data(), &options, &message), c.verdict) << line;
+        if (c.verdict == OptionsVerdict::PLAY)
+            EXPECT_EQ(options.screen, c.screen) << line;
+        else
+            EXPECT_FALSE(message.empty()) << line;
+    }
+}
+
+}   // namespace

@@ -173,6 +173,32 @@ int free_udp_port(void)
     return ntohs(a.sin_port);
 }
 
+// Waits up to timeout_ms from since for run to say line on standard error (*told_ms:
+// when it did), checks that its window then shows the failure, and dismisses it with a
+// key on display on; run's exit status (also when it ended without the line),
+// nullopt when it neither told nor ended.
+std::optional<int> told_then_dismissed(GameRun &run, const std::string &line, Display *on, Window w,
+                                       Clock::time_point since, int timeout_ms, int *told_ms = nullptr)
+{
+    while (run.stderr_text().find(line) == std::string::npos && run.running() && ms_since(since) < timeout_ms)
+        sleep_ms(20);
+    if (told_ms)
+        *told_ms = ms_since(since);
+    if (run.stderr_text().find(line) == std::string::npos)
+        return run.wait_exit(0);
+    bool shown = false;
+    for (Clock::time_point t = Clock::now(); !shown && ms_since(t) < kReactMs; sleep_ms(50)) {
+        auto shot = grab_window(on, w);
+        shown = shot && near(shot->at(5, 5), Rgb{40, 8, 12}, kColourTolerance);
+    }
+    EXPECT_TRUE(shown) << "the window does not show \"" << line << "\"";
+    focus_window(on, w);
+    for (Clock::time_point t = Clock::now(); ms_since(t) < kReactMs; hold_key(on, XK_space, 100))
+        if (auto status = run.wait_exit(300))
+            return status;
+    return run.wait_exit(0);
+}
+
 // The host on this test's X server (GameSession's), the joiner on a second one.
 class NetE2E : public GameSession {
 protected:
@@ -294,12 +320,10 @@ protected:
 TEST_F(NetE2E, JoiningWhereNoGameAnswersEndsWithOneLineAndItsStatus)
 {
     auto joiner = start_joiner(port_);
-    auto status = joiner->wait_exit(15000);
+    const std::string line = "quebrapau: no game answered at 127.0.0.1:" + std::to_string(port_) + "\n";
+    auto status = told_then_dismissed(*joiner, line, joiner_x_->display(), joiner_w_, Clock::now(), 10000);
     ASSERT_TRUE(status) << transcript(*joiner);
     EXPECT_EQ(*status, kNoPeer);
-    EXPECT_NE(joiner->stderr_text().find("quebrapau: no game answered at 127.0.0.1:" + std::to_string(port_) + "\n"),
-              std::string::npos)
-        << joiner->stderr_text();
 }
 
 TEST_F(NetE2E, EscapeOnTheWaitingScreenEndsTheHostWithZero)
@@ -348,14 +372,13 @@ TEST_F(NetE2E, LateInputsShowTheWaitingBannerAndEscapeStillEndsAtOnce)
     auto status = host->wait_exit(kEscapeMs);
     ASSERT_TRUE(status) << transcript(*host);
     EXPECT_LE(ms_since(pressed), 1000);
-    auto joiner_status = joiner->wait_exit(kLostMs + kSlackMs);
-    ASSERT_TRUE(joiner_status) << transcript(*joiner);
     // The host's Escape reaches it with the host's records (it ends at that step, 0)
-    // or, should the goodbye come first, as the other player's end (its line, 4).
-    if (*joiner_status != 0) {
-        EXPECT_EQ(*joiner_status, kPeerGone) << transcript(*joiner);
-        EXPECT_NE(joiner->stderr_text().find("the other player ended the game"), std::string::npos) << transcript(*joiner);
-    }
+    // or, should the goodbye come first, as the other player's end (its line, shown
+    // in its window, 4).
+    auto joiner_status = told_then_dismissed(*joiner, "the other player ended the game", joiner_x_->display(),
+                                             joiner_w_, pressed, kLostMs + kSlackMs);
+    ASSERT_TRUE(joiner_status) << transcript(*joiner);
+    EXPECT_TRUE(*joiner_status == 0 || *joiner_status == kPeerGone) << transcript(*joiner);
 }
 
 TEST_F(NetE2E, AGameStoppedForTenSecondsGoesOnAndBothWriteTheSameTrace)
@@ -391,16 +414,15 @@ TEST_F(NetE2E, AGameStoppedForTenSecondsGoesOnAndBothWriteTheSameTrace)
 
 // Kills the joining game and expects the host to tell it and end with its status
 // once 12 s have passed with nothing heard from it.
-void expect_host_told_of_the_kill(GameRun &host, GameRun &joiner)
+void expect_host_told_of_the_kill(GameRun &host, GameRun &joiner, Display *on, Window w)
 {
     kill(joiner.pid(), SIGKILL);
     Clock::time_point killed = Clock::now();
-    auto status = host.wait_exit(kLostMs + kSlackMs);
-    int host_ms = ms_since(killed);
+    int host_ms = 0;
+    auto status = told_then_dismissed(host, "quebrapau: lost the other player: nothing heard for 12 s\n", on, w, killed,
+                                      kLostMs + kSlackMs, &host_ms);
     ASSERT_TRUE(status) << transcript(host);
-    EXPECT_EQ(*status, kPeerGone);
-    EXPECT_NE(host.stderr_text().find("quebrapau: lost the other player: nothing heard for 12 s\n"), std::string::npos)
-        << host.stderr_text();
+    EXPECT_EQ(*status, kPeerGone) << transcript(host);
     EXPECT_GE(host_ms, 12000 - kSlackMs) << "a silence shorter than 12 s ended the game";
     EXPECT_LE(host_ms, kLostMs + kSlackMs);
     ::testing::Test::RecordProperty("host_told_ms", host_ms);
@@ -410,7 +432,7 @@ TEST_F(NetE2E, AJoinerKilledMidFightIsToldOnTheHostAfterTheSilence)
 {
     std::unique_ptr<GameRun> host, joiner;
     ASSERT_TRUE(start_both(port_, &host, &joiner));
-    expect_host_told_of_the_kill(*host, *joiner);
+    expect_host_told_of_the_kill(*host, *joiner, dpy_, w_);
 }
 
 TEST_F(NetE2E, AJoinerKilledWhileTheHostChoosesIsToldInTheMenuAfterTheSilence)
@@ -418,7 +440,7 @@ TEST_F(NetE2E, AJoinerKilledWhileTheHostChoosesIsToldInTheMenuAfterTheSilence)
     auto host = start_host();
     auto joiner = start_joiner(port_);
     ASSERT_TRUE(host_menu_within(kStartupMs)) << transcript(*host) << transcript(*joiner);
-    expect_host_told_of_the_kill(*host, *joiner);
+    expect_host_told_of_the_kill(*host, *joiner, dpy_, w_);
 }
 
 TEST_F(NetE2E, ACutLinkIsToldOnBothAfterTheSilence)
@@ -428,15 +450,19 @@ TEST_F(NetE2E, ACutLinkIsToldOnBothAfterTheSilence)
     ASSERT_TRUE(start_both(wire.port(), &host, &joiner));
     wire.cut();
     Clock::time_point cut = Clock::now();
-    auto host_status = host->wait_exit(kLostMs + kSlackMs);
-    auto joiner_status = joiner->wait_exit(kSlackMs);
+    const std::string line = "lost the other player";
+    auto told = [&](GameRun &run) { return run.stderr_text().find(line) != std::string::npos; };
+    while (!(told(*host) && told(*joiner)) && ms_since(cut) < kLostMs + kSlackMs)
+        sleep_ms(20);
     int both_ms = ms_since(cut);
+    EXPECT_TRUE(told(*host)) << host->stderr_text();
+    EXPECT_TRUE(told(*joiner)) << joiner->stderr_text();
+    EXPECT_LE(both_ms, kLostMs + kSlackMs);
+    auto host_status = told_then_dismissed(*host, line, dpy_, w_, cut, 0);
+    auto joiner_status = told_then_dismissed(*joiner, line, joiner_x_->display(), joiner_w_, cut, 0);
     ASSERT_TRUE(host_status && joiner_status) << transcript(*host) << transcript(*joiner);
     EXPECT_EQ(*host_status, kPeerGone);
     EXPECT_EQ(*joiner_status, kPeerGone);
-    EXPECT_NE(host->stderr_text().find("lost the other player"), std::string::npos) << host->stderr_text();
-    EXPECT_NE(joiner->stderr_text().find("lost the other player"), std::string::npos) << joiner->stderr_text();
-    EXPECT_LE(both_ms, kLostMs + kSlackMs);
 }
 
 }   // namespace

@@ -5,8 +5,12 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -71,6 +75,18 @@ protected:
         XWindowAttributes a{};
         XGetWindowAttributes(dpy_, w_, &a);
         return {a.width, a.height};
+    }
+
+    // True once the window shows the options screen's dark violet (within 5 s).
+    bool shows_options_screen()
+    {
+        for (int tries = 0; tries < 50; ++tries) {
+            auto p = pixel(dpy_, w_, 4, 4);
+            if (p && std::abs(p->r - 24) <= 8 && std::abs(p->g - 10) <= 8 && std::abs(p->b - 32) <= 8)
+                return true;
+            usleep(100 * 1000);
+        }
+        return false;
     }
 
     fs::path home_;
@@ -158,6 +174,44 @@ TEST_F(OptionsE2E, AfterAGameTheMenuComesBackInAFreshProcessWhenTheFileSaysSo)
     ASSERT_TRUE(status.has_value()) << transcript(*run);
     EXPECT_EQ(*status, 0) << transcript(*run);
     EXPECT_EQ(run->stderr_text(), "") << transcript(*run);
+}
+
+// The desktop's action "Opções" starts the game on the options screen (--screen options);
+// a game started again after a game opens on the menu, not on that screen again.
+TEST_F(OptionsE2E, TheScreenNamedAtStartOpensOnceAndNotInTheGameStartedAgain)
+{
+    auto menu1 = picture("menu1.bmp");
+    ASSERT_TRUE(menu1);
+    std::ofstream(options_file()) << "[options]\nafter_game = menu\n";
+    auto run = launch(kData, {"--screen", "options"}, env());
+    w_ = find_window(dpy_, kTitle, kStartupMs);
+    ASSERT_TRUE(w_) << transcript(*run);
+    ASSERT_TRUE(focus_window(dpy_, w_)) << transcript(*run);
+    ASSERT_TRUE(shows_options_screen()) << "the window does not show the options screen" << transcript(*run);
+    // GRAVAR JOGOS is the fifth line: Right turns recording off, Escape keeps it in the file.
+    press_keys(dpy_, {XK_Down, XK_Down, XK_Down, XK_Down, XK_Right, XK_Escape});
+    std::string kept;
+    for (int tries = 0; tries < 50 && kept.find("record = no") == std::string::npos; ++tries) {
+        usleep(100 * 1000);
+        std::ifstream in(options_file());
+        kept.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    EXPECT_NE(kept.find("record = no"), std::string::npos) << kept << transcript(*run);
+    hold_key(dpy_, XK_Return);
+    ASSERT_TRUE(run->wait_for_output(kFirstDraw, kStartupMs)) << transcript(*run);
+    hold_key(dpy_, XK_Escape, 300);
+    w_ = 0;
+    for (int tries = 0; tries < 100 && !w_; ++tries) {
+        Window w = find_window(dpy_, kTitle, 200);
+        if (w && focus_window(dpy_, w) && shows(*grab_window(dpy_, w), *menu1, telling_points(*menu1, {})))
+            w_ = w;
+    }
+    ASSERT_TRUE(w_) << "the menu's picture is not what the game started again shows" << transcript(*run);
+    EXPECT_EQ(replays(), 0u) << "recording was turned off on the screen";
+    request_close(dpy_, w_);
+    auto status = run->wait_exit(kReactMs);
+    ASSERT_TRUE(status.has_value()) << transcript(*run);
+    EXPECT_EQ(*status, 0) << transcript(*run);
 }
 
 }   // namespace

@@ -88,8 +88,14 @@ find /usr -name '*quebrapau*' | sort >"$tmp/named-before"
 echo "== installing"
 installed=1
 dpkg_waiting -i "$deb"
-program=$(sed -n 's/^Exec=//p' /usr/share/applications/quebrapau.desktop)
+program=$(sed -n 's/^Exec=//p' /usr/share/applications/quebrapau.desktop | head -1)
 [ "$program" = /usr/games/quebrapau ] || fail "the menu entry runs '$program', not /usr/games/quebrapau"
+# Each of the entry's actions opens the game on a screen it knows.
+sed -n 's/^Exec=//p' /usr/share/applications/quebrapau.desktop | tail -n +2 >"$tmp/actions"
+[ "$(wc -l <"$tmp/actions")" -eq 3 ] || fail "the menu entry has not its three actions"
+while read -r action; do
+    $action --version >/dev/null || fail "the menu entry's action '$action' is refused"
+done <"$tmp/actions"
 (cd "$tmp" && PATH=/usr/games:$PATH quebrapau --version) | grep -qxF "quebrapau $version" ||
     fail "quebrapau --version from another directory"
 

@@ -1,9 +1,10 @@
 // The set-up screen of the players' keys: it asks each player's actions in turn in
 // the game's window, shows the keys held at that moment, refuses a key already taken,
 // offers the default and the laptop layouts, and saves only on Enter at the end.
-// Opened by the menu (T on the controls picture) and by main (--setup-keys).
-#ifndef GAME_SETUP_KEYS_H
-#define GAME_SETUP_KEYS_H
+// Opened by the menu (T on the controls picture) and by main (--setup-keys), on
+// the screens' one loop.
+#ifndef SCREENS_SETUP_KEYS_H
+#define SCREENS_SETUP_KEYS_H
 
 #include <allegro.h>
 
@@ -33,6 +34,7 @@ struct SetupState {
     Controls work;
     int step;
     std::string note;   // the word on screen about the last key pressed ("" none)
+    std::string fault;  // why the keys could not be saved, under the note ("" none)
     std::array<bool, KEY_MAX> down;   // the keys down at the last pass read
 };
 
@@ -57,8 +59,5 @@ void draw_setup_screen(BITMAP *b, const SetupState &state);
 // Runs the set-up screen until the players save (the keys are then in force and in
 // the controls file) or leave with Escape or the close button (nothing changes).
 void run_setup_keys(void);
-
-// True on the pass the set-up key goes down; the menu asks it on the controls picture.
-bool setup_key_pressed(void);
 
 #endif

@@ -1,5 +1,5 @@
 // The set-up screen of the players' keys; see setup_keys.h.
-#include "game/setup_keys.h"
+#include "screens/setup_keys.h"
 
 #include <cstdio>
 
@@ -12,9 +12,8 @@
 #include "platform/frame_size.h"
 #include "platform/present.h"
 #include "platform/timers.h"
-
-// How often the set-up reads the keys: often enough for a quick tap.
-static const int SETUP_PASS_MS = 20;
+#include "screens/error_window.h"
+#include "screens/screen_loop.h"
 
 SetupState setup_start(const Controls &in_force)
 {
@@ -74,6 +73,7 @@ static void keep_shown_key(SetupState *s)
 
 SetupVerdict setup_press(SetupState *s, int k)
 {
+    s->fault.clear();
     if (k == KEY_ESC)
         return SetupVerdict::LEAVE;
     if (k == SETUP_DEFAULT_KEY || k == SETUP_LAPTOP_KEY) {
@@ -120,6 +120,9 @@ SetupVerdict setup_pass(SetupState *s, const volatile char *now)
 
 // ---------------------------------------------------------------- the screen
 
+// The characters of a line of the save's fault.
+static const size_t SETUP_FAULT_WIDTH = 72;
+
 // Colours of the screen.
 struct SetupColours {
     int back, title, text, key, asked, note;
@@ -162,6 +165,12 @@ void draw_setup_screen(BITMAP *b, const SetupState &s)
     draw_player(b, s, 1, 560, c);
     draw_big_text(b, "APERTADAS AGORA: " + held_now(), 60, 520, 2, c.text);
     draw_big_text(b, s.note, 60, 570, 3, c.note);
+    int y = 604;
+    for (const std::string &line : failure_lines(s.fault, SETUP_FAULT_WIDTH))   // two lines at most
+        if (y < 640) {
+            draw_big_text(b, line, 60, y, 2, c.note);
+            y += big_text_height(2) + 4;
+        }
     draw_big_text(b, "F1 TECLAS PADRAO   F2 NOTEBOOK (SEM TECLADO NUMERICO)", 60, 650, 2, c.key);
     draw_big_text(b, "ENTER MANTEM A TECLA  BACKSPACE VOLTA  ESC SAI SEM SALVAR", 60, 690, 2, c.key);
 }
@@ -176,37 +185,28 @@ static bool save(SetupState *s)
     }
     fprintf(stderr, "quebrapau: %s\n", error.c_str());
     s->note = "NAO FOI POSSIVEL SALVAR";
+    s->fault = error;
     return false;
 }
 
 void run_setup_keys(void)
 {
-    BITMAP *buffer = create_bitmap(FRAME_W, FRAME_H);
     SetupState state = setup_start(controls_in_force());
     for (int k = 0; k < KEY_MAX; k++)
         state.down[k] = key[k] != 0;   // keys already down when it opens are not presses
     std::string drawn;
-    for (bool done = false; !done && !close_requested;) {
-        SetupVerdict verdict = setup_pass(&state, key);
-        done = verdict == SetupVerdict::LEAVE || (verdict == SetupVerdict::SAVE && save(&state));
+    Screen setup;
+    setup.pass = [&](const volatile char *down) {
+        SetupVerdict verdict = setup_pass(&state, down);
+        bool done = verdict == SetupVerdict::LEAVE || (verdict == SetupVerdict::SAVE && save(&state));
+        return done ? ScreenVerdict::LEAVE : ScreenVerdict::STAY;
+    };
+    setup.changed = [&] {   // drawn again only when something on it changed
         std::string now = held_now() + "|" + std::to_string(state.step) + "|" + state.note;
-        if (now != drawn) {   // drawn again only when something on it changed
-            draw_setup_screen(buffer, state);
-            present(buffer);
-            drawn = now;
-        }
-        sched_rest(SETUP_PASS_MS);
-    }
-    // Enter that saved must not also pick the menu's first entry.
-    while (key[SETUP_SAVE_KEY] && !close_requested)
-        sched_rest(SETUP_PASS_MS);
-    destroy_bitmap(buffer);
-}
-
-bool setup_key_pressed(void)
-{
-    static bool was_down = false;
-    bool down = key[SETUP_KEY] != 0, pressed = down && !was_down;
-    was_down = down;
-    return pressed;
+        bool changed = now != drawn;
+        drawn = now;
+        return changed;
+    };
+    setup.draw = [&](BITMAP *b) { draw_setup_screen(b, state); };
+    run_screen(setup);
 }
