@@ -77,6 +77,22 @@ protected:
         return {a.width, a.height};
     }
 
+    // Plays a game from the menu and leaves it by Escape; true once the process,
+    // started again, shows menu1 in its window (then w_, focused).
+    bool menu_after_a_game(GameRun &run, const Picture &menu1)
+    {
+        hold_key(dpy_, XK_Return);
+        if (!run.wait_for_output(kFirstDraw, kStartupMs))
+            return false;
+        hold_key(dpy_, XK_Escape, 300);
+        w_ = 0;
+        for (int tries = 0; tries < 100 && !w_; ++tries) {
+            Window w = find_window(dpy_, kTitle, 200);
+            if (w && focus_window(dpy_, w) && shows(*grab_window(dpy_, w), menu1, telling_points(menu1, {})))
+                w_ = w;
+        }
+        return w_ != 0;
+    }
     // True once the window shows the options screen's dark violet (within 5 s).
     bool shows_options_screen()
     {
@@ -156,17 +172,7 @@ TEST_F(OptionsE2E, AfterAGameTheMenuComesBackInAFreshProcessWhenTheFileSaysSo)
     w_ = find_window(dpy_, kTitle, kStartupMs);
     ASSERT_TRUE(w_) << transcript(*run);
     ASSERT_TRUE(focus_window(dpy_, w_)) << transcript(*run);
-    hold_key(dpy_, XK_Return);
-    ASSERT_TRUE(run->wait_for_output(kFirstDraw, kStartupMs)) << transcript(*run);
-    hold_key(dpy_, XK_Escape, 300);
-    // The same process, started again: its window shows the opening picture.
-    w_ = 0;
-    for (int tries = 0; tries < 100 && !w_; ++tries) {
-        Window w = find_window(dpy_, kTitle, 200);
-        if (w && focus_window(dpy_, w) && shows(*grab_window(dpy_, w), *menu1, telling_points(*menu1, {})))
-            w_ = w;
-    }
-    ASSERT_TRUE(w_) << "no menu after the game" << transcript(*run);
+    ASSERT_TRUE(menu_after_a_game(*run, *menu1)) << "no menu after the game" << transcript(*run);
     EXPECT_TRUE(run->running()) << transcript(*run);
     EXPECT_EQ(replays(), 1u) << "the game before was recorded";
     request_close(dpy_, w_);
@@ -197,16 +203,8 @@ TEST_F(OptionsE2E, TheScreenNamedAtStartOpensOnceAndNotInTheGameStartedAgain)
         kept.assign(std::istreambuf_iterator<char>(in), {});
     }
     EXPECT_NE(kept.find("record = no"), std::string::npos) << kept << transcript(*run);
-    hold_key(dpy_, XK_Return);
-    ASSERT_TRUE(run->wait_for_output(kFirstDraw, kStartupMs)) << transcript(*run);
-    hold_key(dpy_, XK_Escape, 300);
-    w_ = 0;
-    for (int tries = 0; tries < 100 && !w_; ++tries) {
-        Window w = find_window(dpy_, kTitle, 200);
-        if (w && focus_window(dpy_, w) && shows(*grab_window(dpy_, w), *menu1, telling_points(*menu1, {})))
-            w_ = w;
-    }
-    ASSERT_TRUE(w_) << "the menu's picture is not what the game started again shows" << transcript(*run);
+    ASSERT_TRUE(menu_after_a_game(*run, *menu1)) << "the game started again does not show the menu's picture"
+                                                << transcript(*run);
     EXPECT_EQ(replays(), 0u) << "recording was turned off on the screen";
     request_close(dpy_, w_);
     auto status = run->wait_exit(kReactMs);
