@@ -3,23 +3,26 @@
 
 #include <allegro.h>
 
+#include "screens/network_screen.h"
 #include "screens/options_screen.h"
 #include "screens/replay_shelf.h"
 
-// A key of the menu and the screen it opens (none yet: the key does nothing).
+// A key of the menu, the screen it opens, and whether it opens only in a game of
+// one machine (watching a replay or joining another game would leave the other one).
 struct MenuKey {
     int key;
     void (*open)(void);
+    bool one_machine_only;
     bool was_down;
 };
 
 static MenuKey menu_keys[] = {
-    {KEY_O, run_options_screen, false},
-    {KEY_R, run_replay_shelf, false},
-    {KEY_N, nullptr, false},   // the network screen
+    {KEY_O, run_options_screen, false, false},
+    {KEY_R, run_replay_shelf, true, false},
+    {KEY_N, run_network_screen, true, false},
 };
 
-// Whether R opens the shelf.
+// Whether R and N open their screens.
 static bool shelf_allowed = true;
 
 void allow_replay_shelf(bool allowed)
@@ -32,7 +35,7 @@ bool open_screen_of_menu_key(void)
     for (MenuKey &m : menu_keys) {
         bool down = key[m.key] != 0, pressed = down && !m.was_down;
         m.was_down = down;
-        if (pressed && m.open && (m.open != run_replay_shelf || shelf_allowed)) {
+        if (pressed && m.open && (!m.one_machine_only || shelf_allowed)) {
             m.open();
             m.was_down = key[m.key] != 0;
             return true;

@@ -22,9 +22,10 @@ struct Screen {
     std::function<void(int c)> type;              // a character typed; may be empty
     std::function<void(BITMAP *buffer)> draw;     // the whole picture
     std::function<bool()> changed;                // drawn again each pass it says so; may be empty
+    std::function<bool()> done;                   // leaves by itself once it says so; may be empty
 };
 
-// Runs a screen until it leaves, the window's close button is pressed or the process
+// Runs a screen until it leaves (by a press, or done), the window's close button is pressed or the process
 // is asked to end; returns once Enter and Escape are released, so the key that left
 // does nothing more where the player comes back to. Called by the menu's extra keys.
 void run_screen(const Screen &screen);
