@@ -1,6 +1,6 @@
 // How a game finds the games hosting on its own network: one datagram pair.
 //
-// A finding game broadcasts an ASK (ASK_BYTES: "QBPF", the game's name, zeros) to a
+// A finding game broadcasts an ASK (ASK_BYTES: "QBPF", the format, the game's name, zeros) to a
 // host's port; a host answers from that same port (its enet intercept takes the ask
 // before enet does) with an ANSWER: "QBPA", the format, the game's name, its version,
 // its machine name and whether it still has room. The ask is larger than the answer
