@@ -1,6 +1,7 @@
 // The network screen; see network_screen.h.
 #include "screens/network_screen.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 

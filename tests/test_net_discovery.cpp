@@ -6,10 +6,14 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include <arpa/inet.h>
+
+#include "net/addresses.h"
 #include "net/discovery.h"
 #include "net/finder.h"
 #include "support/net_links.h"
@@ -202,6 +206,18 @@ TEST(Discovery, AFinderListsAHostUntilItGoesAndSaysWhenItHasNoRoom)
     EXPECT_TRUE(poll_until({host.get(), joiner.get()}, [&] { finder->poll(); return !finder->games()[0].answer.room; }, 2500));
     host.reset();
     EXPECT_TRUE(poll_until({joiner.get()}, [&] { finder->poll(); return finder->games().empty(); }, FORGET_FOUND_MS + 2000));
+}
+
+TEST(Discovery, TheAddressesShownAreThisMachinesIPv4OnesButLoopback)
+{
+    std::vector<std::string> addresses = machine_addresses();
+    for (const std::string &a : addresses) {
+        in_addr parsed;
+        EXPECT_EQ(inet_pton(AF_INET, a.c_str(), &parsed), 1) << a;
+        EXPECT_NE(a.rfind("127.", 0), 0u) << a;
+        EXPECT_EQ(std::count(addresses.begin(), addresses.end(), a), 1) << a << " twice";
+    }
+    EXPECT_FALSE(machine_name().empty());
 }
 
 }   // namespace
