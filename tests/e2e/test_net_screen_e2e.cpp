@@ -2,9 +2,10 @@
 // inside network namespaces the test makes itself (root only), so that a finding
 // game's broadcast never leaves on this machine's own network: a host made from the
 // menu (N, H) and a joiner typing 127.0.0.1 in a namespace with only loopback, where
-// the list says there is no network; and a home network of namespaces on a bridge,
-// where the joiner lists the host within 2 s, never a host on another subnet behind a
-// router, and Enter on the row starts the game on both. Both games write one trace.
+// the list says there is no network and a refusal is said on the screen; and a home
+// network of namespaces on a bridge, where the joiner lists the host within 2 s, never
+// a host on another subnet behind a router, and Enter on the row starts the game on
+// both. Both games write one trace.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -23,8 +24,9 @@ namespace {
 
 // The screen's colours, as network_screen.cpp paints them.
 const Rgb kBack{12, 22, 40}, kChosen{120, 230, 255}, kNote{255, 120, 100};
-// The rows of the list, top to bottom: where the first and second game are written.
-const int kRow0 = 175, kRow1 = 215, kRowHigh = 16;
+// The rows of the list, top to bottom: where the first and second game are written;
+// and the line of a refusal.
+const int kRow0 = 175, kRow1 = 215, kNoteRow = 620, kRowHigh = 16;
 
 // Pixels of the shot near colour c in the rows y0 .. y0 + kRowHigh.
 int colour_in_row(const Picture &shot, const Rgb &c, int y0)
@@ -205,7 +207,23 @@ TEST_F(NetScreenE2E, AHostAndAJoinerFromTheMenuPlayOneGameThroughATypedAddress)
     EXPECT_TRUE(seen_within(there, joiner_w, [](const Picture &shot) { return colour_in_row(shot, kNote, kRow0) > 100; },
                             kReactMs))
         << "the list did not say that there is no network";
+    // First a port where nobody answers: the refusal is said and the screen stays;
+    // Backspace takes the port away and Enter joins the host.
     press_keys(there, {XK_1, XK_2, XK_7, XK_period, XK_0, XK_period, XK_0, XK_period, XK_1}, 80, 60);
+    key_down(there, XK_Shift_L);   // the colon, as a player types it
+    hold_key(there, XK_semicolon, 80);
+    key_up(there, XK_Shift_L);
+    press_keys(there, {XK_9}, 80, 60);
+    hold_key(there, XK_Return, 150);
+    EXPECT_TRUE(seen_within(there, joiner_w,
+                            [](const Picture &shot) {
+                                return colour_in_row(shot, kNote, kNoteRow) > 100 && shows_network_screen(shot);
+                            },
+                            10000))
+        << "no refusal on the screen" << transcript(*joiner);
+    EXPECT_NE(joiner->stderr_text().find("quebrapau: no game answered at 127.0.0.1:9\n"), std::string::npos)
+        << joiner->stderr_text();
+    press_keys(there, {XK_BackSpace, XK_BackSpace}, 80, 60);
     hold_key(there, XK_Return, 150);
     play_and_compare(*host, *joiner, joiner_w);
 }
