@@ -308,7 +308,7 @@ static void start_joining(NetworkRun *r)
     r->link = NetLink::join(host, port, r->state.version, &error);
     if (!r->link) {
         tell(error);
-        r->state.note = "ENDERECO DESCONHECIDO: " + host;
+        r->state.note = error.rfind("cannot find the host", 0) == 0 ? "ENDERECO DESCONHECIDO: " + host : error;
         return;
     }
     r->state.joining = host + ":" + std::to_string(port);
