@@ -5,7 +5,8 @@
 // the list says there is no network and a refusal is said on the screen; and a home
 // network of namespaces on a bridge, where the joiner lists the host within 2 s, never
 // a host on another subnet behind a router, and Enter on the row starts the game on
-// both. Both games write one trace.
+// both. Both games write one trace. And --host's waiting screen shows the machine's
+// addresses.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -272,6 +273,32 @@ TEST_F(NetScreenE2E, TheListShowsAHostOfTheNetworkWithinTwoSecondsAndNotOneOnAno
     EXPECT_TRUE(far->running()) << transcript(*far);
     hold_key(there, XK_Return, 150);
     play_and_compare(*host, *joiner, joiner_w);
+}
+
+TEST_F(NetScreenE2E, TheCommandLinesHostShowsTheAddressesOfItsMachine)
+{
+    // The waiting screen's address lines (centred 125 pixels under the middle, one a
+    // line) show on a machine with an address, and not on one with only loopback.
+    const Rgb kAddress{200, 200, 120};
+    auto address_lines = [&](const Picture &shot) { return colour_in_row(shot, kAddress, 768 / 2 + 125 - 12) > 100; };
+    std::string lone = make_namespace("lo"), wired = make_namespace("w");
+    ASSERT_TRUE(ip("-n " + wired + " link add v0 type veth peer name v1") &&
+                ip("-n " + wired + " addr add 10.55.0.7/24 dev v0") && ip("-n " + wired + " link set v0 up"));
+    auto waiting = [](const Picture &shot) {   // the waiting screen's background, all round
+        return near(shot.at(10, 10), {16, 16, 40}, kColourTolerance) &&
+               near(shot.at(shot.width - 10, shot.height - 10), {16, 16, 40}, kColourTolerance);
+    };
+    for (const std::string &ns : {lone, wired}) {
+        auto host = game_in(ns, *x_, host_home_, {"--host"}, &w_);
+        ASSERT_TRUE(seen_within(dpy_, w_, waiting, kReactMs)) << transcript(*host);
+        sleep_ms(200);   // a few paintings of the screen
+        auto shot = grab_window(dpy_, w_);
+        ASSERT_TRUE(shot);
+        EXPECT_EQ(address_lines(*shot), ns == wired) << ns << transcript(*host);
+        hold_key(dpy_, XK_Escape, 150);
+        auto status = host->wait_exit(kReactMs);
+        EXPECT_EQ(status.value_or(-1), 0) << transcript(*host);
+    }
 }
 
 }   // namespace
