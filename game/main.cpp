@@ -29,6 +29,7 @@
 #include "platform/window_watch.h"
 #include "screens/error_window.h"
 #include "screens/menu_keys.h"
+#include "screens/network_screen.h"
 #include "screens/options_file.h"
 #include "screens/options_screen.h"
 #include "screens/replay_shelf.h"
@@ -144,7 +145,7 @@ static int choose_game(NetPlay *net, NetRole role, unsigned *seed, int *status)
         return CHOICE_TWO_PLAYERS;
     }
     if (!net)
-        return run_menu();
+        return run_menu(network_game_reached);   // a game reached on the network screen leaves it
     // The host's player chooses while the other game waits: its end is told at once.
     auto other_left = [&] {
         int end = net_end_status(net);
@@ -233,6 +234,10 @@ int main(int argc, char **argv)
     unsigned seed = options.seed_given ? options.seed : new_seed();
     status = 0;
     int choice = choose_game(net.get(), options.net, &seed, &status);
+    if (choice == CHOICE_LEAVE && !net && (net = take_network_game(&options.net))) {
+        allow_replay_shelf(false);   // from here on as if --host or --join had reached it
+        choice = choose_game(net.get(), options.net, &seed, &status);
+    }
     if (choice == CHOICE_LEAVE) {
         net.reset();   // says goodbye to the other game
         leave_with(status);

@@ -17,11 +17,18 @@ static void big_text(BITMAP *picture, const char *text, int y, int colour)
                         y - big_text_height(TEXT_SCALE) / 2, TEXT_SCALE, colour);
 }
 
-void show_waiting_screen(BITMAP *picture, const char *line)
+// Addresses shown at most: the rest would run off the picture.
+static const size_t ADDRESSES_SHOWN = 5;
+
+void show_waiting_screen(BITMAP *picture, const char *line, const std::vector<std::string> &addresses)
 {
     clear_to_color(picture, makecol(16, 16, 40));
     big_text(picture, WAITING_TEXT, FRAME_H / 2 - 40, makecol(255, 255, 255));
     big_text(picture, line, FRAME_H / 2 + 10, makecol(200, 200, 120));
+    if (!addresses.empty())
+        big_text(picture, "o outro jogador digita:", FRAME_H / 2 + 80, makecol(200, 200, 200));
+    for (size_t i = 0; i < addresses.size() && i < ADDRESSES_SHOWN; i++)
+        big_text(picture, addresses[i].c_str(), FRAME_H / 2 + 125 + (int)i * 36, makecol(200, 200, 120));
     big_text(picture, "Esc: sair", FRAME_H - 60, makecol(150, 150, 150));
     present(picture);
 }

@@ -5,13 +5,17 @@
 
 #include <allegro.h>
 
+#include <string>
+#include <vector>
+
 // The banner's words, as the player reads them.
 extern const char *const WAITING_TEXT;
 
 // Paints the waiting screen into picture (FRAME_W x FRAME_H) and presents it: the
-// banner, what this game waits for (line) and how to leave. Called by main's wait
-// for the other game.
-void show_waiting_screen(BITMAP *picture, const char *line);
+// banner, what this game waits for (line), the addresses a friend can type (a host's,
+// "10.0.0.2:24642"; none on the joiner) and how to leave. Called by main's wait for
+// the other game.
+void show_waiting_screen(BITMAP *picture, const char *line, const std::vector<std::string> &addresses = {});
 
 // Paints the banner across the middle of a finished frame. Called by render_frame
 // while a step waits for the other player's inputs.

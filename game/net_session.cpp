@@ -13,6 +13,7 @@
 #include "game/version.h"
 #include "game/video.h"
 #include "input/keyboard.h"
+#include "net/addresses.h"
 #include "platform/frame_size.h"
 #include "platform/present.h"
 #include "platform/timers.h"
@@ -112,9 +113,13 @@ std::unique_ptr<NetPlay> reach_other_game(const Options &options, int *status)
     std::string line = options.net == NetRole::HOST
                            ? "na porta " + std::to_string(link->port())
                            : "conectando a " + options.join_host + ":" + std::to_string(options.port);
+    std::vector<std::string> addresses;
+    if (options.net == NetRole::HOST)
+        for (const std::string &a : machine_addresses())
+            addresses.push_back(a + ":" + std::to_string(link->port()));
     LinkState state = LinkState::WAITING;
     while (state == LinkState::WAITING && !player_leaves()) {
-        show_waiting_screen(picture, line.c_str());
+        show_waiting_screen(picture, line.c_str(), addresses);
         state = link->poll(POLL_MS);
         tell_notices(link.get());
     }

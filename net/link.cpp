@@ -3,6 +3,8 @@
 
 #include <enet/enet.h>
 
+#include "net/addresses.h"
+
 // Channels: greetings and control messages in order, inputs as they come.
 static const int CONTROL_CHANNEL = 0;
 static const int INPUT_CHANNEL = 1;
@@ -89,6 +91,7 @@ NetLink::NetLink(ENetHost *host, bool hosting, const std::string &version, const
     if (hosting) {
         half_open_since_.assign(host->peerCount, 0);
         host->intercept = screen_for_link;
+        machine_ = machine_name();
     }
 }
 
@@ -180,12 +183,33 @@ void NetLink::knock(void)
 
 bool NetLink::screen_datagram(void)
 {
+    if (is_ask(host_->receivedData, host_->receivedDataLength)) {
+        answer_ask();
+        return true;
+    }
     const ENetAddress &from = host_->receivedAddress;
     DoorVerdict verdict = door_.judge(from.host, from.port, host_->receivedData, host_->receivedDataLength,
                                       enet_time_get());
     if (verdict == DoorVerdict::ENET && opens_connection(host_->receivedData, host_->receivedDataLength))
         forget_half_open(true);
     return verdict != DoorVerdict::ENET;
+}
+
+// Host: answers the ask just received, unless its address asked too often: the
+// version, the machine's name and whether a player can still join.
+void NetLink::answer_ask(void)
+{
+    const ENetAddress &from = host_->receivedAddress;
+    if (!answer_limit_.allow(from.host, enet_time_get())) {
+        asks_ignored_++;
+        return;
+    }
+    std::vector<uint8_t> bytes = answer_bytes({version_, machine_, state_ == LinkState::WAITING});
+    ENetBuffer buffer;
+    buffer.data = bytes.data();
+    buffer.dataLength = bytes.size();
+    enet_socket_send(host_->socket, &from, &buffer, 1);
+    asks_answered_++;
 }
 
 // Host: forgets, without a word, every connection half-open for over HALF_OPEN_MS

@@ -7,6 +7,9 @@
 // game that is full, a greeting that is not this game's) and both sides say why in
 // one line. A joining game that has no answer within JOIN_MS says so.
 //
+// Finding games: a host answers their ask (net/discovery) from its own port, a few
+// times a second an address at most; a joiner answers none.
+//
 // Strangers: the host keeps PEER_SLOTS peer slots, so a few strangers at once cannot
 // fill it; a connection attempt that did not knock gets no answer; one still
 // half-open after HALF_OPEN_MS is forgotten without a word (enet has sent its answer
@@ -31,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "net/discovery.h"
 #include "net/door.h"
 #include "net/message.h"
 
@@ -95,8 +99,12 @@ public:
     // The silence after which the other game is lost (LINK_SILENCE_MS unless a test
     // shortens it to try the threshold in less time).
     void set_silence_limit(int ms) { silence_limit_ms_ = ms; }
-    // Takes a raw datagram the host received before enet does; true when taken.
+    // Takes a raw datagram the host received before enet does (a knock, an attempt
+    // that did not knock, a finding game's ask); true when taken.
     bool screen_datagram(void);
+    // Finding games' asks answered, and left unanswered for asking too often.
+    long asks_answered(void) const { return asks_answered_; }
+    long asks_ignored(void) const { return asks_ignored_; }
 
 private:
     NetLink(_ENetHost *host, bool hosting, const std::string &version, const std::string &where);
@@ -112,6 +120,7 @@ private:
     void forget_half_open(bool make_room);
     void refuse_slow_greeters(void);
     void drop_pending(_ENetPeer *peer);
+    void answer_ask(void);
 
     _ENetHost *host_;
     _ENetPeer *peer_ = nullptr;   // the other game (on the joiner: the host, greeted or not)
@@ -122,6 +131,9 @@ private:
     std::vector<Pending> pending_;            // host: connected peers not greeted yet
     std::vector<uint32_t> half_open_since_;   // host: by slot, when a half-open connection was seen (0: none)
     Door door_;
+    AnswerLimit answer_limit_;
+    std::string machine_;   // host: its machine's name, for the answers
+    long asks_answered_ = 0, asks_ignored_ = 0;
     int silence_limit_ms_ = LINK_SILENCE_MS;
     uint32_t joined_at_ = 0;   // joiner: when it began (enet's clock)
     uint32_t knocked_at_ = 0;  // joiner: its last knock

@@ -3,6 +3,7 @@
 
 #include <allegro.h>
 
+#include "screens/network_screen.h"
 #include "screens/options_screen.h"
 #include "screens/replay_shelf.h"
 #include "screens/setup_keys.h"
@@ -10,23 +11,25 @@
 // The controls picture, the one T works on.
 static const int CONTROLS_PICTURE = 6;
 
-// A key of the menu and the screen it opens (none yet: the key does nothing).
+// A key of the menu, the screen it opens, and whether it opens only in a game of
+// one machine (watching a replay or joining another game would leave the other one).
 struct MenuKey {
     int key;
     int picture;          // the one picture it works on; 0: any
     StartScreen named;    // the name --screen gives it
     void (*open)(void);
+    bool one_machine_only;
     bool was_down;
 };
 
 static MenuKey menu_keys[] = {
-    {KEY_O, 0, StartScreen::OPTIONS, run_options_screen, false},
-    {KEY_R, 0, StartScreen::REPLAYS, run_replay_shelf, false},
-    {KEY_N, 0, StartScreen::NETWORK, nullptr, false},   // the network screen
-    {SETUP_KEY, CONTROLS_PICTURE, StartScreen::NONE, run_setup_keys, false},
+    {KEY_O, 0, StartScreen::OPTIONS, run_options_screen, false, false},
+    {KEY_R, 0, StartScreen::REPLAYS, run_replay_shelf, true, false},
+    {KEY_N, 0, StartScreen::NETWORK, run_network_screen, true, false},
+    {SETUP_KEY, CONTROLS_PICTURE, StartScreen::NONE, run_setup_keys, false, false},
 };
 
-// Whether R opens the shelf.
+// Whether R and N open their screens.
 static bool shelf_allowed = true;
 
 void allow_replay_shelf(bool allowed)
@@ -37,7 +40,7 @@ void allow_replay_shelf(bool allowed)
 // True when m's screen may open now.
 static bool may_open(const MenuKey &m, int picture)
 {
-    return m.open && (m.picture == 0 || m.picture == picture) && (m.open != run_replay_shelf || shelf_allowed);
+    return m.open && (m.picture == 0 || m.picture == picture) && (!m.one_machine_only || shelf_allowed);
 }
 
 // The screen the next pass opens, named by the command line.

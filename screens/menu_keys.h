@@ -16,8 +16,9 @@ bool open_screen_of_menu_key(int picture);
 // before the menu.
 void open_on_first_pass(StartScreen screen);
 
-// Whether R opens the replay shelf: not in a game of two machines, where watching a
-// replay would leave the other game. main says so before the menu.
+// Whether R opens the replay shelf and N the network screen: not in a game of two
+// machines, where watching a replay or reaching another game would leave the other
+// game. main says so before the menu.
 void allow_replay_shelf(bool allowed);
 
 // Forgets which keys were down: the next call takes a key held now as a press. For tests.

@@ -32,7 +32,7 @@ void run_screen(const Screen &screen)
     key_presses_start(&presses, sched_now());
     clear_keybuf();   // what was typed before the screen opened is not its text
     bool dirty = true;
-    while (!close_requested && !hand_over(screen, &presses, &dirty)) {
+    while (!close_requested && !hand_over(screen, &presses, &dirty) && !(screen.done && screen.done())) {
         if (dirty || (screen.changed && screen.changed())) {
             screen.draw(buffer);
             present(buffer);

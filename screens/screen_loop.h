@@ -25,9 +25,10 @@ struct Screen {
     // Reads the keys down now itself, in place of press: for a screen that binds keys
     // (the set-up), where a held key must never repeat. May be empty.
     std::function<ScreenVerdict(const volatile char *down)> pass;
+    std::function<bool()> done;                   // leaves by itself once it says so; may be empty
 };
 
-// Runs a screen until it leaves, the window's close button is pressed or the process
+// Runs a screen until it leaves (by a press, or done), the window's close button is pressed or the process
 // is asked to end; returns once Enter and Escape are released, so the key that left
 // does nothing more where the player comes back to. Called by the menu's extra keys.
 void run_screen(const Screen &screen);

@@ -13,6 +13,7 @@
 #include "screens/error_window.h"
 #include "screens/key_presses.h"
 #include "screens/menu_keys.h"
+#include "screens/network_screen.h"
 #include "screens/replay_shelf.h"
 #include "screens/shelf_rows.h"
 #include "screens/viewer_overlay.h"
@@ -600,6 +601,21 @@ TEST_P(ShelfKeyTest, ROpensTheShelfUnlessAGameOfTwoMachinesWaits)
     EXPECT_EQ(run_menu(), CHOICE_TWO_PLAYERS);
     EXPECT_EQ(!menu_seen_at_500, GetParam().shelf_seen);
     EXPECT_TRUE(shows_picture(screen, "menu1.bmp"));
+}
+
+TEST_P(ShelfKeyTest, NOpensTheNetworkScreenUnlessAGameOfTwoMachinesWaits)
+{
+    menu_added_keys = open_screen_of_menu_key;
+    allow_replay_shelf(GetParam().allowed);
+    // N on the opening picture; Escape at 600 leaves the network screen, which has
+    // neither hosted nor looked for a game; Enter then picks the opening picture's entry.
+    play_keys(held(KEY_N, 0, 50) + held(KEY_ESC, 600, 60) + held(KEY_ENTER, 900, 200));
+    menu_seen_at_500 = true;
+    sched_install_int(look_at_500, 500);
+    EXPECT_EQ(run_menu(network_game_reached), CHOICE_TWO_PLAYERS);
+    EXPECT_EQ(!menu_seen_at_500, GetParam().shelf_seen);
+    EXPECT_TRUE(shows_picture(screen, "menu1.bmp"));
+    EXPECT_FALSE(network_game_reached());
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, ShelfKeyTest,

@@ -7,6 +7,7 @@
 #   controls  the controls files of controls_seeds/, with a dictionary of their words
 #   options   the options files of options_seeds/
 #   net_message  a network message of each kind, made by make_net_seeds
+#   discovery    an ask and answers of finding games, made by make_discovery_seeds
 # Usage: run_fuzz.sh FUZZ_BUILD_DIR TARGET [DATA_DIR | SEED_DIR]
 # ./test runs every target; FUZZ_SECONDS=600 ./test -L fuzz runs longer.
 set -euo pipefail
@@ -28,6 +29,7 @@ replay)
     max_len=1048576   # past the reader's 64 KiB pieces, and long lines of zeros
     ;;
 net_message) "$build/make_net_seeds" "$work/seeds" ;;
+discovery) "$build/make_discovery_seeds" "$work/seeds" ;;
 options) cp "$here"/options_seeds/* "$work/seeds"/ ;;
 controls)
     cp "$here"/controls_seeds/* "$work/seeds"/

@@ -141,7 +141,7 @@ BITMAP *screen() { return create_bitmap(W, H); }
 
 // The line at the foot of the menu pictures that tells the keys of the screens the
 // menu opens besides its entries.
-const char *const MENU_KEYS_LINE = "O: OPCOES   R: REPLAYS";
+const char *const MENU_KEYS_LINE = "N: REDE   O: OPCOES   R: REPLAYS";
 
 // That line, centred at y.
 void menu_keys_line(BITMAP *b, int y)
@@ -247,7 +247,7 @@ BITMAP *paint_controls()
     big_text(b, "PAUSA", 250, 670, plain_style(3, act_a, act_b));
     big_text(b, "ESC", 560, 670, plain_style(3, key_a, key_b));
     big_text(b, "SAI DO JOGO", 680, 670, plain_style(3, act_a, act_b));
-    big_text_centre(b, "CIMA/BAIXO: MENU   T: TECLAS   O: OPCOES   R: REPLAYS", W / 2, 716,
+    big_text_centre(b, "CIMA/BAIXO: MENU  T: TECLAS  N: REDE  O: OPCOES  R: REPLAYS", W / 2, 716,
                     plain_style(2, key_a, key_b));
     return b;
 }
