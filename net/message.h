@@ -4,12 +4,15 @@
 //   HELLO    type, magic (4), version (16, NUL-padded printable text)
 //   REFUSE   type, reason (1), the refuser's version (16)
 //   START    type, seed (4)
-//   INPUTS   type, ack (4), first step (4), count (1, up to MAX_RECORDS),
-//            count records (2 each),
-//            has checksum (1), stage tick (4), checksum (4)
+//   INPUTS   type, ack (4), first step (4), runs (1), each run (2): its steps
+//            less one (the top 5 bits) and their record (the low 11), a run's
+//            record unlike the one before unless that run has MAX_RUN steps, up
+//            to MAX_RECORDS steps in all;
+//            has checksum (1), and only when it has: stage tick (4), checksum (4)
 //   QUIT     type
 // A record is one player's held actions and the game's own keys at one input step
-// (RECORD_BITS bits). read_message accepts a datagram only when its size and every
+// (RECORD_BITS bits). A player's keys stay as they are for many steps, so a batch
+// costs a few bytes a change, not two a step. read_message accepts a datagram only when its size and every
 // field are in range; anything else is garbage for the caller to drop and count.
 // Written and read by net/link (and by the lockstep tests); fuzzed by tests/fuzz.
 #ifndef NET_MESSAGE_H
@@ -28,6 +31,8 @@ const int VERSION_BYTES = 16;
 const int MAX_RECORDS = 64;
 // The bits of a record that may be set.
 const int RECORD_BITS = 11;
+// Most steps one run of equal records holds on the wire (the 5 bits above a record).
+const int MAX_RUN = 1 << (16 - RECORD_BITS);
 // Steps and stage ticks stay below this (far beyond any game: 2^31 steps of 10 ms).
 const uint32_t MAX_STEP = 0x7fffffffu;
 

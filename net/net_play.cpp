@@ -3,10 +3,11 @@
 
 #include <chrono>
 
-// The thread looks at the network this often, and sends this game's batch at least
-// this often, so that a lost batch is soon sent again.
+// The thread looks at the network this often, and sends this game's batch this
+// often: what changed since the last, and a heartbeat when nothing did, which
+// carries the steps on and repeats what a lost batch carried.
 static const std::chrono::milliseconds LOOK_EVERY(2);
-static const std::chrono::milliseconds SEND_EVERY(10);
+static const std::chrono::milliseconds SEND_EVERY(SEND_EVERY_MS);
 // After a desync, how long the checksum where the games parted keeps going out
 // before the goodbye, so that the other game sees the same tick.
 static const std::chrono::milliseconds DESYNC_TOLD(100);
@@ -40,17 +41,29 @@ void NetPlay::run(void)
         link_->poll(0);
         take_messages();
         auto now = std::chrono::steady_clock::now();
-        bool due = pushed_ || now - last_send >= SEND_EVERY;
+        bool due = now - last_send >= SEND_EVERY;
         if (due && end_ != NetEnd::GONE && lockstep_.local_steps() > (uint32_t)INPUT_DELAY_STEPS) {
             Message batch;
             batch.type = MessageType::INPUTS;
             batch.inputs = lockstep_.outgoing();
+            drop_told_checksum(&batch.inputs);
             link_->send(batch);
             last_send = now;
         }
-        pushed_ = false;
-        wake_.wait_for(lock, LOOK_EVERY, [this] { return stop_ || pushed_; });
+        wake_.wait_for(lock, LOOK_EVERY, [this] { return stop_; });
     }
+}
+
+// Leaves out of batch a checksum already sent once: a checksum goes once a stage
+// tick, not once a batch (a lost one leaves that tick uncompared, and the next
+// tick's is compared). After a desync, the tick where the games parted goes every time.
+void NetPlay::drop_told_checksum(InputBatch *batch)
+{
+    if (!batch->has_checksum || lockstep_.desync_tick() >= 0)
+        return;
+    if (told_tick_ >= 0 && batch->tick == (uint32_t)told_tick_)
+        batch->has_checksum = false;
+    told_tick_ = batch->tick;
 }
 
 // Takes what the link brought in, and sees whether the game of two ends.
@@ -94,9 +107,7 @@ void NetPlay::push_local(uint16_t record)
     {
         std::lock_guard<std::mutex> lock(mutex_);
         lockstep_.push_local(record);
-        pushed_ = true;
     }
-    wake_.notify_all();
 }
 
 bool NetPlay::step(uint32_t step, uint16_t *local, uint16_t *remote)

@@ -1,6 +1,7 @@
 // A game of two machines from the greeting to its end. A thread of its own keeps
 // the link serviced every few milliseconds (through the menu, the game and a
-// pause), sends this game's records as they are sampled and at least every 10 ms,
+// pause), sends this game's records every SEND_EVERY_MS (a batch holds the changes
+// the other game has not acknowledged, a few bytes each),
 // takes the other's into the lockstep, and watches for the end: the other game
 // gone (told once this game has run every step it has both records of, so that
 // both games end on the same step when they can), or the two games' checksums parting.
@@ -24,6 +25,10 @@
 enum class NetEnd { NONE,       // both games play on
                     GONE,       // the other game ended or was lost
                     DESYNC };   // the two games' states differ
+
+// How often a game sends its batch: the other game learns of a step's record at
+// most this long after it is sampled, plus the link's own delay.
+const int SEND_EVERY_MS = 60;
 
 class NetPlay {
 public:
@@ -57,16 +62,17 @@ public:
 private:
     void run(void);
     void take_messages(void);
+    void drop_told_checksum(InputBatch *batch);
 
     std::unique_ptr<NetLink> link_;
     Lockstep lockstep_;
     std::mutex mutex_;
     std::condition_variable wake_;
     bool stop_ = false;
-    bool pushed_ = false;   // a record waits to be sent
     bool start_came_ = false;
     bool held_ = true;           // the game waits for a step's records (or none was asked yet)
     uint32_t seed_ = 0;
+    long told_tick_ = -1;        // the stage tick of the last checksum sent
     long refused_batches_ = 0;
     NetEnd end_ = NetEnd::NONE;
     std::string end_line_;

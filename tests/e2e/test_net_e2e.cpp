@@ -613,11 +613,20 @@ bool NetFightE2E::fight_on_seed(std::unique_ptr<GameRun> *host, std::unique_ptr<
 
     long sent[2] = {wire_->bytes_from_client(), wire_->bytes_from_target()};
     long host_cpu = cpu_ms((*host)->pid());
+    const size_t frames_before = track_of((*host)->stdout_text(), kWolverine).size();
     int fought_ms = fight(**host, **joiner, there);
     RecordProperty("fought_ms", fought_ms);
-    // What each game sends during play, UDP payload only (IP and UDP add 28 bytes a datagram).
-    RecordProperty("host_bytes_per_s", (int)((wire_->bytes_from_target() - sent[1]) * 1000 / fought_ms));
-    RecordProperty("joiner_bytes_per_s", (int)((wire_->bytes_from_client() - sent[0]) * 1000 / fought_ms));
+    // The game's speed: a frame is drawn each stage tick (100 ms of the game's time).
+    const size_t frames = track_of((*host)->stdout_text(), kWolverine).size() - frames_before;
+    RecordProperty("speed_permille", (int)(frames * 100 * 1000 / fought_ms));
+    // What each game sends during play, UDP payload only (IP and UDP add 28 bytes a
+    // datagram): the changes of a player's keys and a heartbeat, under 0.6 kB/s.
+    const long host_bytes_per_s = (wire_->bytes_from_target() - sent[1]) * 1000 / fought_ms;
+    const long joiner_bytes_per_s = (wire_->bytes_from_client() - sent[0]) * 1000 / fought_ms;
+    RecordProperty("host_bytes_per_s", (int)host_bytes_per_s);
+    RecordProperty("joiner_bytes_per_s", (int)joiner_bytes_per_s);
+    EXPECT_LT(host_bytes_per_s, 600);
+    EXPECT_LT(joiner_bytes_per_s, 600);
     RecordProperty("host_cpu_permille", (int)((cpu_ms((*host)->pid()) - host_cpu) * 1000 / fought_ms));
     const std::string out = (*host)->stdout_text();
     const bool playing = (*host)->running() && (*joiner)->running();
