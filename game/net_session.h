@@ -32,6 +32,8 @@ public:
     void asked(long t) override;
     void held(long t, bool escape) override;
     void ran(long t) override;
+    // Real ms the steps stood waiting for the other machine so far.
+    long waited_ms(void) const { return waited_ms_; }
 
 private:
     NetPlay *net_;
@@ -39,6 +41,7 @@ private:
     long summed_ = -1;       // the last step whose state was summed
     long held_since_ = -1;   // when the step began to wait, -1: not held
     bool banner_shown_ = false;
+    long waited_ms_ = 0;
 };
 
 // Hosts or joins as the options say and waits, showing the waiting screen, until
@@ -61,6 +64,14 @@ int net_end_status(NetPlay *net);
 // returns the exit status: 0, EXIT_PEER_GONE or EXIT_DESYNC (its line told). Called
 // by main in place of wait_for_quit.
 int wait_for_net_quit(Estagio *stage, NetPlay *net);
+
+// Says on standard error the input delay the two games agreed and the round trip
+// measured: "input delay 160 ms (round trip 100 ms)". Called by main as the game starts.
+void tell_input_delay(NetPlay *net);
+
+// Says on standard error how long the game stood waiting for the other machine in
+// all: "the game waited 0.4 s in all for the other machine". Called by main at the end.
+void tell_net_waits(const NetStepScreen &screen);
 
 // Says on standard error how many damaged datagrams, and records from beyond the
 // game's steps, were dropped, if any. Called by main at the end.

@@ -81,9 +81,9 @@ bool NetSource::ready(long t)
     InputFrame live = live_input_frame();
     live.escape = escape_asked_;
     uint16_t now = local_record(live);
-    if (sampled_ > step + INPUT_DELAY_STEPS)
+    if (sampled_ > step + delay_)
         seen_waiting_ |= now & KEPT_BITS;   // the step waits: a press now is kept for the next record
-    for (; sampled_ <= step + INPUT_DELAY_STEPS; sampled_++)
+    for (; sampled_ <= step + delay_; sampled_++)
         net_->push_local(with_kept_presses(now));
     if (watcher_)
         watcher_->asked(t);

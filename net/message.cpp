@@ -55,6 +55,7 @@ std::vector<uint8_t> write_message(const Message &message)
         break;
     case MessageType::START:
         put(out, message.seed, 4);
+        out.push_back(message.delay_steps);
         break;
     case MessageType::INPUTS:
         put_inputs(out, message.inputs);
@@ -152,8 +153,10 @@ bool read_message(const uint8_t *data, size_t size, Message *message)
         m.reason = (RefuseReason)value;
         break;
     case MessageType::START:
-        if (!r.take(4, &m.seed))
+        if (!r.take(4, &m.seed) || !r.take(1, &value) || value < (uint32_t)MIN_DELAY_STEPS ||
+            value > (uint32_t)MAX_DELAY_STEPS)
             return false;
+        m.delay_steps = (uint8_t)value;
         break;
     case MessageType::INPUTS:
         if (!read_inputs(r, &m.inputs))
@@ -186,11 +189,12 @@ Message refuse_message(RefuseReason reason, const std::string &version)
     return m;
 }
 
-Message start_message(uint32_t seed)
+Message start_message(uint32_t seed, int delay_steps)
 {
     Message m;
     m.type = MessageType::START;
     m.seed = seed;
+    m.delay_steps = (uint8_t)delay_steps;
     return m;
 }
 

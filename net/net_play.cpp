@@ -3,6 +3,8 @@
 
 #include <chrono>
 
+#include "net/input_delay.h"
+
 // The thread looks at the network this often, and sends this game's batch this
 // often: what changed since the last, and a heartbeat when nothing did, which
 // carries the steps on and repeats what a lost batch carried.
@@ -42,7 +44,7 @@ void NetPlay::run(void)
         take_messages();
         auto now = std::chrono::steady_clock::now();
         bool due = now - last_send >= SEND_EVERY;
-        if (due && end_ != NetEnd::GONE && lockstep_.local_steps() > (uint32_t)INPUT_DELAY_STEPS) {
+        if (due && end_ != NetEnd::GONE && lockstep_.local_steps() > lockstep_.delay()) {
             Message batch;
             batch.type = MessageType::INPUTS;
             batch.inputs = lockstep_.outgoing();
@@ -71,11 +73,13 @@ void NetPlay::take_messages(void)
 {
     Message message;
     while (link_->next(&message)) {
-        if (message.type == MessageType::START && !link_->hosting()) {
+        if (message.type == MessageType::START && !link_->hosting() && !start_came_) {
             start_came_ = true;
             seed_ = message.seed;
+            lockstep_ = Lockstep(message.delay_steps);
         } else if (message.type != MessageType::INPUTS || !lockstep_.receive(message.inputs)) {
-            refused_batches_++;
+            // the host's first batches may overtake its start, with its delay: they come again
+            refused_batches_ += message.type == MessageType::INPUTS && !link_->hosting() && !start_came_ ? 0 : 1;
         }
     }
     if (end_ != NetEnd::NONE)
@@ -92,7 +96,20 @@ void NetPlay::take_messages(void)
 void NetPlay::send_start(uint32_t seed)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    link_->send(start_message(seed));
+    lockstep_ = Lockstep(input_delay_steps(link_->round_trip_ms()));
+    link_->send(start_message(seed, (int)lockstep_.delay()));
+}
+
+int NetPlay::delay_steps(void)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return (int)lockstep_.delay();
+}
+
+uint32_t NetPlay::round_trip_ms(void)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return link_->round_trip_ms();
 }
 
 bool NetPlay::started(uint32_t *seed)

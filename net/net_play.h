@@ -38,12 +38,17 @@ public:
     // after a desync, 100 ms later.
     ~NetPlay();
 
-    // Host: starts both games with seed.
+    // Host: starts both games with seed and the input delay the round trip measured
+    // so far asks for (net/input_delay).
     void send_start(uint32_t seed);
-    // Joiner: true, with the host's seed, once its START came.
+    // Joiner: true, with the host's seed, once its START came (with the delay).
     bool started(uint32_t *seed);
+    // The input delay in steps: the agreed one once started (INPUT_DELAY_STEPS before).
+    int delay_steps(void);
+    // The link's round trip as measured now, in ms.
+    uint32_t round_trip_ms(void);
 
-    // This game's record sampled at a step, for the step INPUT_DELAY_STEPS later.
+    // This game's record sampled at a step, for the step delay_steps() later.
     void push_local(uint16_t record);
     // True, with this game's record and the other's, when step may run.
     bool step(uint32_t step, uint16_t *local, uint16_t *remote);

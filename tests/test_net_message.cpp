@@ -44,7 +44,9 @@ TEST(NetMessage, EveryKindReadsBackAsWritten)
     EXPECT_EQ(refuse.type, MessageType::REFUSE);
     EXPECT_EQ(refuse.reason, RefuseReason::FULL);
     EXPECT_EQ(refuse.version, "2.1.0");
-    EXPECT_EQ(round_trip(start_message(0xfedcba98)).seed, 0xfedcba98u);
+    Message start = round_trip(start_message(0xfedcba98, 37));
+    EXPECT_EQ(start.seed, 0xfedcba98u);
+    EXPECT_EQ(start.delay_steps, 37);
     EXPECT_EQ(round_trip(quit_message()).type, MessageType::QUIT);
     InputBatch in = round_trip(inputs_message()).inputs;
     EXPECT_EQ(in.ack, 70000u);
@@ -105,6 +107,20 @@ std::vector<uint8_t> hello_bytes(void) { return write_message(hello_message("1.0
 // (a run's top five bits in its second byte), flag 16.
 const size_t COUNT_AT = 9, RUNS_AT = 10, FLAG_AT = 16;
 
+// A batch of MAX_RECORDS records in full runs, and a run of one more record.
+std::vector<uint8_t> full_batch_and_one_more(void)
+{
+    Message m;
+    m.type = MessageType::INPUTS;
+    m.inputs.count = MAX_RECORDS;
+    for (int i = 0; i < MAX_RECORDS; i++)
+        m.inputs.records[i] = (uint16_t)(i / MAX_RUN % 2);
+    std::vector<uint8_t> b = write_message(m);
+    b[COUNT_AT]++;
+    b.insert(b.end() - 1, {0, 0});
+    return b;
+}
+
 class NetMessageGarbage : public ::testing::TestWithParam<Damage> {};
 
 TEST_P(NetMessageGarbage, IsTurnedAway)
@@ -123,6 +139,9 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"KindZero", [] { return std::vector<uint8_t>{0, 0, 0, 0, 0}; }},
         Damage{"QuitWithATail", [] { return std::vector<uint8_t>{5, 0}; }},
         Damage{"StartCut", [] { return std::vector<uint8_t>{3, 1, 2, 3}; }},
+        Damage{"StartWithoutDelay", [] { return std::vector<uint8_t>{3, 1, 2, 3, 4}; }},
+        Damage{"StartDelayUnderOneUpdate", [] { return std::vector<uint8_t>{3, 1, 2, 3, 4, MIN_DELAY_STEPS - 1}; }},
+        Damage{"StartDelayOverMost", [] { return std::vector<uint8_t>{3, 1, 2, 3, 4, MAX_DELAY_STEPS + 1}; }},
         Damage{"HelloOfAnotherGame", [] { auto b = hello_bytes(); b[1] ^= 0xff; return b; }},
         Damage{"HelloVersionNotText", [] { auto b = hello_bytes(); b[6] = 7; return b; }},
         Damage{"HelloVersionTextAfterNul", [] { auto b = hello_bytes(); b[18] = 'x'; return b; }},
@@ -130,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"InputsCut", [] { auto b = inputs_bytes(); b.pop_back(); return b; }},
         Damage{"InputsLonger", [] { auto b = inputs_bytes(); b.push_back(0); return b; }},
         Damage{"InputsCountMoreThanSent", [] { auto b = inputs_bytes(); b[COUNT_AT] = 4; return b; }},
-        Damage{"InputsRunsOverMaxRecords", [] { auto b = inputs_bytes(); b[RUNS_AT + 1] = b[RUNS_AT + 3] = 0xf8; return b; }},
+        Damage{"InputsRunsOverMaxRecords", full_batch_and_one_more},
         Damage{"InputsRunLikeTheOneBefore", [] { auto b = inputs_bytes(); b[RUNS_AT + 2] = b[RUNS_AT + 3] = 0; return b; }},
         Damage{"InputsRunLikeAShortOneBefore", [] { auto b = inputs_bytes(); b[RUNS_AT + 1] = 0xf0, b[RUNS_AT + 2] = b[RUNS_AT + 3] = 0; return b; }},
         Damage{"InputsFirstPastTheEnd", [] { auto b = inputs_bytes(); b[8] = 0x7f, b[7] = b[6] = b[5] = 0xff; return b; }},
