@@ -9,7 +9,6 @@
 // often: what changed since the last, and a heartbeat when nothing did, which
 // carries the steps on and repeats what a lost batch carried.
 static const std::chrono::milliseconds LOOK_EVERY(2);
-static const std::chrono::milliseconds SEND_EVERY(SEND_EVERY_MS);
 // After a desync, how long the checksum where the games parted keeps going out
 // before the goodbye, so that the other game sees the same tick.
 static const std::chrono::milliseconds DESYNC_TOLD(100);
@@ -37,13 +36,13 @@ NetPlay::~NetPlay()
 
 void NetPlay::run(void)
 {
-    auto last_send = std::chrono::steady_clock::now() - SEND_EVERY;
+    auto last_send = std::chrono::steady_clock::now();
     std::unique_lock<std::mutex> lock(mutex_);
     while (!stop_) {
         link_->poll(0);
         take_messages();
         auto now = std::chrono::steady_clock::now();
-        bool due = now - last_send >= SEND_EVERY;
+        bool due = now - last_send >= std::chrono::milliseconds(send_every_ms((int)lockstep_.delay()));
         if (due && end_ != NetEnd::GONE && lockstep_.local_steps() > lockstep_.delay()) {
             Message batch;
             batch.type = MessageType::INPUTS;

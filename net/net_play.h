@@ -1,7 +1,8 @@
 // A game of two machines from the greeting to its end. A thread of its own keeps
 // the link serviced every few milliseconds (through the menu, the game and a
-// pause), sends this game's records every SEND_EVERY_MS (a batch holds the changes
-// the other game has not acknowledged, a few bytes each),
+// pause), sends this game's records every SEND_EVERY_MS, or less often on a long link
+// (net/input_delay; a batch holds the changes the other game has not acknowledged,
+// a few bytes each),
 // takes the other's into the lockstep, and watches for the end: the other game
 // gone (told once this game has run every step it has both records of, so that
 // both games end on the same step when they can), or the two games' checksums parting.
@@ -25,10 +26,6 @@
 enum class NetEnd { NONE,       // both games play on
                     GONE,       // the other game ended or was lost
                     DESYNC };   // the two games' states differ
-
-// How often a game sends its batch: the other game learns of a step's record at
-// most this long after it is sampled, plus the link's own delay.
-const int SEND_EVERY_MS = 60;
 
 class NetPlay {
 public:

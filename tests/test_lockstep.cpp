@@ -11,7 +11,6 @@
 #include "net/input_delay.h"
 #include "net/lockstep.h"
 #include "net/message.h"
-#include "net/net_play.h"
 
 namespace {
 
@@ -156,18 +155,20 @@ TEST_P(LockstepLinkTest, BothGamesRunTheSameStepsWithTheSameRecords)
 }
 
 // Two games as they play in real time, in virtual milliseconds: each sends its batch
-// every SEND_EVERY_MS, both start when the host's start reaches the joiner (the host
+// every send_every_ms(delay), both start when the host's start reaches the joiner (the host
 // waits as long), and a step that waits is not caught up afterwards (the game's pace
 // owes nothing): every 10 ms a game is held is 10 ms of the game lost.
 struct PacedMatch {
     Peer host, joiner;
     Wire to_joiner, to_host;
     int joiner_starts;
+    int send_every;
     int now = 0;
     long held_ms[2] = {0, 0};   // host, joiner: time each game stood waiting
 
     PacedMatch(LinkFaults faults, int delay_steps)
-        : host(true, 1, delay_steps), joiner(false, 2, delay_steps), joiner_starts(faults.delay_ms)
+        : host(true, 1, delay_steps), joiner(false, 2, delay_steps), joiner_starts(faults.delay_ms),
+          send_every(send_every_ms(delay_steps))
     {
         to_joiner.faults = to_host.faults = faults;
     }
@@ -182,9 +183,9 @@ struct PacedMatch {
                 pace(host, now - joiner_starts, &held_ms[0]);
                 pace(joiner, now - joiner_starts, &held_ms[1]);
             }
-            if (now >= joiner_starts && (now - joiner_starts) % SEND_EVERY_MS == 0)
+            if (now >= joiner_starts && (now - joiner_starts) % send_every == 0)
                 to_joiner.send(now, host.outgoing());
-            if (now >= joiner_starts && (now - joiner_starts) % SEND_EVERY_MS == 0)
+            if (now >= joiner_starts && (now - joiner_starts) % send_every == 0)
                 to_host.send(now, joiner.outgoing());
         }
     }
@@ -238,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LongLink{"Each50pm20msLoss5", {50, 20, 0.05, 0}, 17},
                       LongLink{"Each150ms", {150, 0, 0, 0}, 32},
                       LongLink{"Each150pm40msLoss5", {150, 40, 0.05, 0}, 32},
-                      LongLink{"Each300ms", {300, 0, 0, 0}, 54}),
+                      LongLink{"Each300ms", {300, 0, 0, 0}, 56}),
     [](const ::testing::TestParamInfo<LongLink> &info) { return std::string(info.param.name); });
 
 // Whatever the round trip measured, the delay chosen is one a start can say, and a

@@ -347,18 +347,15 @@ TEST_F(NetE2E, LateInputsShowTheWaitingBannerAndEscapeStillEndsAtOnce)
     focus_window(dpy_, w_);
     Clock::time_point pressed = Clock::now();
     hold_key(dpy_, XK_Escape, 150);
-    wire.resume();   // the host's goodbye gets through
     auto status = host->wait_exit(kEscapeMs);
     ASSERT_TRUE(status) << transcript(*host);
     EXPECT_LE(ms_since(pressed), 1000);
+    // Nothing of the host's end crosses the cut link: the joiner tells the silence.
     auto joiner_status = joiner->wait_exit(kLostMs + kSlackMs);
     ASSERT_TRUE(joiner_status) << transcript(*joiner);
-    // The host's Escape reaches it with the host's records (it ends at that step, 0)
-    // or, should the goodbye come first, as the other player's end (its line, 4).
-    if (*joiner_status != 0) {
-        EXPECT_EQ(*joiner_status, kPeerGone) << transcript(*joiner);
-        EXPECT_NE(joiner->stderr_text().find("the other player ended the game"), std::string::npos) << transcript(*joiner);
-    }
+    EXPECT_EQ(*joiner_status, kPeerGone) << transcript(*joiner);
+    EXPECT_NE(joiner->stderr_text().find("lost the other player: nothing heard for 12 s"), std::string::npos)
+        << transcript(*joiner);
 }
 
 TEST_F(NetE2E, AGameStoppedForTenSecondsGoesOnAndBothWriteTheSameTrace)
@@ -550,13 +547,16 @@ int NetFightE2E::fight(GameRun &host, GameRun &joiner, Display *there)
 
 bool NetFightE2E::end_game(GameRun &host, GameRun &joiner, Display *there)
 {
+    // Escape travels with the keys: both end once the input delay, which grows with
+    // the link (under twice its one-way time beyond a short link's), has passed.
+    const int escape_ms = 1000 + 2 * GetParam().faults.delay_ms;
     switch (GetParam().ending) {
     case Ending::EscapeOnHost:
         focus_window(dpy_, w_);
-        EXPECT_LE(escape_ends_both(dpy_, host, joiner), 1000) << "Escape took long to end both";
+        EXPECT_LE(escape_ends_both(dpy_, host, joiner), escape_ms) << "Escape took long to end both";
         return true;
     case Ending::EscapeOnJoiner:
-        EXPECT_LE(escape_ends_both(there, host, joiner), 1000) << "Escape took long to end both";
+        EXPECT_LE(escape_ends_both(there, host, joiner), escape_ms) << "Escape took long to end both";
         return true;
     case Ending::Victory:
         break;
