@@ -423,11 +423,6 @@ uint32_t NetLink::round_trip_ms(void) const
     return state_ == LinkState::READY && peer_ ? peer_->roundTripTime : 0;
 }
 
-uint32_t NetLink::round_trip_variance_ms(void) const
-{
-    return state_ == LinkState::READY && peer_ ? peer_->roundTripTimeVariance : 0;
-}
-
 uint16_t NetLink::port(void) const
 {
     return host_->address.port;

@@ -84,10 +84,9 @@ public:
     // Says QUIT and waits up to timeout_ms for the other game to take it.
     void close(int timeout_ms);
 
-    // enet's estimate of the round trip to the other game and of its variation, in
-    // ms (from the greeting's answers on, then the pings'); 0 before the greeting.
+    // enet's estimate of the round trip to the other game, in ms (from the
+    // greeting's answers on, then the pings'); 0 before the greeting.
     uint32_t round_trip_ms(void) const;
-    uint32_t round_trip_variance_ms(void) const;
     // True on the host.
     bool hosting(void) const { return hosting_; }
     // The port this game listens on (a host given port 0 gets a free one).
