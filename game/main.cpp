@@ -157,6 +157,10 @@ static int choose_game(NetPlay *net, NetRole role, unsigned *seed, int *status)
     if (choice == CHOICE_LEAVE)
         return choice;
     net->send_start(*seed);
+    // The start takes half a round trip to reach the other game: beginning as it
+    // arrives there, both games run their steps together and no step of the first
+    // ones waits for the other's records.
+    sched_rest((int)(net->round_trip_ms() / 2));
     return CHOICE_TWO_PLAYERS;
 }
 
@@ -245,11 +249,14 @@ int main(int argc, char **argv)
     decode_all_pictures();
     options_screen_into(&options);
     int players = choice == CHOICE_ONE_PLAYER ? 1 : 2;
+    if (net)
+        tell_input_delay(net.get());
     NetStepScreen step_screen(net.get());
     NetSource other_machine(net.get(), options.net == NetRole::HOST, &step_screen);
     InputSource *source = net ? (InputSource *)&other_machine : &live;
     status = play(choice, {source, seed, players, options.record, nullptr}, false, net.get());
     if (net) {
+        tell_net_waits(step_screen);
         tell_net_garbage(net.get());
         net.reset();   // says goodbye to a game still there
     }

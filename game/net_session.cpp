@@ -73,6 +73,8 @@ void NetStepScreen::held(long, bool escape)
 
 void NetStepScreen::ran(long)
 {
+    if (held_since_ >= 0)
+        waited_ms_ += clock_ms_() - held_since_;
     held_since_ = -1;
     banner_shown_ = false;
 }
@@ -176,6 +178,18 @@ int wait_for_net_quit(Estagio *stage, NetPlay *net)
         flush_session();
     }
     return 0;
+}
+
+void tell_input_delay(NetPlay *net)
+{
+    fprintf(stderr, "quebrapau: input delay %d ms (round trip %u ms)\n", net->delay_steps() * 10,
+            (unsigned)net->round_trip_ms());
+}
+
+void tell_net_waits(const NetStepScreen &screen)
+{
+    fprintf(stderr, "quebrapau: the game waited %ld.%ld s in all for the other machine\n", screen.waited_ms() / 1000,
+            screen.waited_ms() % 1000 / 100);
 }
 
 void tell_net_garbage(NetPlay *net)

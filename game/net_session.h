@@ -33,6 +33,8 @@ public:
     void asked(long t) override;
     void held(long t, bool escape) override;
     void ran(long t) override;
+    // Real ms the steps stood waiting for the other machine so far.
+    long waited_ms(void) const { return waited_ms_; }
 
 private:
     NetPlay *net_;
@@ -40,6 +42,7 @@ private:
     long summed_ = -1;       // the last step whose state was summed
     long held_since_ = -1;   // when the step began to wait, -1: not held
     bool banner_shown_ = false;
+    long waited_ms_ = 0;
 };
 
 // Hosts or joins as the options say and waits, showing the waiting screen, until
@@ -67,6 +70,14 @@ int wait_for_net_quit(Estagio *stage, NetPlay *net);
 // lost or left, the two parted), as told on standard error; "" while none. main
 // shows it in the window too.
 const std::string &net_failure(void);
+
+// Says on standard error the input delay the two games agreed and the round trip
+// measured: "input delay 160 ms (round trip 100 ms)". Called by main as the game starts.
+void tell_input_delay(NetPlay *net);
+
+// Says on standard error how long the game stood waiting for the other machine in
+// all: "the game waited 0.4 s in all for the other machine". Called by main at the end.
+void tell_net_waits(const NetStepScreen &screen);
 
 // Says on standard error how many damaged datagrams, and records from beyond the
 // game's steps, were dropped, if any. Called by main at the end.

@@ -51,17 +51,40 @@ InputFrame joined_frame(uint16_t host, uint16_t joiner)
     return f;
 }
 
+// A press seen while a step waits is kept in this many records from the wait's end:
+// every reader of the keys that looks once a character update (100 ms) sees it
+// exactly once, on both machines.
+static const int PRESS_KEPT_STEPS = 10;
+// The keys a wait keeps: the actions, Caps Lock and a pad's Start. (Pause is a latch
+// the game reads as it stands; Escape is kept for good.)
+static const uint16_t KEPT_BITS = ((1u << PAUSE) - 1) | 1u << CAPS | 1u << START;
+
+uint16_t NetSource::with_kept_presses(uint16_t live)
+{
+    for (int bit = 0; bit < RECORD_BITS; bit++)
+        if (seen_waiting_ >> bit & 1)
+            kept_[bit] = PRESS_KEPT_STEPS;
+    seen_waiting_ = 0;
+    uint16_t record = live;
+    for (int bit = 0; bit < RECORD_BITS; bit++)
+        if (kept_[bit] > 0) {
+            record |= (uint16_t)(1u << bit);
+            kept_[bit]--;
+        }
+    return record;
+}
+
 bool NetSource::ready(long t)
 {
     uint32_t step = (uint32_t)(t / STEP_MS);
     escape_asked_ = escape_asked_ || escape_down();   // a tap during a wait is not lost
-    if (sampled_ <= step + INPUT_DELAY_STEPS) {
-        InputFrame live = live_input_frame();
-        live.escape = escape_asked_;
-        uint16_t record = local_record(live);
-        for (; sampled_ <= step + INPUT_DELAY_STEPS; sampled_++)
-            net_->push_local(record);
-    }
+    InputFrame live = live_input_frame();
+    live.escape = escape_asked_;
+    uint16_t now = local_record(live);
+    if (sampled_ > step + delay_)
+        seen_waiting_ |= now & KEPT_BITS;   // the step waits: a press now is kept for the next record
+    for (; sampled_ <= step + delay_; sampled_++)
+        net_->push_local(with_kept_presses(now));
     if (watcher_)
         watcher_->asked(t);
     bool both = net_->step(step, &local_, &remote_);

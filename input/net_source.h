@@ -1,8 +1,10 @@
 // The other machine as a source of the players' input: a game of two machines reads
 // each step's frame here. At each step this machine's part (player one's keys and
 // first pad, Pause, Caps Lock, Escape, that pad's Start) is sampled and sent ahead for
-// the step INPUT_DELAY_STEPS later; a step is held until the other machine's part of
-// it is in. The host plays player one, the machine that joined player two. What the
+// the step the agreed input delay later; a step is held until the other machine's part of
+// it is in. Keys are looked at while a step waits too: a press seen then is kept in
+// the next records for a character update, so that it counts once, as it would on
+// one machine, and never is lost to the wait. The host plays player one, the machine that joined player two. What the
 // game does around the steps (the state's checksum, the waiting banner, Escape during a
 // wait) is the watcher's: game/net_session gives one.
 #ifndef INPUT_NET_SOURCE_H
@@ -35,8 +37,10 @@ public:
 
 class NetSource : public InputSource {
 public:
+    // net's delay is the one agreed at the start (or none: a source never asked).
     NetSource(NetPlay *net, bool host, NetStepWatcher *watcher = nullptr)
-        : net_(net), host_(host), watcher_(watcher) {}
+        : net_(net), host_(host), watcher_(watcher), delay_(net ? (uint32_t)net->delay_steps() : INPUT_DELAY_STEPS),
+          sampled_(delay_) {}
     // Samples this machine's part for the steps ahead of t and says whether both parts
     // of step t are in, telling the watcher.
     bool ready(long t) override;
@@ -44,12 +48,18 @@ public:
     InputFrame frame(long t) override;
 
 private:
+    // The record to send for live keys, with the presses a wait kept.
+    uint16_t with_kept_presses(uint16_t live);
+
     NetPlay *net_;
     bool host_;
     NetStepWatcher *watcher_;
-    uint32_t sampled_ = INPUT_DELAY_STEPS;   // steps with this machine's record
+    uint32_t delay_;     // steps between sampling a record and using it
+    uint32_t sampled_;   // steps with this machine's record
     bool escape_asked_ = false;   // Escape was pressed: every record from then on says so
     uint16_t local_ = 0, remote_ = 0;   // the records of the step ready said yes to
+    uint16_t seen_waiting_ = 0;         // keys seen held while a step waited, since the last record
+    uint8_t kept_[RECORD_BITS] = {};    // records each key a wait saw is still kept in
 };
 
 #endif

@@ -12,7 +12,7 @@ static const int INPUT_CHANNEL = 1;
 static const uint32_t KNOCK_EVERY_MS = 200;
 // A peer is pinged this often while nothing else goes to it, so a peer silent for
 // LINK_SILENCE_MS is gone.
-static const uint32_t PING_MS = 250;
+static const uint32_t PING_MS = 1000;
 // The largest datagram a message needs, with room to spare, and what one peer may
 // keep waiting in enet's queues: whatever a peer sends, the memory it costs is bounded.
 static const size_t MOST_PACKET_BYTES = 512;
@@ -440,6 +440,11 @@ void NetLink::close(int timeout_ms)
             return;
     }
     enet_peer_reset(leaving);
+}
+
+uint32_t NetLink::round_trip_ms(void) const
+{
+    return state_ == LinkState::READY && peer_ ? peer_->roundTripTime : 0;
 }
 
 uint16_t NetLink::port(void) const

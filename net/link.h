@@ -19,7 +19,7 @@
 //
 // A paused peer is not a lost one: the other game is lost only after
 // LINK_SILENCE_MS in which nothing came from it (no message, no answer to the pings
-// sent every 250 ms), or at once when its link is closed. Control messages (START,
+// sent every second), or at once when its link is closed. Control messages (START,
 // QUIT) travel on a reliable channel, INPUTS on an unreliable one; whatever does
 // not read as a message is dropped and counted.
 //
@@ -44,7 +44,7 @@ struct _ENetPeer;
 // The port a host listens on when none is given.
 const uint16_t DEFAULT_PORT = 24642;
 // A peer heard nothing from for this many milliseconds is lost (it is pinged every
-// 250 ms): a machine suspended for 10 s (a laptop's lid shut) finds its game again,
+// second): a machine suspended for 10 s (a laptop's lid shut) finds its game again,
 // with room for what was on its way when it stopped.
 const int LINK_SILENCE_MS = 12000;
 // A joining game with no answer from the host within this long gives up.
@@ -88,6 +88,9 @@ public:
     // Says QUIT and waits up to timeout_ms for the other game to take it.
     void close(int timeout_ms);
 
+    // enet's estimate of the round trip to the other game, in ms (from the
+    // greeting's answers on, then the pings'); 0 before the greeting.
+    uint32_t round_trip_ms(void) const;
     // True on the host.
     bool hosting(void) const { return hosting_; }
     // The port this game listens on (a host given port 0 gets a free one).

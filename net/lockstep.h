@@ -1,9 +1,9 @@
 // Lockstep: two games run the same input steps with both players' records.
 //
 // Each game samples its own player's record once a step and sends it ahead of
-// the step that uses it, INPUT_DELAY_STEPS later; a step runs only when the other
-// game's record for it is in. The first INPUT_DELAY_STEPS steps use empty records
-// on both sides. Records go out in INPUTS batches over an unreliable channel: a
+// the step that uses it, the input delay later (INPUT_DELAY_STEPS on a short link,
+// more on a long one, the same in both games); a step runs only when the other
+// game's record for it is in. The first delay steps use empty records on both sides. Records go out in INPUTS batches over an unreliable channel: a
 // batch repeats every record the other side has not acknowledged, so a lost,
 // late, doubled or reordered datagram costs nothing but the wait for the next.
 // With the records goes each game's newest checksum of its state (one a stage
@@ -28,8 +28,9 @@
 
 #include "net/message.h"
 
-// The delay between sampling a record and using it: one character update.
-const int INPUT_DELAY_STEPS = 10;
+// The delay between sampling a record and using it on a short link: one character
+// update. A longer link has a longer one, agreed at the start (net/input_delay).
+const int INPUT_DELAY_STEPS = MIN_DELAY_STEPS;
 
 class Lockstep {
 public:
@@ -61,6 +62,8 @@ public:
     // The first stage tick whose two checksums differ, or -1.
     long desync_tick(void) const { return desync_tick_; }
 
+    // The steps between sampling a record and using it.
+    uint32_t delay(void) const { return delay_; }
     // Steps this game has a record for, and steps of the other's records in.
     uint32_t local_steps(void) const { return local_count_; }
     uint32_t remote_steps(void) const { return remote_count_; }

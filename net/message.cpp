@@ -17,6 +17,29 @@ static void put_version(std::vector<uint8_t> &out, const std::string &version)
         out.push_back(i < (int)version.size() ? (uint8_t)version[i] : 0);
 }
 
+// Appends the body of an INPUTS message: the records as runs of equal ones (a run
+// of more than MAX_RUN steps as several), the checksum only when the batch has one.
+static void put_inputs(std::vector<uint8_t> &out, const InputBatch &b)
+{
+    put(out, b.ack, 4);
+    put(out, b.first, 4);
+    size_t runs_at = out.size();
+    out.push_back(0);
+    for (int i = 0; i < b.count;) {
+        int length = 1;
+        while (length < MAX_RUN && i + length < b.count && b.records[i + length] == b.records[i])
+            length++;
+        put(out, (uint32_t)(length - 1) << RECORD_BITS | b.records[i], 2);
+        out[runs_at]++;
+        i += length;
+    }
+    out.push_back(b.has_checksum ? 1 : 0);
+    if (b.has_checksum) {
+        put(out, b.tick, 4);
+        put(out, b.checksum, 4);
+    }
+}
+
 std::vector<uint8_t> write_message(const Message &message)
 {
     std::vector<uint8_t> out;
@@ -32,19 +55,11 @@ std::vector<uint8_t> write_message(const Message &message)
         break;
     case MessageType::START:
         put(out, message.seed, 4);
+        out.push_back(message.delay_steps);
         break;
-    case MessageType::INPUTS: {
-        const InputBatch &b = message.inputs;
-        put(out, b.ack, 4);
-        put(out, b.first, 4);
-        out.push_back(b.count);
-        for (int i = 0; i < b.count; i++)
-            put(out, b.records[i], 2);
-        out.push_back(b.has_checksum ? 1 : 0);
-        put(out, b.has_checksum ? b.tick : 0, 4);
-        put(out, b.has_checksum ? b.checksum : 0, 4);
+    case MessageType::INPUTS:
+        put_inputs(out, message.inputs);
         break;
-    }
     case MessageType::QUIT:
         break;
     }
@@ -89,24 +104,34 @@ struct Reader {
     bool finished() const { return at == size; }
 };
 
-// Reads the body of an INPUTS message: steps in range, records of RECORD_BITS bits.
+// Reads the body of an INPUTS message: steps in range, records of RECORD_BITS bits
+// in runs as the writer makes them (a run's record unlike the one before, unless
+// that run is MAX_RUN steps long), MAX_RECORDS steps in all at most.
 static bool read_inputs(Reader &r, InputBatch *b)
 {
-    uint32_t count = 0, flag = 0, record = 0;
-    if (!r.take(4, &b->ack) || !r.take(4, &b->first) || !r.take(1, &count))
+    uint32_t runs = 0, flag = 0, run = 0, count = 0, last_length = 0;
+    if (!r.take(4, &b->ack) || !r.take(4, &b->first) || !r.take(1, &runs))
         return false;
-    if (b->ack > MAX_STEP || count > (uint32_t)MAX_RECORDS || b->first > MAX_STEP - count)
-        return false;
-    b->count = (uint8_t)count;
-    for (uint32_t i = 0; i < count; i++) {
-        if (!r.take(2, &record) || record >> RECORD_BITS)
+    for (uint32_t i = 0; i < runs; i++) {
+        if (!r.take(2, &run))
             return false;
-        b->records[i] = (uint16_t)record;
+        uint16_t record = (uint16_t)(run & ((1u << RECORD_BITS) - 1));
+        uint32_t length = (run >> RECORD_BITS) + 1;
+        if (count + length > (uint32_t)MAX_RECORDS)
+            return false;
+        if (count > 0 && b->records[count - 1] == record && last_length != (uint32_t)MAX_RUN)
+            return false;
+        for (uint32_t k = 0; k < length; k++)
+            b->records[count++] = record;
+        last_length = length;
     }
-    if (!r.take(1, &flag) || flag > 1 || !r.take(4, &b->tick) || !r.take(4, &b->checksum))
+    b->count = (uint8_t)count;
+    if (b->ack > MAX_STEP || b->first > MAX_STEP - count || !r.take(1, &flag) || flag > 1)
         return false;
     b->has_checksum = flag == 1;
-    return b->tick <= MAX_STEP && (b->has_checksum || (b->tick == 0 && b->checksum == 0));
+    if (b->has_checksum && (!r.take(4, &b->tick) || !r.take(4, &b->checksum)))
+        return false;
+    return b->tick <= MAX_STEP;
 }
 
 bool read_message(const uint8_t *data, size_t size, Message *message)
@@ -128,8 +153,10 @@ bool read_message(const uint8_t *data, size_t size, Message *message)
         m.reason = (RefuseReason)value;
         break;
     case MessageType::START:
-        if (!r.take(4, &m.seed))
+        if (!r.take(4, &m.seed) || !r.take(1, &value) || value < (uint32_t)MIN_DELAY_STEPS ||
+            value > (uint32_t)MAX_DELAY_STEPS)
             return false;
+        m.delay_steps = (uint8_t)value;
         break;
     case MessageType::INPUTS:
         if (!read_inputs(r, &m.inputs))
@@ -162,11 +189,12 @@ Message refuse_message(RefuseReason reason, const std::string &version)
     return m;
 }
 
-Message start_message(uint32_t seed)
+Message start_message(uint32_t seed, int delay_steps)
 {
     Message m;
     m.type = MessageType::START;
     m.seed = seed;
+    m.delay_steps = (uint8_t)delay_steps;
     return m;
 }
 

@@ -3,13 +3,16 @@
 // Every datagram holds one message; every field is little-endian and of fixed size:
 //   HELLO    type, magic (4), version (16, NUL-padded printable text)
 //   REFUSE   type, reason (1), the refuser's version (16)
-//   START    type, seed (4)
-//   INPUTS   type, ack (4), first step (4), count (1, up to MAX_RECORDS),
-//            count records (2 each),
-//            has checksum (1), stage tick (4), checksum (4)
+//   START    type, seed (4), input delay in steps (1, MIN_DELAY_STEPS to MAX_DELAY_STEPS)
+//   INPUTS   type, ack (4), first step (4), runs (1), each run (2): its steps
+//            less one (the top 5 bits) and their record (the low 11), a run's
+//            record unlike the one before unless that run has MAX_RUN steps, up
+//            to MAX_RECORDS steps in all;
+//            has checksum (1), and only when it has: stage tick (4), checksum (4)
 //   QUIT     type
 // A record is one player's held actions and the game's own keys at one input step
-// (RECORD_BITS bits). read_message accepts a datagram only when its size and every
+// (RECORD_BITS bits). A player's keys stay as they are for many steps, so a batch
+// costs a few bytes a change, not two a step. read_message accepts a datagram only when its size and every
 // field are in range; anything else is garbage for the caller to drop and count.
 // Written and read by net/link (and by the lockstep tests); fuzzed by tests/fuzz.
 #ifndef NET_MESSAGE_H
@@ -24,10 +27,17 @@
 const uint32_t NET_MAGIC = 0x57504251;
 // Room for the game's version in a greeting.
 const int VERSION_BYTES = 16;
-// Most records one INPUTS message carries.
-const int MAX_RECORDS = 64;
+// Most records one INPUTS message carries: the records of a round trip and a batch's
+// interval on the longest link the delay covers.
+const int MAX_RECORDS = 128;
+// The input delay two games may agree, in 10 ms steps: one character update, up to
+// a link of about 400 ms each way.
+const int MIN_DELAY_STEPS = 10;
+const int MAX_DELAY_STEPS = 60;
 // The bits of a record that may be set.
 const int RECORD_BITS = 11;
+// Most steps one run of equal records holds on the wire (the 5 bits above a record).
+const int MAX_RUN = 1 << (16 - RECORD_BITS);
 // Steps and stage ticks stay below this (far beyond any game: 2^31 steps of 10 ms).
 const uint32_t MAX_STEP = 0x7fffffffu;
 
@@ -59,6 +69,7 @@ struct Message {
     std::string version;                            // HELLO, REFUSE
     RefuseReason reason = RefuseReason::NOT_GAME;   // REFUSE
     uint32_t seed = 0;                              // START
+    uint8_t delay_steps = MIN_DELAY_STEPS;          // START
     InputBatch inputs;                              // INPUTS
 };
 
@@ -72,7 +83,7 @@ bool read_message(const uint8_t *data, size_t size, Message *message);
 // Messages that say only their kind.
 Message hello_message(const std::string &version);
 Message refuse_message(RefuseReason reason, const std::string &version);
-Message start_message(uint32_t seed);
+Message start_message(uint32_t seed, int delay_steps = MIN_DELAY_STEPS);
 Message quit_message(void);
 
 #endif

@@ -3,10 +3,12 @@
 
 #include <chrono>
 
-// The thread looks at the network this often, and sends this game's batch at least
-// this often, so that a lost batch is soon sent again.
+#include "net/input_delay.h"
+
+// The thread looks at the network this often, and sends this game's batch this
+// often: what changed since the last, and a heartbeat when nothing did, which
+// carries the steps on and repeats what a lost batch carried.
 static const std::chrono::milliseconds LOOK_EVERY(2);
-static const std::chrono::milliseconds SEND_EVERY(10);
 // After a desync, how long the checksum where the games parted keeps going out
 // before the goodbye, so that the other game sees the same tick.
 static const std::chrono::milliseconds DESYNC_TOLD(100);
@@ -34,23 +36,35 @@ NetPlay::~NetPlay()
 
 void NetPlay::run(void)
 {
-    auto last_send = std::chrono::steady_clock::now() - SEND_EVERY;
+    auto last_send = std::chrono::steady_clock::now();
     std::unique_lock<std::mutex> lock(mutex_);
     while (!stop_) {
         link_->poll(0);
         take_messages();
         auto now = std::chrono::steady_clock::now();
-        bool due = pushed_ || now - last_send >= SEND_EVERY;
-        if (due && end_ != NetEnd::GONE && lockstep_.local_steps() > (uint32_t)INPUT_DELAY_STEPS) {
+        bool due = now - last_send >= std::chrono::milliseconds(send_every_ms((int)lockstep_.delay()));
+        if (due && end_ != NetEnd::GONE && lockstep_.local_steps() > lockstep_.delay()) {
             Message batch;
             batch.type = MessageType::INPUTS;
             batch.inputs = lockstep_.outgoing();
+            drop_told_checksum(&batch.inputs);
             link_->send(batch);
             last_send = now;
         }
-        pushed_ = false;
-        wake_.wait_for(lock, LOOK_EVERY, [this] { return stop_ || pushed_; });
+        wake_.wait_for(lock, LOOK_EVERY, [this] { return stop_; });
     }
+}
+
+// Leaves out of batch a checksum already sent once: a checksum goes once a stage
+// tick, not once a batch (a lost one leaves that tick uncompared, and the next
+// tick's is compared). After a desync, the tick where the games parted goes every time.
+void NetPlay::drop_told_checksum(InputBatch *batch)
+{
+    if (!batch->has_checksum || lockstep_.desync_tick() >= 0)
+        return;
+    if (told_tick_ >= 0 && batch->tick == (uint32_t)told_tick_)
+        batch->has_checksum = false;
+    told_tick_ = batch->tick;
 }
 
 // Takes what the link brought in, and sees whether the game of two ends.
@@ -58,11 +72,13 @@ void NetPlay::take_messages(void)
 {
     Message message;
     while (link_->next(&message)) {
-        if (message.type == MessageType::START && !link_->hosting()) {
+        if (message.type == MessageType::START && !link_->hosting() && !start_came_) {
             start_came_ = true;
             seed_ = message.seed;
+            lockstep_ = Lockstep(message.delay_steps);
         } else if (message.type != MessageType::INPUTS || !lockstep_.receive(message.inputs)) {
-            refused_batches_++;
+            // the host's first batches may overtake its start, with its delay: they come again
+            refused_batches_ += message.type == MessageType::INPUTS && !link_->hosting() && !start_came_ ? 0 : 1;
         }
     }
     if (end_ != NetEnd::NONE)
@@ -79,7 +95,20 @@ void NetPlay::take_messages(void)
 void NetPlay::send_start(uint32_t seed)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    link_->send(start_message(seed));
+    lockstep_ = Lockstep(input_delay_steps(link_->round_trip_ms()));
+    link_->send(start_message(seed, (int)lockstep_.delay()));
+}
+
+int NetPlay::delay_steps(void)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return (int)lockstep_.delay();
+}
+
+uint32_t NetPlay::round_trip_ms(void)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return link_->round_trip_ms();
 }
 
 bool NetPlay::started(uint32_t *seed)
@@ -94,9 +123,7 @@ void NetPlay::push_local(uint16_t record)
     {
         std::lock_guard<std::mutex> lock(mutex_);
         lockstep_.push_local(record);
-        pushed_ = true;
     }
-    wake_.notify_all();
 }
 
 bool NetPlay::step(uint32_t step, uint16_t *local, uint16_t *remote)

@@ -1,6 +1,8 @@
 // A game of two machines from the greeting to its end. A thread of its own keeps
 // the link serviced every few milliseconds (through the menu, the game and a
-// pause), sends this game's records as they are sampled and at least every 10 ms,
+// pause), sends this game's records every SEND_EVERY_MS, or less often on a long link
+// (net/input_delay; a batch holds the changes the other game has not acknowledged,
+// a few bytes each),
 // takes the other's into the lockstep, and watches for the end: the other game
 // gone (told once this game has run every step it has both records of, so that
 // both games end on the same step when they can), or the two games' checksums parting.
@@ -33,12 +35,17 @@ public:
     // after a desync, 100 ms later.
     ~NetPlay();
 
-    // Host: starts both games with seed.
+    // Host: starts both games with seed and the input delay the round trip measured
+    // so far asks for (net/input_delay).
     void send_start(uint32_t seed);
-    // Joiner: true, with the host's seed, once its START came.
+    // Joiner: true, with the host's seed, once its START came (with the delay).
     bool started(uint32_t *seed);
+    // The input delay in steps: the agreed one once started (INPUT_DELAY_STEPS before).
+    int delay_steps(void);
+    // The link's round trip as measured now, in ms.
+    uint32_t round_trip_ms(void);
 
-    // This game's record sampled at a step, for the step INPUT_DELAY_STEPS later.
+    // This game's record sampled at a step, for the step delay_steps() later.
     void push_local(uint16_t record);
     // True, with this game's record and the other's, when step may run.
     bool step(uint32_t step, uint16_t *local, uint16_t *remote);
@@ -57,16 +64,17 @@ public:
 private:
     void run(void);
     void take_messages(void);
+    void drop_told_checksum(InputBatch *batch);
 
     std::unique_ptr<NetLink> link_;
     Lockstep lockstep_;
     std::mutex mutex_;
     std::condition_variable wake_;
     bool stop_ = false;
-    bool pushed_ = false;   // a record waits to be sent
     bool start_came_ = false;
     bool held_ = true;           // the game waits for a step's records (or none was asked yet)
     uint32_t seed_ = 0;
+    long told_tick_ = -1;        // the stage tick of the last checksum sent
     long refused_batches_ = 0;
     NetEnd end_ = NetEnd::NONE;
     std::string end_line_;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "net/input_delay.h"
 #include "net/lockstep.h"
 #include "net/message.h"
 
@@ -73,7 +74,8 @@ struct Peer {
     std::set<uint16_t> seen_two;   // the joiner's records this game used
     std::mt19937 presses;
 
-    Peer(bool is_host, unsigned seed) : host(is_host), presses(seed) {}
+    Peer(bool is_host, unsigned seed, int delay_steps = INPUT_DELAY_STEPS)
+        : lockstep(delay_steps), host(is_host), presses(seed) {}
 
     // Runs every step whose records are in, up to last; each step samples the
     // record it sends ahead, as the game does at its tick.
@@ -150,6 +152,117 @@ TEST_P(LockstepLinkTest, BothGamesRunTheSameStepsWithTheSameRecords)
     // A game in step never sends beyond the window.
     EXPECT_EQ(match.host.lockstep.dropped_records(), 0);
     EXPECT_EQ(match.joiner.lockstep.dropped_records(), 0);
+}
+
+// Two games as they play in real time, in virtual milliseconds: each sends its batch
+// every send_every_ms(delay), both start when the host's start reaches the joiner (the host
+// waits as long), and a step that waits is not caught up afterwards (the game's pace
+// owes nothing): every 10 ms a game is held is 10 ms of the game lost.
+struct PacedMatch {
+    Peer host, joiner;
+    Wire to_joiner, to_host;
+    int joiner_starts;
+    int send_every;
+    int now = 0;
+    long held_ms[2] = {0, 0};   // host, joiner: time each game stood waiting
+
+    PacedMatch(LinkFaults faults, int delay_steps)
+        : host(true, 1, delay_steps), joiner(false, 2, delay_steps), joiner_starts(faults.delay_ms),
+          send_every(send_every_ms(delay_steps))
+    {
+        to_joiner.faults = to_host.faults = faults;
+    }
+
+    // Plays until virtual millisecond until.
+    void play(int until)
+    {
+        for (; now < until; now++) {
+            to_host.deliver(now, &host.lockstep);
+            to_joiner.deliver(now, &joiner.lockstep);
+            if (now >= joiner_starts && (now - joiner_starts) % 10 == 0) {
+                pace(host, now - joiner_starts, &held_ms[0]);
+                pace(joiner, now - joiner_starts, &held_ms[1]);
+            }
+            if (now >= joiner_starts && (now - joiner_starts) % send_every == 0)
+                to_joiner.send(now, host.outgoing());
+            if (now >= joiner_starts && (now - joiner_starts) % send_every == 0)
+                to_host.send(now, joiner.outgoing());
+        }
+    }
+
+    // One 10 ms tick of a game that started `since` ms ago and has stood *held ms.
+    static void pace(Peer &peer, int since, long *held)
+    {
+        uint32_t due = (uint32_t)((since - *held) / 10 + 1);
+        peer.run_until(due);
+        if (peer.step < due)
+            *held += 10;
+    }
+};
+
+struct LongLink {
+    const char *name;
+    LinkFaults faults;
+    int delay_steps;   // what the host chooses for the link's round trip
+};
+
+void PrintTo(const LongLink &c, std::ostream *os) { *os << c.name; }
+
+class LockstepDelayTest : public ::testing::TestWithParam<LongLink> {};
+
+// The delay chosen from the round trip keeps both games at full speed (a game stands
+// still for under 3% of the time, the start's wait for the first records aside), and
+// both run the same steps with the same records.
+TEST_P(LockstepDelayTest, TheDelayChosenForTheRoundTripKeepsFullSpeed)
+{
+    const LinkFaults &f = GetParam().faults;
+    const int delay = input_delay_steps((uint32_t)(2 * f.delay_ms));
+    EXPECT_EQ(delay, GetParam().delay_steps);
+    PacedMatch match(f, delay);
+    match.play(2000);
+    const long start_held[2] = {match.held_ms[0], match.held_ms[1]};
+    const int play_ms = 60000;
+    match.play(2000 + play_ms);
+    EXPECT_LT(match.held_ms[0] - start_held[0], play_ms * 3 / 100) << "the host stood still";
+    EXPECT_LT(match.held_ms[1] - start_held[1], play_ms * 3 / 100) << "the joiner stood still";
+    const size_t common = std::min(match.host.trace.size(), match.joiner.trace.size());
+    EXPECT_GT(match.host.step, 5000u);
+    EXPECT_EQ(match.host.trace.substr(0, common), match.joiner.trace.substr(0, common));
+    EXPECT_EQ(match.host.lockstep.desync_tick(), -1);
+    EXPECT_EQ(match.host.lockstep.dropped_records() + match.joiner.lockstep.dropped_records(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, LockstepDelayTest,
+    ::testing::Values(LongLink{"Loopback", {0, 0, 0, 0}, 10},
+                      LongLink{"Each50ms", {50, 0, 0, 0}, 17},
+                      LongLink{"Each50pm20msLoss5", {50, 20, 0.05, 0}, 17},
+                      LongLink{"Each150ms", {150, 0, 0, 0}, 32},
+                      LongLink{"Each150pm40msLoss5", {150, 40, 0.05, 0}, 32},
+                      LongLink{"Each300ms", {300, 0, 0, 0}, 56}),
+    [](const ::testing::TestParamInfo<LongLink> &info) { return std::string(info.param.name); });
+
+// Whatever the round trip measured, the delay chosen is one a start can say, and a
+// longer round trip never has a shorter one.
+TEST(LockstepDelay, TheDelayGrowsWithTheRoundTripWithinWhatAStartCanSay)
+{
+    int before = input_delay_steps(0);
+    EXPECT_EQ(before, MIN_DELAY_STEPS);
+    for (uint32_t rtt = 1; rtt < 3000; rtt++) {
+        int delay = input_delay_steps(rtt);
+        ASSERT_GE(delay, before) << rtt;
+        before = delay;
+    }
+    EXPECT_EQ(input_delay_steps(0xffffffffu), MAX_DELAY_STEPS);
+}
+
+// The delay of one character update, on a link it does not cover: the games stand
+// still for much of the time (what the chosen delay spares them).
+TEST(LockstepDelay, OneUpdateOnA150msLinkHoldsTheGames)
+{
+    PacedMatch match({150, 0, 0, 0}, INPUT_DELAY_STEPS);
+    match.play(20000);
+    EXPECT_GT(match.held_ms[0], 20000 * 3 / 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(

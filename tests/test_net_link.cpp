@@ -277,11 +277,11 @@ TEST(NetLink, NobodyAnsweringIsTold)
     EXPECT_LE(ms_since(start), 5000) << "the README promises the line within 5 s";
 }
 
-// The silence thresholds, shortened to 1 s so that the test is brief: a pause well
+// The silence thresholds, shortened to 4 s so that the test is brief: a pause well
 // under it (a machine suspended) loses nothing; a silence past it is a lost peer on both sides.
 TEST(NetLink, APauseUnderTheSilenceGoesOnAndASilencePastItIsALoss)
 {
-    const int limit = 1000;
+    const int limit = 4000;   // a pause of 2.4 s, plus up to a ping (1 s) before it, is under it
     auto host = make_host();
     host->set_silence_limit(limit);
     relay::UdpRelay wire(host->port(), {10, 0, 0, 0});
@@ -311,12 +311,12 @@ TEST(NetLink, APauseUnderTheSilenceGoesOnAndASilencePastItIsALoss)
             return host_saw >= 0 && joiner_saw >= 0;
         },
         limit + 3000);
-    // The silence runs from the last datagram heard, up to a ping (250 ms) before the cut.
-    EXPECT_GE(host_saw, limit - 300);
+    // The silence runs from the last datagram heard, up to a ping (1 s) before the cut.
+    EXPECT_GE(host_saw, limit - 1100);
     EXPECT_LE(host_saw, limit + 500);
-    EXPECT_GE(joiner_saw, limit - 300);
+    EXPECT_GE(joiner_saw, limit - 1100);
     EXPECT_LE(joiner_saw, limit + 500);
-    EXPECT_EQ(host->reason(), "lost the other player: nothing heard for 1 s");
+    EXPECT_EQ(host->reason(), "lost the other player: nothing heard for 4 s");
 }
 
 // Sends forged attempts to port from `sockets` addresses, `per_second` a second

@@ -2,6 +2,7 @@
 // datagrams the reader must turn away.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -43,7 +44,9 @@ TEST(NetMessage, EveryKindReadsBackAsWritten)
     EXPECT_EQ(refuse.type, MessageType::REFUSE);
     EXPECT_EQ(refuse.reason, RefuseReason::FULL);
     EXPECT_EQ(refuse.version, "2.1.0");
-    EXPECT_EQ(round_trip(start_message(0xfedcba98)).seed, 0xfedcba98u);
+    Message start = round_trip(start_message(0xfedcba98, 37));
+    EXPECT_EQ(start.seed, 0xfedcba98u);
+    EXPECT_EQ(start.delay_steps, 37);
     EXPECT_EQ(round_trip(quit_message()).type, MessageType::QUIT);
     InputBatch in = round_trip(inputs_message()).inputs;
     EXPECT_EQ(in.ack, 70000u);
@@ -54,6 +57,39 @@ TEST(NetMessage, EveryKindReadsBackAsWritten)
     EXPECT_TRUE(in.has_checksum);
     EXPECT_EQ(in.tick, 6553u);
     EXPECT_EQ(in.checksum, 0xdeadbeefu);
+}
+
+// Records that stay the same for many steps cost a run, not a record a step: a
+// stretch longer than a run is split, and each batch reads back as written.
+TEST(NetMessage, RecordsGoAsRunsOfEqualOnes)
+{
+    struct Case {
+        std::vector<uint16_t> runs;   // (steps, record) pairs
+        size_t bytes;
+    };
+    const Case cases[] = {
+        {{}, 11},                                  // nothing unacknowledged, no checksum
+        {{1, 0x7ff}, 13},
+        {{MAX_RUN, 5}, 13},
+        {{MAX_RUN + 1, 5}, 15},                    // a full run, then one like it
+        {{MAX_RECORDS, 0}, 11 + 2 * ((MAX_RECORDS + MAX_RUN - 1) / MAX_RUN)},
+        {{3, 1, 1, 2, 40, 1}, 19},
+    };
+    for (const Case &c : cases) {
+        Message m;
+        m.type = MessageType::INPUTS;
+        m.inputs.ack = 7;
+        m.inputs.first = 100;
+        for (size_t i = 0; i < c.runs.size(); i += 2)
+            for (int k = 0; k < c.runs[i]; k++)
+                m.inputs.records[m.inputs.count++] = c.runs[i + 1];
+        std::vector<uint8_t> bytes = write_message(m);
+        EXPECT_EQ(bytes.size(), c.bytes) << m.inputs.count << " records";
+        InputBatch back = round_trip(m).inputs;
+        ASSERT_EQ(back.count, m.inputs.count);
+        EXPECT_TRUE(std::equal(back.records, back.records + back.count, m.inputs.records));
+        EXPECT_FALSE(back.has_checksum);
+    }
 }
 
 // A well-formed datagram changed by one edit.
@@ -67,8 +103,23 @@ void PrintTo(const Damage &d, std::ostream *os) { *os << d.name; }
 std::vector<uint8_t> inputs_bytes(void) { return write_message(inputs_message()); }
 std::vector<uint8_t> hello_bytes(void) { return write_message(hello_message("1.0.0")); }
 
-// Offsets in an INPUTS datagram: type 0, ack 1, first 5, count 9, records 10.
-const size_t COUNT_AT = 9, RECORDS_AT = 10, FLAG_AT = 16;
+// Offsets in an INPUTS datagram: type 0, ack 1, first 5, runs 9, the three runs 10
+// (a run's top five bits in its second byte), flag 16.
+const size_t COUNT_AT = 9, RUNS_AT = 10, FLAG_AT = 16;
+
+// A batch of MAX_RECORDS records in full runs, and a run of one more record.
+std::vector<uint8_t> full_batch_and_one_more(void)
+{
+    Message m;
+    m.type = MessageType::INPUTS;
+    m.inputs.count = MAX_RECORDS;
+    for (int i = 0; i < MAX_RECORDS; i++)
+        m.inputs.records[i] = (uint16_t)(i / MAX_RUN % 2);
+    std::vector<uint8_t> b = write_message(m);
+    b[COUNT_AT]++;
+    b.insert(b.end() - 1, {0, 0});
+    return b;
+}
 
 class NetMessageGarbage : public ::testing::TestWithParam<Damage> {};
 
@@ -88,6 +139,9 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"KindZero", [] { return std::vector<uint8_t>{0, 0, 0, 0, 0}; }},
         Damage{"QuitWithATail", [] { return std::vector<uint8_t>{5, 0}; }},
         Damage{"StartCut", [] { return std::vector<uint8_t>{3, 1, 2, 3}; }},
+        Damage{"StartWithoutDelay", [] { return std::vector<uint8_t>{3, 1, 2, 3, 4}; }},
+        Damage{"StartDelayUnderOneUpdate", [] { return std::vector<uint8_t>{3, 1, 2, 3, 4, MIN_DELAY_STEPS - 1}; }},
+        Damage{"StartDelayOverMost", [] { return std::vector<uint8_t>{3, 1, 2, 3, 4, MAX_DELAY_STEPS + 1}; }},
         Damage{"HelloOfAnotherGame", [] { auto b = hello_bytes(); b[1] ^= 0xff; return b; }},
         Damage{"HelloVersionNotText", [] { auto b = hello_bytes(); b[6] = 7; return b; }},
         Damage{"HelloVersionTextAfterNul", [] { auto b = hello_bytes(); b[18] = 'x'; return b; }},
@@ -95,8 +149,9 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"InputsCut", [] { auto b = inputs_bytes(); b.pop_back(); return b; }},
         Damage{"InputsLonger", [] { auto b = inputs_bytes(); b.push_back(0); return b; }},
         Damage{"InputsCountMoreThanSent", [] { auto b = inputs_bytes(); b[COUNT_AT] = 4; return b; }},
-        Damage{"InputsCountOverMax", [] { auto b = inputs_bytes(); b[COUNT_AT] = MAX_RECORDS + 1; return b; }},
-        Damage{"InputsRecordHighBits", [] { auto b = inputs_bytes(); b[RECORDS_AT + 1] = 0x08; return b; }},
+        Damage{"InputsRunsOverMaxRecords", full_batch_and_one_more},
+        Damage{"InputsRunLikeTheOneBefore", [] { auto b = inputs_bytes(); b[RUNS_AT + 2] = b[RUNS_AT + 3] = 0; return b; }},
+        Damage{"InputsRunLikeAShortOneBefore", [] { auto b = inputs_bytes(); b[RUNS_AT + 1] = 0xf0, b[RUNS_AT + 2] = b[RUNS_AT + 3] = 0; return b; }},
         Damage{"InputsFirstPastTheEnd", [] { auto b = inputs_bytes(); b[8] = 0x7f, b[7] = b[6] = b[5] = 0xff; return b; }},
         Damage{"InputsAckPastTheEnd", [] { auto b = inputs_bytes(); b[4] = 0x80; return b; }},
         Damage{"InputsChecksumFlagTwo", [] { auto b = inputs_bytes(); b[FLAG_AT] = 2; return b; }},

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "game/net_session.h"
 #include "input/net_source.h"
@@ -137,6 +139,48 @@ TEST_F(NetSourceHeld, AnEscapeTappedDuringTheWaitIsNotLost)
     now_ms += BANNER_AFTER_MS;
     ASSERT_FALSE(source.ready(waiting_step_ms));
     EXPECT_EQ(end_requested(), EndCause::ESCAPE) << "the Escape tapped during the wait was lost";
+}
+
+// Runs source's steps from *step up to (not including) end, each as soon as the other
+// machine's part is in (3 s at most each); false when one never was.
+bool run_steps_to(NetSource &source, uint32_t *step, uint32_t end)
+{
+    for (; *step < end; ++*step) {
+        netlinks::Clock::time_point asked = netlinks::Clock::now();
+        while (!source.ready(10L * *step))
+            if (netlinks::ms_since(asked) > 3000)
+                return false;
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// An attack tapped and let go while a step waits for the other machine is sampled by
+// no step: it goes into the records after the wait, in ten of them (one character
+// update reads it, as once on one machine), and no more.
+TEST_F(NetSourceHeld, AKeyTappedDuringAWaitCountsOnceAfterIt)
+{
+    NetSource source(host_.get(), true);
+    const uint32_t wait_at = INPUT_DELAY_STEPS + 5, kept_from = wait_at + 1 + INPUT_DELAY_STEPS;
+    for (uint32_t s = INPUT_DELAY_STEPS; s < wait_at; s++)
+        joiner_->push_local(0);
+    uint32_t step = 0;
+    ASSERT_TRUE(run_steps_to(source, &step, wait_at));
+    ASSERT_FALSE(source.ready(10L * wait_at));
+    hold(KEY_0_PAD);   // player one's attack
+    ASSERT_FALSE(source.ready(10L * wait_at));
+    release(KEY_0_PAD);
+    ASSERT_FALSE(source.ready(10L * wait_at));
+    for (int s = 0; s < 40; s++)
+        joiner_->push_local(0);
+    ASSERT_TRUE(run_steps_to(source, &step, kept_from - 1));
+    std::string attacks;   // the steps from the one before the kept records on
+    for (uint32_t end = kept_from; end <= kept_from + 12; end++) {
+        ASSERT_TRUE(run_steps_to(source, &step, end));
+        attacks += source.frame(10L * (end - 1)).players[0].attack ? "A" : ".";
+    }
+    EXPECT_EQ(attacks, ".AAAAAAAAAA..") << "the tap during the wait was lost, or kept too long";
 }
 
 // A source without a watcher only delivers frames: a wait, however long, and Escape

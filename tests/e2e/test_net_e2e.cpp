@@ -356,10 +356,12 @@ bool shows_banner(const Picture &shot)
 
 TEST_F(NetE2E, LateInputsShowTheWaitingBannerAndEscapeStillEndsAtOnce)
 {
-    // 300 ms each way is more than the input delay covers: the steps wait.
-    relay::UdpRelay wire((uint16_t)port_, {300, 0, 0, 0});
+    // The delay covers the link it was chosen for; a link that stops carrying
+    // anything after the start is more than it covers: the steps wait.
+    relay::UdpRelay wire((uint16_t)port_, {50, 0, 0, 0});
     std::unique_ptr<GameRun> host, joiner;
     ASSERT_TRUE(start_both(wire.port(), &host, &joiner));
+    wire.cut();
     bool banner = false;
     for (Clock::time_point start = Clock::now(); !banner && ms_since(start) < kReactMs; sleep_ms(20)) {
         auto shot = grab_window(dpy_, w_);
@@ -372,13 +374,12 @@ TEST_F(NetE2E, LateInputsShowTheWaitingBannerAndEscapeStillEndsAtOnce)
     auto status = host->wait_exit(kEscapeMs);
     ASSERT_TRUE(status) << transcript(*host);
     EXPECT_LE(ms_since(pressed), 1000);
-    // The host's Escape reaches it with the host's records (it ends at that step, 0)
-    // or, should the goodbye come first, as the other player's end (its line, shown
-    // in its window, 4).
-    auto joiner_status = told_then_dismissed(*joiner, "the other player ended the game", joiner_x_->display(),
-                                             joiner_w_, pressed, kLostMs + kSlackMs);
+    // Nothing of the host's end crosses the cut link: the joiner tells the silence,
+    // in its window too.
+    auto joiner_status = told_then_dismissed(*joiner, "lost the other player: nothing heard for 12 s",
+                                             joiner_x_->display(), joiner_w_, pressed, kLostMs + kSlackMs);
     ASSERT_TRUE(joiner_status) << transcript(*joiner);
-    EXPECT_TRUE(*joiner_status == 0 || *joiner_status == kPeerGone) << transcript(*joiner);
+    EXPECT_EQ(*joiner_status, kPeerGone) << transcript(*joiner);
 }
 
 TEST_F(NetE2E, AGameStoppedForTenSecondsGoesOnAndBothWriteTheSameTrace)
@@ -479,6 +480,7 @@ struct NetFight {
     relay::Faults faults;   // what the relay between the two games does
     Ending ending;
     long seed;              // the host's --seed: a game the bots win, every time
+    double speed;           // the least share of its speed each game keeps
 };
 
 void PrintTo(const NetFight &f, std::ostream *os)
@@ -510,6 +512,7 @@ protected:
 
     std::unique_ptr<relay::UdpRelay> wire_;
     std::unique_ptr<HealthWatch> host_sees_, joiner_sees_;
+    Clock::time_point started_;   // when both games drew their first frames
     int joiner_strikes_ = 0;   // the strikes of player two in the last fight
 };
 
@@ -571,13 +574,16 @@ int NetFightE2E::fight(GameRun &host, GameRun &joiner, Display *there)
 
 bool NetFightE2E::end_game(GameRun &host, GameRun &joiner, Display *there)
 {
+    // Escape travels with the keys: both end once the input delay, which grows with
+    // the link (under twice its one-way time beyond a short link's), has passed.
+    const int escape_ms = 1000 + 2 * GetParam().faults.delay_ms;
     switch (GetParam().ending) {
     case Ending::EscapeOnHost:
         focus_window(dpy_, w_);
-        EXPECT_LE(escape_ends_both(dpy_, host, joiner), 1000) << "Escape took long to end both";
+        EXPECT_LE(escape_ends_both(dpy_, host, joiner), escape_ms) << "Escape took long to end both";
         return true;
     case Ending::EscapeOnJoiner:
-        EXPECT_LE(escape_ends_both(there, host, joiner), 1000) << "Escape took long to end both";
+        EXPECT_LE(escape_ends_both(there, host, joiner), escape_ms) << "Escape took long to end both";
         return true;
     case Ending::Victory:
         break;
@@ -627,6 +633,7 @@ bool NetFightE2E::fight_on_seed(std::unique_ptr<GameRun> *host, std::unique_ptr<
     wire_ = std::make_unique<relay::UdpRelay>((uint16_t)port_, GetParam().faults);
     if (!start_both(wire_->port(), host, joiner, GetParam().seed))
         return false;
+    started_ = Clock::now();
     Display *there = joiner_x_->display();
     focus_window(there, joiner_w_);
     host_sees_ = std::make_unique<HealthWatch>(dpy_, w_);
@@ -641,9 +648,14 @@ bool NetFightE2E::fight_on_seed(std::unique_ptr<GameRun> *host, std::unique_ptr<
     long host_cpu = cpu_ms((*host)->pid());
     int fought_ms = fight(**host, **joiner, there);
     RecordProperty("fought_ms", fought_ms);
-    // What each game sends during play, UDP payload only (IP and UDP add 28 bytes a datagram).
-    RecordProperty("host_bytes_per_s", (int)((wire_->bytes_from_target() - sent[1]) * 1000 / fought_ms));
-    RecordProperty("joiner_bytes_per_s", (int)((wire_->bytes_from_client() - sent[0]) * 1000 / fought_ms));
+    // What each game sends during play, UDP payload only (IP and UDP add 28 bytes a
+    // datagram): the changes of a player's keys and a heartbeat, under 0.6 kB/s.
+    const long host_bytes_per_s = (wire_->bytes_from_target() - sent[1]) * 1000 / fought_ms;
+    const long joiner_bytes_per_s = (wire_->bytes_from_client() - sent[0]) * 1000 / fought_ms;
+    RecordProperty("host_bytes_per_s", (int)host_bytes_per_s);
+    RecordProperty("joiner_bytes_per_s", (int)joiner_bytes_per_s);
+    EXPECT_LT(host_bytes_per_s, 600);
+    EXPECT_LT(joiner_bytes_per_s, 600);
     RecordProperty("host_cpu_permille", (int)((cpu_ms((*host)->pid()) - host_cpu) * 1000 / fought_ms));
     const std::string out = (*host)->stdout_text();
     const bool playing = (*host)->running() && (*joiner)->running();
@@ -670,6 +682,18 @@ TEST_P(NetFightE2E, BothPlayersFightOneGameAndWriteTheSameTrace)
     Clock::time_point ending = Clock::now();
     end_game(*host, *joiner, there);
     RecordProperty("ended_both_ms", ms_since(ending));
+    // The game's speed, its time over the time it took: it loses only what it stood
+    // waiting for the other machine, which each game says at its end.
+    const int played_ms = ms_since(started_);
+    for (GameRun *run : {host.get(), joiner.get()}) {
+        const std::string err = run->stderr_text();
+        const size_t at = err.find("the game waited ");
+        ASSERT_NE(at, std::string::npos) << err;
+        const double waited_ms = 1000 * std::atof(err.c_str() + at + 16);
+        const double speed = 1 - waited_ms / played_ms;
+        RecordProperty(run == host.get() ? "host_speed_permille" : "joiner_speed_permille", (int)(speed * 1000));
+        EXPECT_GE(speed, GetParam().speed) << "the game waited " << waited_ms << " ms of " << played_ms << transcript(*run);
+    }
     const std::string host_out = host->stdout_text(), joiner_out = joiner->stdout_text();
     EXPECT_GT(walked(host_out, kSabretooth), 100) << "player two did not walk from the joining machine";
     EXPECT_GT(walked(host_out, kWolverine), 100) << "player one did not walk";
@@ -707,10 +731,16 @@ std::string fight_name(const ::testing::TestParamInfo<NetFight> &info)
 
 // Seeds on which the bots clear the first wave and both players are struck, found by
 // playing each fight once; a crash or a desync on them fails the test at once.
+// Every link keeps the game at full speed (0.97), but a short one that loses
+// packets: its delay has less room than a long one's, and a lost batch costs the
+// 60 ms to the next one (0.95 to 0.96 measured).
 const NetFight kFights[] = {
-    {{0, 0, 0, 0}, Ending::EscapeOnHost, 1},
-    {{50, 0, 0, 0}, Ending::Victory, 2},
-    {{50, 20, 0.05, 0}, Ending::EscapeOnJoiner, 3},
+    {{0, 0, 0, 0}, Ending::EscapeOnHost, 1, 0.97},
+    {{50, 0, 0, 0}, Ending::Victory, 2, 0.97},
+    {{50, 20, 0.05, 0}, Ending::EscapeOnJoiner, 3, 0.93},
+    {{150, 0, 0, 0}, Ending::EscapeOnHost, 1, 0.97},
+    {{300, 0, 0, 0}, Ending::EscapeOnJoiner, 2, 0.97},
+    {{150, 40, 0.05, 0}, Ending::EscapeOnHost, 3, 0.97},
 };
 
 INSTANTIATE_TEST_SUITE_P(Links, NetFightE2E, ::testing::ValuesIn(kFights), fight_name);

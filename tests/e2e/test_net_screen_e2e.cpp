@@ -61,6 +61,11 @@ protected:
     {
         if (geteuid() != 0)
             GTEST_SKIP() << "making network namespaces needs root; the network screen is tried only inside them";
+        std::string probe = "qbp" + std::to_string(getpid()) + "probe";
+        if (!ip("netns add " + probe))
+            GTEST_SKIP() << "no network namespace can be made here (`ip netns add` fails: no ip tool, or no "
+                            "mounting, as in a chroot); the network screen is tried only inside them";
+        ip("netns del " + probe);
         GameSession::SetUp();
         joiner_x_ = std::make_unique<VirtualDisplay>();
         for (std::string *home : {&host_home_, &joiner_home_}) {

@@ -36,6 +36,10 @@ int main(int argc, char **argv)
     inputs.inputs.count = 4;
     inputs.inputs.records[1] = 0x3ff;
     inputs.inputs.records[3] = 0x41;
+    Message held = inputs;   // a key held for longer than a run
+    held.inputs.count = 40;
+    for (int i = 0; i < 40; i++)
+        held.inputs.records[i] = 0x10;
     Message checked = inputs;
     checked.inputs.has_checksum = true;
     checked.inputs.tick = 1;
@@ -44,6 +48,7 @@ int main(int argc, char **argv)
               write_seed(argv[1], "refuse", refuse_message(RefuseReason::VERSION, "1.0.0")) &&
               write_seed(argv[1], "start", start_message(123456789)) &&
               write_seed(argv[1], "quit", quit_message()) && write_seed(argv[1], "inputs", inputs) &&
+              write_seed(argv[1], "inputs_held", held) &&
               write_seed(argv[1], "inputs_checksum", checked);
     std::vector<uint8_t> knock(KNOCK_BYTES);
     knock_bytes(knock.data());
