@@ -39,7 +39,8 @@ constexpr int kLostMs = 12500;    // a lost player is told after 12 s of silence
 constexpr int kSlackMs = 500;     // the machine is shared: a margin for a late poll
 constexpr int kEscapeMs = 1500;   // a game ends after Escape (or the other's end)
 constexpr int kPeerGone = 4, kNoPeer = 6;
-constexpr int kFightMs = 150000;   // the fight clears a wave and a player is struck within this
+constexpr int kFightMs = 240000;   // the fight clears a wave and a player is struck within this
+                                    // (at 50 ms each way one has taken over two minutes)
 constexpr int kJoinerStrikes = 3;   // and player two strikes from the joining machine this often
 
 // CPU time (user and system) the process has used so far, in ms; -1 when unknown.
