@@ -61,11 +61,14 @@ protected:
     {
         if (geteuid() != 0)
             GTEST_SKIP() << "making network namespaces needs root; the network screen is tried only inside them";
+        // In a chroot a namespace can be added but not entered (its root cannot be remounted).
         std::string probe = "qbp" + std::to_string(getpid()) + "probe";
-        if (!ip("netns add " + probe))
-            GTEST_SKIP() << "no network namespace can be made here (`ip netns add` fails: no ip tool, or no "
-                            "mounting, as in a chroot); the network screen is tried only inside them";
-        ip("netns del " + probe);
+        bool made = ip("netns add " + probe), entered = made && ip("-n " + probe + " link set lo up");
+        if (made)
+            ip("netns del " + probe);
+        if (!entered)
+            GTEST_SKIP() << "no network namespace can be made and entered here (no ip tool, or a chroot); "
+                            "the network screen is tried only inside them";
         GameSession::SetUp();
         joiner_x_ = std::make_unique<VirtualDisplay>();
         for (std::string *home : {&host_home_, &joiner_home_}) {
