@@ -401,10 +401,12 @@ void NetLink::from_host_watched(const Message &message, bool well_formed)
         inbox_.push_back(message);
     else if (well_formed && message.type == MessageType::QUIT)
         end(LinkState::GONE, "the players' game ended");
-    else if (well_formed && message.type == MessageType::REFUSE && message.reason == RefuseReason::BEHIND)
+    else if (well_formed && message.type == MessageType::REFUSE && message.reason == RefuseReason::BEHIND) {
+        dropped_ = true;
         end(LinkState::GONE, "dropped by " + where_ + ": this spectator fell too far behind the game");
-    else
+    } else {
         garbage_++;
+    }
 }
 
 void NetLink::serve_spectators(const WatchHistory &history, uint32_t seed)

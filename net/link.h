@@ -124,8 +124,9 @@ public:
     // Host: spectators watching now, and whether any lacks some of the steps confirmed.
     int spectators(void) const { return spectators_.count(); }
     bool spectators_behind(uint32_t confirmed) const { return spectators_.behind(confirmed); }
-    // True on a spectator's link.
+    // True on a spectator's link; and when its host dropped it for falling behind.
     bool watching(void) const { return watching_; }
+    bool was_dropped(void) const { return dropped_; }
     // Finding games' asks answered, and left unanswered for asking too often.
     long asks_answered(void) const { return asks_answered_; }
     long asks_ignored(void) const { return asks_ignored_; }
@@ -166,6 +167,7 @@ private:
     uint32_t knocked_at_ = 0;  // joiner: its last knock
     bool hosting_;
     bool watching_ = false;   // a spectator's link
+    bool dropped_ = false;    // spectator: its host dropped it
     Spectators spectators_;   // host: who watches
     uint32_t confirmed_ = 0;  // host: the steps confirmed at the last serve_spectators
     std::string version_, where_;

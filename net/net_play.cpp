@@ -149,8 +149,10 @@ bool NetPlay::step(uint32_t step, uint16_t *local, uint16_t *remote)
         return false;
     *local = lockstep_.local(step);
     *remote = lockstep_.remote(step);
-    if (host_started_ && step == history_.steps())
-        history_.append(*local, *remote);   // the host plays player one
+    // The host plays player one. A step with no callback due is never asked for: its
+    // records are never read, and it takes those of the step after it.
+    while (host_started_ && history_.steps() <= step)
+        history_.append(*local, *remote);
     return true;
 }
 

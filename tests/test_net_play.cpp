@@ -10,6 +10,7 @@
 
 #include "net/net_play.h"
 #include "net/watch_history.h"
+#include "net/watch_play.h"
 #include "support/net_links.h"
 #include "support/udp_relay.h"
 
@@ -214,6 +215,36 @@ TEST(NetPlayWatched, ASpectatorJoiningMidGameHoldsThePlayersRecordsAndAStalledOn
                                      ": this spectator fell too far behind the game");
     std::string line;
     EXPECT_EQ(host_play.ended(&line), NetEnd::NONE) << line;
+}
+
+TEST(NetPlayWatched, ASpectatorOfAWaitingGameLearnsTheSeedAtTheStartAndEveryStepAfter)
+{
+    std::unique_ptr<NetLink> host_link = make_host(), joiner_link;
+    uint16_t port = host_link->port();
+    greet_pair(&host_link, &joiner_link, port);
+    NetPlay host_play(std::move(host_link)), joiner_play(std::move(joiner_link));
+    WatchPlay watch(make_spectator(port));
+    uint32_t seed = 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(watch.started(&seed)) << "a game not begun was watched";
+    host_play.send_start(0x5eed);
+    Game host{&host_play, true, ~0u, 0, 1, {}, {}}, joiner{&joiner_play, false, ~0u, 0, 1, {}, {}};
+    play(host, joiner, 300, 10000);
+    Clock::time_point start = Clock::now();
+    while (watch.confirmed() < 300 && ms_since(start) < 3000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(watch.started(&seed));
+    EXPECT_EQ(seed, 0x5eedu);
+    std::string replayed;
+    for (uint32_t s = 0; s < 300; s++) {
+        uint16_t one = 0, two = 0;
+        ASSERT_TRUE(watch.step(s, &one, &two)) << s;
+        replayed += std::to_string(one) + "," + std::to_string(two) + " ";
+    }
+    EXPECT_EQ(replayed, host.trace);
+    EXPECT_EQ(watch.garbage(), 0);
+    std::string line;
+    EXPECT_FALSE(watch.gone(&line)) << line;
 }
 
 }   // namespace
