@@ -50,8 +50,7 @@ void WatchScreen::catch_up(bool on)
     } else {
         set_muted(was_muted_);
         catch_up_ms_ += real_ms() - caught_from_ms_;
-        fprintf(stderr, "quebrapau: caught up with the players in %ld.%ld s (%u steps)\n", catch_up_ms_ / 1000,
-                catch_up_ms_ % 1000 / 100, step_);
+        fprintf(stderr, "quebrapau: caught up with the players in %.2f s (%u steps)\n", catch_up_ms_ / 1000.0, step_);
     }
     Estagio *stage = current_stage;
     if (!stage)

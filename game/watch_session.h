@@ -12,11 +12,12 @@
 #include "net/watch_play.h"
 
 // A spectator this far behind the players catches up: logical time runs
-// CATCH_UP_SPEED times as fast, with no picture and no sound, until it is within
+// CATCH_UP_SPEED times as fast (as fast as the machine runs the steps, as --verify
+// does: a step costs microseconds), with no picture and no sound, until it is within
 // PLAY_BEHIND_STEPS + CAUGHT_UP_STEPS of them.
 const uint32_t CATCH_UP_STEPS = 100;
 const uint32_t CAUGHT_UP_STEPS = 10;
-const int CATCH_UP_SPEED = 1000;
+const int CATCH_UP_SPEED = 100000;
 
 // The spectator around the steps: catches up and then plays along, and ends its own
 // game on Escape (as the close button does) or once the host has nothing more to give.

@@ -23,8 +23,8 @@ const int MAX_SPECTATORS = 8;
 // How often a spectator is sent batches, and how many at most each time: on
 // loopback a five-minute game's history reaches it in a fraction of a second.
 const long WATCH_SEND_EVERY_MS = 20;
-const int WATCH_BATCHES = 4;
-const size_t WATCH_WINDOW_RUNS = 8 * MAX_HISTORY_RUNS;
+const int WATCH_BATCHES = 8;
+const size_t WATCH_WINDOW_RUNS = 32 * MAX_HISTORY_RUNS;
 const long WATCH_RESEND_MS = 250;
 // An empty batch this often when the spectator holds every step (waiting or
 // paused games, and the seed before the first step).
