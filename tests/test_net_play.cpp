@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "net/net_play.h"
 #include "net/watch_history.h"
@@ -245,6 +246,29 @@ TEST(NetPlayWatched, ASpectatorOfAWaitingGameLearnsTheSeedAtTheStartAndEveryStep
     EXPECT_EQ(watch.garbage(), 0);
     std::string line;
     EXPECT_FALSE(watch.gone(&line)) << line;
+}
+
+TEST(NetLinkWatched, SpectatorsNeverTakeThePlayersPlaceAndANinthIsRefused)
+{
+    std::unique_ptr<NetLink> host = make_host();
+    NetLink *h = host.get();
+    std::vector<std::unique_ptr<NetLink>> spectators;
+    for (int i = 0; i < MAX_SPECTATORS + 1; i++) {
+        std::string error;
+        spectators.push_back(NetLink::watch("127.0.0.1", h->port(), VERSION, &error));
+        ASSERT_TRUE(spectators.back()) << error;
+        NetLink *s = spectators.back().get();
+        EXPECT_TRUE(poll_until({h, s}, [&] { return s->state() != LinkState::WAITING; }, 5000));
+    }
+    for (int i = 0; i < MAX_SPECTATORS; i++)
+        EXPECT_EQ(spectators[i]->state(), LinkState::READY) << i << ": " << spectators[i]->reason();
+    EXPECT_EQ(spectators.back()->state(), LinkState::REFUSED);
+    EXPECT_EQ(spectators.back()->reason(), "refused by 127.0.0.1:" + std::to_string(h->port()) + ": the game is full");
+    EXPECT_EQ(h->state(), LinkState::WAITING) << "a spectator took the player's place";
+    EXPECT_EQ(h->spectators(), MAX_SPECTATORS);
+    std::unique_ptr<NetLink> joiner;
+    greet_pair(&host, &joiner, h->port());
+    EXPECT_EQ(joiner->state(), LinkState::READY);
 }
 
 }   // namespace

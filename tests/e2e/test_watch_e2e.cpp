@@ -1,7 +1,8 @@
 // End-to-end tests of a spectator: two players' games and a spectator's, each under
 // its own X server, on 127.0.0.1. A spectator joining in the middle of the game
 // catches up and writes the players' trace to its last line, and its recording plays
-// again to its end; a spectator killed with SIGKILL leaves the players' game as it was.
+// again to its end; a spectator leaving with Escape, or killed with SIGKILL, leaves the
+// players' game as it was.
 #include <X11/keysym.h>
 #include <arpa/inet.h>
 #include <dirent.h>
@@ -187,9 +188,26 @@ TEST_F(WatchE2E, ASpectatorJoiningMidFightWritesThePlayersTraceToTheLastLineAndI
     EXPECT_EQ(*verified, 0) << replay << transcript(verify);
 }
 
-TEST_F(WatchE2E, ASpectatorKilledLeavesThePlayersGameUntouched)
+TEST_F(WatchE2E, ASpectatorLeavingOrKilledLeavesThePlayersGameUntouched)
 {
     ASSERT_TRUE(start_players());
+    // One spectator leaves with Escape: it alone ends, with 0, and its recording of
+    // the part it watched verifies.
+    std::unique_ptr<GameRun> leaving = start_watcher();
+    ASSERT_TRUE(leaving->wait_for_output("Joguei " + kSabretooth, kStartupMs)) << transcript(*leaving);
+    fight_for(2000);
+    focus_window(watcher_x_->display(), watcher_w_);
+    hold_key(watcher_x_->display(), XK_Escape, 150);
+    auto left = leaving->wait_exit(kEndMs);
+    ASSERT_TRUE(left) << transcript(*leaving);
+    EXPECT_EQ(*left, 0) << transcript(*leaving);
+    const std::string replay = replay_of(watcher_home_);
+    ASSERT_FALSE(replay.empty()) << "no replay under " << watcher_home_;
+    GameRun verify(kGame, kData, std::nullopt, {"--verify", replay});
+    auto verified = verify.wait_exit(60000);
+    ASSERT_TRUE(verified) << transcript(verify);
+    EXPECT_EQ(*verified, 0) << replay << transcript(verify);
+    // Another is killed in the middle of the game.
     std::unique_ptr<GameRun> watcher = start_watcher();
     ASSERT_TRUE(watcher->wait_for_output("Joguei " + kSabretooth, kStartupMs)) << transcript(*watcher);
     fight_for(2000);
@@ -206,6 +224,7 @@ TEST_F(WatchE2E, ASpectatorKilledLeavesThePlayersGameUntouched)
     const std::string host_out = host_->stdout_text(), joiner_out = joiner_->stdout_text();
     EXPECT_TRUE(host_out == joiner_out) << parting(host_out, joiner_out);
     EXPECT_NE(host_out.find("Joguei " + kSabretooth), std::string::npos);
+    EXPECT_NE(host_->stderr_text().find("dropped the spectator at 127.0.0.1"), std::string::npos) << transcript(*host_);
 }
 
 }   // namespace
