@@ -10,7 +10,8 @@ const int EXIT_BAD_OPTION = 2;     // an unknown option or a bad value
 const int EXIT_DISPLAY_LOST = 3;   // the window or the X server went away during the run
 const int EXIT_PEER_GONE = 4;      // a game of two machines: the other player left or was lost
 const int EXIT_DESYNC = 5;         // a game of two machines: the two games parted (their states differ)
-const int EXIT_NO_PEER = 6;        // --host or --join: no game joined (refused, nobody answered, port taken)
+const int EXIT_NO_PEER = 6;        // --host, --join or --watch: no game joined (refused, nobody answered, port taken)
+const int EXIT_WATCH_DROPPED = 7;  // --watch: the host dropped this spectator for falling too far behind
 
 // A replay, watched (--replay) or checked (--verify).
 const int EXIT_REPLAY_DIFFERS = 1;   // the game parts from its recording

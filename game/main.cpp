@@ -19,9 +19,11 @@
 #include "game/session.h"
 #include "screens/setup_keys.h"
 #include "game/video.h"
+#include "game/watch_session.h"
 #include "input/controls_file.h"
 #include "input/net_source.h"
 #include "input/replay_source.h"
+#include "input/watch_source.h"
 #include "platform/audio_library.h"
 #include "platform/process.h"
 #include "platform/timers.h"
@@ -183,6 +185,25 @@ static void open_window(const Options &options)
     start_audio(options.mute);
 }
 
+// --watch: watches the game hosted at options' host, from its start (caught up as
+// fast as the machine allows) to its end, or until the spectator leaves. Returns
+// the spectator's status.
+static int spectate(const Options &options)
+{
+    uint32_t seed = 0;
+    int status = 0;
+    std::unique_ptr<WatchPlay> watch = reach_watched_game(options, &seed, &status);
+    if (!watch)
+        leave_with(status);
+    decode_all_pictures();
+    WatchScreen screen;
+    WatchSource players(watch.get(), &screen);
+    status = play(CHOICE_TWO_PLAYERS, {&players, seed, 2, options.record, nullptr}, false, nullptr);
+    status = watch_end_status(watch.get(), status);
+    watch.reset();   // says goodbye to the host
+    return status;
+}
+
 int main(int argc, char **argv)
 {
     process_start();
@@ -225,6 +246,8 @@ int main(int argc, char **argv)
             back_to_shelf_after_replay();   // watched from the shelf: back to it
         return status;
     }
+    if (options.net == NetRole::WATCH)
+        return spectate(options);
     if (options.setup_keys)
         run_setup_keys();
     std::unique_ptr<NetPlay> net;

@@ -50,14 +50,16 @@ static int read_net_option(int argc, char **argv, int *i, Options *options, std:
 {
     const char *arg = argv[*i];
     bool host = strcmp(arg, "--host") == 0 || strncmp(arg, "--host=", 7) == 0;
-    bool join = strcmp(arg, "--join") == 0 || strncmp(arg, "--join=", 7) == 0;
+    bool watch = strcmp(arg, "--watch") == 0 || strncmp(arg, "--watch=", 8) == 0;
+    bool join = watch || strcmp(arg, "--join") == 0 || strncmp(arg, "--join=", 7) == 0;
     if (!host && !join)
         return 0;
     if (options->net != NetRole::NONE) {
-        *message = "give --host or --join once";
+        *message = "give one of --host, --join and --watch, once";
         return -1;
     }
-    const char *value = arg[6] == '=' ? arg + 7 : nullptr;
+    size_t name_length = watch ? 7 : 6;
+    const char *value = arg[name_length] == '=' ? arg + name_length + 1 : nullptr;
     if (!value && *i + 1 < argc && (join || argv[*i + 1][0] != '-'))
         value = argv[++*i];
     options->port = DEFAULT_PORT;
@@ -69,13 +71,14 @@ static int read_net_option(int argc, char **argv, int *i, Options *options, std:
         }
         return 1;
     }
-    options->net = NetRole::JOIN;
+    options->net = watch ? NetRole::WATCH : NetRole::JOIN;
     if (value && (strchr(value, '[') || strchr(value, ':') != strrchr(value, ':'))) {
         *message = "IPv6 addresses are not supported: give an IPv4 address or a host name";
         return -1;
     }
     if (!value || !*value || *value == ':' || *value == '-') {
-        *message = "option --join needs a host, for example --join 192.168.0.10 or --join box:24642";
+        *message = watch ? "option --watch needs a host, for example --watch 192.168.0.10 or --watch box:24642"
+                         : "option --join needs a host, for example --join 192.168.0.10 or --join box:24642";
         return -1;
     }
     const char *colon = strrchr(value, ':');
@@ -236,6 +239,7 @@ const char *usage_text(void)
            "  --setup-keys  open the set-up of the players' keys before the menu\n"
            "  --host [PORT] wait for a player on another machine (port 24642 by default)\n"
            "  --join HOST[:PORT]  play with the game hosted on HOST (an IPv4 address or a name)\n"
+           "  --watch HOST[:PORT] watch the game hosted on HOST, live (Escape leaves)\n"
            "  --seed N      play on seed N (0 to 4294967295) instead of a new one; a host sends it\n"
            "                to the joining game\n"
            "  --screen NAME open the menu on one of its screens: options, replays or network\n"

@@ -1,5 +1,5 @@
 // The command line: quebrapau [--fullscreen] [--scale S] [--mute] [--no-record]
-// [--replay FILE | --verify FILE] [--controls] [--setup-keys] [--host [PORT] | --join HOST[:PORT]]
+// [--replay FILE | --verify FILE] [--controls] [--setup-keys] [--host [PORT] | --join HOST[:PORT] | --watch HOST[:PORT]]
 // [--seed N] [--screen NAME] [--help] [--version].
 // With no option the game is exactly the 1024x768 window with sound on.
 #ifndef GAME_OPTIONS_H
@@ -11,7 +11,8 @@
 // Playing on one machine, hosting a game of two machines, or joining one.
 enum class NetRole { NONE,
                      HOST,
-                     JOIN };
+                     JOIN,
+                     WATCH };   // a spectator of the game hosted at join_host
 
 // A screen of the menu's own opened at start (--screen NAME), as the desktop's actions ask.
 enum class StartScreen { NONE,
@@ -33,8 +34,8 @@ struct Options {
     bool show_controls = false;
     bool setup_keys = false;
 
-    NetRole net = NetRole::NONE;   // --host or --join
-    std::string join_host;         // --join: the host's name or address
+    NetRole net = NetRole::NONE;   // --host, --join or --watch
+    std::string join_host;         // --join, --watch: the host's name or address
     uint16_t port = 0;             // --host, --join: the port (0 until read: the default)
 
     StartScreen screen = StartScreen::NONE;   // --screen: opened over the menu's first picture

@@ -130,6 +130,15 @@ std::unique_ptr<NetLink> NetLink::join(const std::string &name, uint16_t port, c
     return link;
 }
 
+std::unique_ptr<NetLink> NetLink::watch(const std::string &name, uint16_t port, const std::string &version,
+                                        std::string *error)
+{
+    std::unique_ptr<NetLink> link = join(name, port, version, error);
+    if (link)
+        link->watching_ = true;
+    return link;
+}
+
 NetLink::~NetLink()
 {
     if (peer_)
@@ -268,11 +277,7 @@ void NetLink::on_connect(ENetPeer *peer)
 {
     if (!hosting_) {
         watch_closely(peer);
-        send_to(peer, hello_message(version_));
-        return;
-    }
-    if (state_ != LinkState::WAITING) {
-        refuse(peer, RefuseReason::FULL, "refused a third player at " + peer_text(peer) + ": the game is full");
+        send_to(peer, watching_ ? watch_message(version_) : hello_message(version_));
         return;
     }
     enet_peer_timeout(peer, ENET_PEER_TIMEOUT_LIMIT, 2 * GREETING_MS, 2 * GREETING_MS);
@@ -300,6 +305,10 @@ void NetLink::on_receive(ENetPeer *peer, const uint8_t *data, size_t size)
         pending = pending || p.peer == peer;
     if (hosting_ && pending) {
         greet(peer, message, well_formed);
+    } else if (hosting_ && spectators_.has(peer)) {
+        from_spectator(peer, message, well_formed);
+    } else if (watching_ && peer == peer_ && state_ == LinkState::READY) {
+        from_host_watched(message, well_formed);
     } else if (peer != peer_ || state_ == LinkState::GONE || state_ == LinkState::REFUSED) {
         garbage_++;
     } else if (state_ == LinkState::WAITING) {
@@ -317,7 +326,9 @@ void NetLink::on_receive(ENetPeer *peer, const uint8_t *data, size_t size)
 void NetLink::greet(ENetPeer *peer, const Message &message, bool well_formed)
 {
     bool hello = well_formed && message.type == MessageType::HELLO;
-    if (hosting_) {
+    if (hosting_ && well_formed && message.type == MessageType::WATCH) {
+        greet_spectator(peer, message);
+    } else if (hosting_) {
         if (!hello)
             refuse(peer, RefuseReason::NOT_GAME, "refused a peer at " + peer_text(peer) + ": not this game");
         else if (message.version != version_)
@@ -350,9 +361,81 @@ void NetLink::greet(ENetPeer *peer, const Message &message, bool well_formed)
     }
 }
 
+// Host: a spectator's greeting: it watches, unless it is another version or the
+// game has its MAX_SPECTATORS already.
+void NetLink::greet_spectator(ENetPeer *peer, const Message &watch)
+{
+    if (watch.version != version_) {
+        refuse(peer, RefuseReason::VERSION, "refused a spectator at " + peer_text(peer) + ": version " + watch.version + " there, " + version_ + " here");
+        return;
+    }
+    if (!spectators_.add(peer, (long)enet_time_get())) {
+        refuse(peer, RefuseReason::FULL, "refused a spectator at " + peer_text(peer) + ": " + std::to_string(MAX_SPECTATORS) + " watch already");
+        return;
+    }
+    drop_pending(peer);
+    watch_closely(peer);
+    send_to(peer, hello_message(version_));
+    notices_.push_back("a spectator at " + peer_text(peer) + " watches the game");
+}
+
+// Host: what a spectator says: how far it holds the game (WATCHED), or goodbye.
+void NetLink::from_spectator(ENetPeer *peer, const Message &message, bool well_formed)
+{
+    if (well_formed && message.type == MessageType::WATCHED &&
+        spectators_.acknowledged(peer, message.ack, confirmed_, (long)enet_time_get()))
+        return;
+    if (well_formed && message.type == MessageType::QUIT) {
+        spectators_.remove(peer);
+        enet_peer_disconnect_later(peer, 0);
+        return;
+    }
+    garbage_++;
+}
+
+// Spectator: what the host sends once greeted: the players' records, the end of the
+// game, or its dropping this spectator.
+void NetLink::from_host_watched(const Message &message, bool well_formed)
+{
+    if (well_formed && message.type == MessageType::HISTORY)
+        inbox_.push_back(message);
+    else if (well_formed && message.type == MessageType::QUIT)
+        end(LinkState::GONE, "the players' game ended");
+    else if (well_formed && message.type == MessageType::REFUSE && message.reason == RefuseReason::BEHIND) {
+        dropped_ = true;
+        end(LinkState::GONE, "dropped by " + where_ + ": this spectator fell too far behind the game");
+    } else {
+        garbage_++;
+    }
+}
+
+void NetLink::serve_spectators(const WatchHistory &history, uint32_t seed)
+{
+    if (!hosting_)
+        return;
+    confirmed_ = history.steps();
+    long now = (long)enet_time_get();
+    for (const void *id : spectators_.stalled(confirmed_, now)) {
+        ENetPeer *peer = (ENetPeer *)id;
+        refuse(peer, RefuseReason::BEHIND, "dropped the spectator at " + peer_text(peer) + ": it fell too far behind");
+    }
+    for (size_t i = 0; i < host_->peerCount; i++) {
+        ENetPeer *peer = &host_->peers[i];
+        if (!spectators_.has(peer))
+            continue;
+        for (const HistoryBatch &batch : spectators_.due(peer, history, seed, now)) {
+            Message m;
+            m.type = MessageType::HISTORY;
+            m.history = batch;
+            send_to(peer, m);
+        }
+    }
+}
+
 void NetLink::on_disconnect(ENetPeer *peer)
 {
     drop_pending(peer);
+    spectators_.remove(peer);
     if (peer != peer_)
         return;   // a peer turned away
     peer_ = nullptr;
@@ -365,7 +448,8 @@ void NetLink::on_disconnect(ENetPeer *peer)
 void NetLink::refuse(ENetPeer *peer, RefuseReason reason, const std::string &line)
 {
     send_to(peer, refuse_message(reason, version_));
-    enet_peer_timeout(peer, ENET_PEER_TIMEOUT_LIMIT, GREETING_MS, GREETING_MS);   // its slot is free soon
+    if (reason != RefuseReason::BEHIND)   // a stalled spectator reads its line when it wakes
+        enet_peer_timeout(peer, ENET_PEER_TIMEOUT_LIMIT, GREETING_MS, GREETING_MS);   // its slot is free soon
     enet_peer_disconnect_later(peer, 0);
     drop_pending(peer);
     if (peer == peer_)
@@ -411,7 +495,8 @@ void NetLink::send(const Message &message)
 void NetLink::send_to(ENetPeer *peer, const Message &message)
 {
     std::vector<uint8_t> bytes = write_message(message);
-    bool inputs = message.type == MessageType::INPUTS;
+    bool inputs = message.type == MessageType::INPUTS || message.type == MessageType::HISTORY ||
+                  message.type == MessageType::WATCHED;
     ENetPacket *packet = enet_packet_create(bytes.data(), bytes.size(),
                                             inputs ? ENET_PACKET_FLAG_UNSEQUENCED : ENET_PACKET_FLAG_RELIABLE);
     if (packet && enet_peer_send(peer, inputs ? INPUT_CHANNEL : CONTROL_CHANNEL, packet) != 0)
@@ -421,6 +506,13 @@ void NetLink::send_to(ENetPeer *peer, const Message &message)
 
 void NetLink::close(int timeout_ms)
 {
+    for (size_t i = 0; hosting_ && i < host_->peerCount; i++) {
+        ENetPeer *peer = &host_->peers[i];
+        if (spectators_.has(peer)) {
+            send_to(peer, quit_message());   // the players' game ended
+            enet_peer_disconnect_later(peer, 0);
+        }
+    }
     if (state_ != LinkState::READY || !peer_)
         return;
     send_to(peer_, quit_message());

@@ -17,6 +17,13 @@
 // room; a connected peer that has not greeted as this game within GREETING_MS is
 // refused. Any connected peer greeting right first is the other player.
 //
+// Spectators: a peer greeting WATCH (same magic and version) watches the game: the
+// host answers HELLO and keeps it among its spectators (net/spectators), up to
+// MAX_SPECTATORS besides the player, whatever the game's state; a spectator never
+// takes the player's place. serve_spectators sends each the players' confirmed
+// records it lacks, unreliably, and drops one that falls behind with a REFUSE
+// (BEHIND); the spectator says that it was dropped and its link ends.
+//
 // A paused peer is not a lost one: the other game is lost only after
 // LINK_SILENCE_MS in which nothing came from it (no message, no answer to the pings
 // sent every second), or at once when its link is closed. Control messages (START,
@@ -37,6 +44,8 @@
 #include "net/discovery.h"
 #include "net/door.h"
 #include "net/message.h"
+#include "net/spectators.h"
+#include "net/watch_history.h"
 
 struct _ENetHost;
 struct _ENetPeer;
@@ -49,8 +58,8 @@ const uint16_t DEFAULT_PORT = 24642;
 const int LINK_SILENCE_MS = 12000;
 // A joining game with no answer from the host within this long gives up.
 const int JOIN_MS = 4500;
-// Peer slots of a host: the other player and a few strangers at once.
-const int PEER_SLOTS = 16;
+// Peer slots of a host: the other player, its spectators and a few strangers at once.
+const int PEER_SLOTS = 24;
 // A host forgets a connection still half-open this long after it came (time for a
 // round trip of 300 ms each way; enet repeats its answer after 500 ms, then after
 // 1500), and refuses a connected peer that has not greeted as this game this long
@@ -72,6 +81,10 @@ public:
     // address cannot be resolved.
     static std::unique_ptr<NetLink> join(const std::string &address, uint16_t port,
                                          const std::string &version, std::string *error);
+    // A spectator joining the host at address:port (it greets WATCH); nullptr and
+    // *error as join.
+    static std::unique_ptr<NetLink> watch(const std::string &address, uint16_t port,
+                                          const std::string &version, std::string *error);
     ~NetLink();
 
     // Services the network for up to timeout_ms and returns the state.
@@ -105,6 +118,15 @@ public:
     // Takes a raw datagram the host received before enet does (a knock, an attempt
     // that did not knock, a finding game's ask); true when taken.
     bool screen_datagram(void);
+    // Host: sends each spectator what is due of history (its steps all confirmed),
+    // drops the ones behind; never waits. Spectator: nothing.
+    void serve_spectators(const WatchHistory &history, uint32_t seed);
+    // Host: spectators watching now, and whether any lacks some of the steps confirmed.
+    int spectators(void) const { return spectators_.count(); }
+    bool spectators_behind(uint32_t confirmed) const { return spectators_.behind(confirmed); }
+    // True on a spectator's link; and when its host dropped it for falling behind.
+    bool watching(void) const { return watching_; }
+    bool was_dropped(void) const { return dropped_; }
     // Finding games' asks answered, and left unanswered for asking too often.
     long asks_answered(void) const { return asks_answered_; }
     long asks_ignored(void) const { return asks_ignored_; }
@@ -124,6 +146,9 @@ private:
     void refuse_slow_greeters(void);
     void drop_pending(_ENetPeer *peer);
     void answer_ask(void);
+    void greet_spectator(_ENetPeer *peer, const Message &watch);
+    void from_spectator(_ENetPeer *peer, const Message &message, bool well_formed);
+    void from_host_watched(const Message &message, bool well_formed);
 
     _ENetHost *host_;
     _ENetPeer *peer_ = nullptr;   // the other game (on the joiner: the host, greeted or not)
@@ -141,6 +166,10 @@ private:
     uint32_t joined_at_ = 0;   // joiner: when it began (enet's clock)
     uint32_t knocked_at_ = 0;  // joiner: its last knock
     bool hosting_;
+    bool watching_ = false;   // a spectator's link
+    bool dropped_ = false;    // spectator: its host dropped it
+    Spectators spectators_;   // host: who watches
+    uint32_t confirmed_ = 0;  // host: the steps confirmed at the last serve_spectators
     std::string version_, where_;
     LinkState state_ = LinkState::WAITING;
     std::string reason_;

@@ -40,6 +40,19 @@ static void put_inputs(std::vector<uint8_t> &out, const InputBatch &b)
     }
 }
 
+// Appends the body of a HISTORY message.
+static void put_history(std::vector<uint8_t> &out, const HistoryBatch &b)
+{
+    put(out, b.seed, 4);
+    put(out, b.first, 4);
+    out.push_back(b.count);
+    for (int i = 0; i < b.count; i++) {
+        put(out, b.runs[i].steps - 1, 2);
+        put(out, b.runs[i].one, 2);
+        put(out, b.runs[i].two, 2);
+    }
+}
+
 std::vector<uint8_t> write_message(const Message &message)
 {
     std::vector<uint8_t> out;
@@ -61,6 +74,16 @@ std::vector<uint8_t> write_message(const Message &message)
         put_inputs(out, message.inputs);
         break;
     case MessageType::QUIT:
+        break;
+    case MessageType::WATCH:
+        put(out, NET_MAGIC, 4);
+        put_version(out, message.version);
+        break;
+    case MessageType::HISTORY:
+        put_history(out, message.history);
+        break;
+    case MessageType::WATCHED:
+        put(out, message.ack, 4);
         break;
     }
     return out;
@@ -134,6 +157,28 @@ static bool read_inputs(Reader &r, InputBatch *b)
     return b->tick <= MAX_STEP;
 }
 
+// Reads the body of a HISTORY message: at most MAX_HISTORY_RUNS runs, records of
+// RECORD_BITS bits, a run's pair unlike the one before unless that run is full,
+// every step below MAX_STEP.
+static bool read_history(Reader &r, HistoryBatch *b)
+{
+    uint32_t count = 0, steps = 0, one = 0, two = 0, total = 0;
+    if (!r.take(4, &b->seed) || !r.take(4, &b->first) || !r.take(1, &count) || count > (uint32_t)MAX_HISTORY_RUNS)
+        return false;
+    for (uint32_t i = 0; i < count; i++) {
+        if (!r.take(2, &steps) || !r.take(2, &one) || !r.take(2, &two) || one >> RECORD_BITS || two >> RECORD_BITS)
+            return false;
+        HistoryRun run{steps + 1, (uint16_t)one, (uint16_t)two};
+        const HistoryRun *before = i > 0 ? &b->runs[i - 1] : nullptr;
+        if (before && before->one == run.one && before->two == run.two && before->steps != (uint32_t)MAX_HISTORY_RUN)
+            return false;
+        b->runs[i] = run;
+        total += run.steps;   // at most 64 runs of 2^16: no overflow
+    }
+    b->count = (uint8_t)count;
+    return b->first <= MAX_STEP - total;
+}
+
 bool read_message(const uint8_t *data, size_t size, Message *message)
 {
     Reader r{data, size, 0};
@@ -148,7 +193,7 @@ bool read_message(const uint8_t *data, size_t size, Message *message)
             return false;
         break;
     case MessageType::REFUSE:
-        if (!r.take(1, &value) || value < 1 || value > 3 || !r.take_version(&m.version))
+        if (!r.take(1, &value) || value < 1 || value > 4 || !r.take_version(&m.version))
             return false;
         m.reason = (RefuseReason)value;
         break;
@@ -163,6 +208,18 @@ bool read_message(const uint8_t *data, size_t size, Message *message)
             return false;
         break;
     case MessageType::QUIT:
+        break;
+    case MessageType::WATCH:
+        if (!r.take(4, &value) || value != NET_MAGIC || !r.take_version(&m.version))
+            return false;
+        break;
+    case MessageType::HISTORY:
+        if (!read_history(r, &m.history))
+            return false;
+        break;
+    case MessageType::WATCHED:
+        if (!r.take(4, &m.ack) || m.ack > MAX_STEP)
+            return false;
         break;
     default:
         return false;
@@ -201,4 +258,19 @@ Message start_message(uint32_t seed, int delay_steps)
 Message quit_message(void)
 {
     return Message{};
+}
+
+Message watch_message(const std::string &version)
+{
+    Message m = hello_message(version);
+    m.type = MessageType::WATCH;
+    return m;
+}
+
+Message watched_message(uint32_t ack)
+{
+    Message m;
+    m.type = MessageType::WATCHED;
+    m.ack = ack;
+    return m;
 }

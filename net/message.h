@@ -10,6 +10,12 @@
 //            to MAX_RECORDS steps in all;
 //            has checksum (1), and only when it has: stage tick (4), checksum (4)
 //   QUIT     type
+//   WATCH    type, magic (4), version (16): a spectator's greeting
+//   HISTORY  type, seed (4), first step (4), runs (1, at most MAX_HISTORY_RUNS),
+//            each run: its steps less one (2), player one's record (2), player
+//            two's (2), a run's pair of records unlike the one before unless that
+//            run has MAX_HISTORY_RUN steps: the players' confirmed records, host to spectator
+//   WATCHED  type, ack (4): the spectator holds every step below ack
 // A record is one player's held actions and the game's own keys at one input step
 // (RECORD_BITS bits). A player's keys stay as they are for many steps, so a batch
 // costs a few bytes a change, not two a step. read_message accepts a datagram only when its size and every
@@ -45,12 +51,16 @@ enum class MessageType : uint8_t { HELLO = 1,
                                    REFUSE = 2,
                                    START = 3,
                                    INPUTS = 4,
-                                   QUIT = 5 };
+                                   QUIT = 5,
+                                   WATCH = 6,
+                                   HISTORY = 7,
+                                   WATCHED = 8 };
 
 // Why a host turns a player away.
 enum class RefuseReason : uint8_t { VERSION = 1,      // another version of the game
                                     FULL = 2,         // a game has its two players already
-                                    NOT_GAME = 3 };   // the greeting is not this game's
+                                    NOT_GAME = 3,     // the greeting is not this game's
+                                    BEHIND = 4 };     // a spectator fell too far behind the game
 
 // The records one peer sends: its own from step `first` on, what it holds of the
 // other's (every step below `ack`), and its newest checksum of the game's state.
@@ -64,6 +74,24 @@ struct InputBatch {
     uint32_t checksum = 0;
 };
 
+// Most runs one HISTORY message carries, and most steps one run holds.
+const int MAX_HISTORY_RUNS = 64;
+const int MAX_HISTORY_RUN = 1 << 16;
+
+// One run of steps on which both players' records stay the same.
+struct HistoryRun {
+    uint32_t steps = 0;
+    uint16_t one = 0, two = 0;
+};
+
+// The players' confirmed records the host sends a spectator: runs from step `first`.
+struct HistoryBatch {
+    uint32_t seed = 0;
+    uint32_t first = 0;
+    uint8_t count = 0;
+    HistoryRun runs[MAX_HISTORY_RUNS] = {};
+};
+
 struct Message {
     MessageType type = MessageType::QUIT;
     std::string version;                            // HELLO, REFUSE
@@ -71,6 +99,8 @@ struct Message {
     uint32_t seed = 0;                              // START
     uint8_t delay_steps = MIN_DELAY_STEPS;          // START
     InputBatch inputs;                              // INPUTS
+    HistoryBatch history;                           // HISTORY
+    uint32_t ack = 0;                               // WATCHED
 };
 
 // The message as bytes, ready to send. Written only from well-formed messages.
@@ -85,5 +115,7 @@ Message hello_message(const std::string &version);
 Message refuse_message(RefuseReason reason, const std::string &version);
 Message start_message(uint32_t seed, int delay_steps = MIN_DELAY_STEPS);
 Message quit_message(void);
+Message watch_message(const std::string &version);
+Message watched_message(uint32_t ack);
 
 #endif

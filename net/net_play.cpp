@@ -14,6 +14,8 @@ static const std::chrono::milliseconds LOOK_EVERY(2);
 static const std::chrono::milliseconds DESYNC_TOLD(100);
 // How long the goodbye may take at the end.
 static const int QUIT_MS = 300;
+// At the end, how long spectators may take to get the last steps before the goodbye.
+static const std::chrono::milliseconds SPECTATORS_FLUSH(300);
 
 NetPlay::NetPlay(std::unique_ptr<NetLink> link) : link_(std::move(link))
 {
@@ -25,6 +27,15 @@ NetPlay::~NetPlay()
     std::string line;
     if (ended(&line) == NetEnd::DESYNC)
         std::this_thread::sleep_for(DESYNC_TOLD);   // the other game sees where they parted
+    auto until = std::chrono::steady_clock::now() + SPECTATORS_FLUSH;
+    while (std::chrono::steady_clock::now() < until) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!link_->spectators_behind(history_.steps()))
+                break;
+        }
+        std::this_thread::sleep_for(LOOK_EVERY);
+    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stop_ = true;
@@ -41,6 +52,8 @@ void NetPlay::run(void)
     while (!stop_) {
         link_->poll(0);
         take_messages();
+        if (host_started_)
+            link_->serve_spectators(history_, seed_);
         auto now = std::chrono::steady_clock::now();
         bool due = now - last_send >= std::chrono::milliseconds(send_every_ms((int)lockstep_.delay()));
         if (due && end_ != NetEnd::GONE && lockstep_.local_steps() > lockstep_.delay()) {
@@ -96,6 +109,8 @@ void NetPlay::send_start(uint32_t seed)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     lockstep_ = Lockstep(input_delay_steps(link_->round_trip_ms()));
+    seed_ = seed;
+    host_started_ = true;
     link_->send(start_message(seed, (int)lockstep_.delay()));
 }
 
@@ -134,6 +149,10 @@ bool NetPlay::step(uint32_t step, uint16_t *local, uint16_t *remote)
         return false;
     *local = lockstep_.local(step);
     *remote = lockstep_.remote(step);
+    // The host plays player one. A step with no callback due is never asked for: its
+    // records are never read, and it takes those of the step after it.
+    while (host_started_ && history_.steps() <= step)
+        history_.append(*local, *remote);
     return true;
 }
 
@@ -154,6 +173,12 @@ NetEnd NetPlay::ended(std::string *line)
     std::lock_guard<std::mutex> lock(mutex_);
     *line = end_line_;
     return end_;
+}
+
+int NetPlay::spectators(void)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return link_->spectators();
 }
 
 long NetPlay::garbage(void)

@@ -7,6 +7,9 @@
 // gone (told once this game has run every step it has both records of, so that
 // both games end on the same step when they can), or the two games' checksums parting.
 //
+// The host also keeps the players' confirmed records, whole (net/watch_history),
+// and its link thread sends its spectators what they lack, never waiting on them.
+//
 // Main owns it; the timer thread hands it this game's records and asks for each
 // step's two; all of that is shared under one lock here.
 #ifndef NET_NET_PLAY_H
@@ -21,6 +24,7 @@
 
 #include "net/link.h"
 #include "net/lockstep.h"
+#include "net/watch_history.h"
 
 // How a game of two machines stands.
 enum class NetEnd { NONE,       // both games play on
@@ -56,6 +60,8 @@ public:
     bool next_notice(std::string *line);
     // NONE while both play; otherwise how it ended, with its one line.
     NetEnd ended(std::string *line);
+    // Host: spectators watching now.
+    int spectators(void);
     // Datagrams dropped (the link's, and batches the lockstep turned away).
     long garbage(void);
     // The other game's records dropped for lying beyond the lockstep's window.
@@ -74,6 +80,8 @@ private:
     bool start_came_ = false;
     bool held_ = true;           // the game waits for a step's records (or none was asked yet)
     uint32_t seed_ = 0;
+    bool host_started_ = false;   // host: START sent, spectators may be served
+    WatchHistory history_;        // host: both players' records of every step run
     long told_tick_ = -1;        // the stage tick of the last checksum sent
     long refused_batches_ = 0;
     NetEnd end_ = NetEnd::NONE;

@@ -34,6 +34,7 @@ static void draw_character(BITMAP *buffer, const Boneco *c, int i)
 }
 
 void (*frame_overlay)(BITMAP *frame) = nullptr;
+bool frames_shown = true;
 
 void render_frame(void)
 {
@@ -50,6 +51,7 @@ void render_frame(void)
     }
     if (frame_overlay)
         frame_overlay(stage->buffer);
-    present(stage->buffer);
+    if (frames_shown)
+        present(stage->buffer);
     render_busy = false;
 }

@@ -14,6 +14,10 @@ void render_frame(void);
 // replay plays in the window (main sets it); nothing in a game that is played.
 extern void (*frame_overlay)(BITMAP *frame);
 
+// While false, render_frame composes each frame (and writes its trace) but shows
+// none: a spectator catching up. True unless main says otherwise.
+extern bool frames_shown;
+
 // Sorts entries lo ... hi of the object list by depth, in place, keeping the slots in step.
 void sort_by_depth(Estagio *stage, int lo, int hi);
 // The line of a character's feet: larger is nearer the viewer (the order the sort makes).

@@ -57,6 +57,11 @@ TEST(NetMessage, EveryKindReadsBackAsWritten)
     EXPECT_TRUE(in.has_checksum);
     EXPECT_EQ(in.tick, 6553u);
     EXPECT_EQ(in.checksum, 0xdeadbeefu);
+    Message watch = round_trip(watch_message("1.0.0"));
+    EXPECT_EQ(watch.type, MessageType::WATCH);
+    EXPECT_EQ(watch.version, "1.0.0");
+    EXPECT_EQ(round_trip(watched_message(123456)).ack, 123456u);
+    EXPECT_EQ(round_trip(refuse_message(RefuseReason::BEHIND, "1")).reason, RefuseReason::BEHIND);
 }
 
 // Records that stay the same for many steps cost a run, not a record a step: a
@@ -103,6 +108,21 @@ void PrintTo(const Damage &d, std::ostream *os) { *os << d.name; }
 std::vector<uint8_t> inputs_bytes(void) { return write_message(inputs_message()); }
 std::vector<uint8_t> hello_bytes(void) { return write_message(hello_message("1.0.0")); }
 
+// A HISTORY of two runs: type 0, seed 1, first 5, runs 9, then 6 bytes a run from 10
+// (steps less one, player one's record, player two's).
+std::vector<uint8_t> history_bytes(void)
+{
+    Message m;
+    m.type = MessageType::HISTORY;
+    m.history.seed = 7;
+    m.history.first = 100;
+    m.history.count = 2;
+    m.history.runs[0] = {3, 0x10, 0};
+    m.history.runs[1] = {1, 0x10, 0x7ff};
+    return write_message(m);
+}
+const size_t HISTORY_RUNS_AT = 10;
+
 // Offsets in an INPUTS datagram: type 0, ack 1, first 5, runs 9, the three runs 10
 // (a run's top five bits in its second byte), flag 16.
 const size_t COUNT_AT = 9, RUNS_AT = 10, FLAG_AT = 16;
@@ -145,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"HelloOfAnotherGame", [] { auto b = hello_bytes(); b[1] ^= 0xff; return b; }},
         Damage{"HelloVersionNotText", [] { auto b = hello_bytes(); b[6] = 7; return b; }},
         Damage{"HelloVersionTextAfterNul", [] { auto b = hello_bytes(); b[18] = 'x'; return b; }},
-        Damage{"RefuseReasonUnknown", [] { auto b = write_message(refuse_message(RefuseReason::FULL, "1")); b[1] = 4; return b; }},
+        Damage{"RefuseReasonUnknown", [] { auto b = write_message(refuse_message(RefuseReason::FULL, "1")); b[1] = 5; return b; }},
         Damage{"InputsCut", [] { auto b = inputs_bytes(); b.pop_back(); return b; }},
         Damage{"InputsLonger", [] { auto b = inputs_bytes(); b.push_back(0); return b; }},
         Damage{"InputsCountMoreThanSent", [] { auto b = inputs_bytes(); b[COUNT_AT] = 4; return b; }},
@@ -155,6 +175,17 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"InputsFirstPastTheEnd", [] { auto b = inputs_bytes(); b[8] = 0x7f, b[7] = b[6] = b[5] = 0xff; return b; }},
         Damage{"InputsAckPastTheEnd", [] { auto b = inputs_bytes(); b[4] = 0x80; return b; }},
         Damage{"InputsChecksumFlagTwo", [] { auto b = inputs_bytes(); b[FLAG_AT] = 2; return b; }},
+        Damage{"WatchOfAnotherGame", [] { auto b = write_message(watch_message("1.0.0")); b[2] ^= 0xff; return b; }},
+        Damage{"WatchVersionNotText", [] { auto b = write_message(watch_message("1.0.0")); b[7] = 1; return b; }},
+        Damage{"WatchedCut", [] { return std::vector<uint8_t>{8, 1, 2, 3}; }},
+        Damage{"WatchedAckPastTheEnd", [] { return std::vector<uint8_t>{8, 0, 0, 0, 0x80}; }},
+        Damage{"HistoryCut", [] { auto b = history_bytes(); b.pop_back(); return b; }},
+        Damage{"HistoryLonger", [] { auto b = history_bytes(); b.push_back(0); return b; }},
+        Damage{"HistoryOverMostRuns", [] { auto b = history_bytes(); b[9] = MAX_HISTORY_RUNS + 1; return b; }},
+        Damage{"HistoryRecordTooWide", [] { auto b = history_bytes(); b[HISTORY_RUNS_AT + 3] = 0x08; return b; }},
+        Damage{"HistoryPlayerTwoTooWide", [] { auto b = history_bytes(); b[HISTORY_RUNS_AT + 11] = 0x80; return b; }},
+        Damage{"HistoryRunLikeTheOneBefore", [] { auto b = history_bytes(); b[HISTORY_RUNS_AT + 10] = b[HISTORY_RUNS_AT + 11] = 0; return b; }},
+        Damage{"HistoryPastTheLastStep", [] { auto b = history_bytes(); b[8] = 0x7f, b[7] = b[6] = 0xff, b[5] = 0xfe; return b; }},
         Damage{"InputsNoChecksumButATick", [] { auto b = inputs_bytes(); b[FLAG_AT] = 0; return b; }}),
     [](const ::testing::TestParamInfo<Damage> &info) { return std::string(info.param.name); });
 

@@ -7,8 +7,11 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "net/net_play.h"
+#include "net/watch_history.h"
+#include "net/watch_play.h"
 #include "support/net_links.h"
 #include "support/udp_relay.h"
 
@@ -145,6 +148,127 @@ TEST(NetPlay, TheOtherGameEndingIsSeenAtOnce)
     EXPECT_EQ(pair.joiner->ended(&line), NetEnd::GONE);
     EXPECT_EQ(line, "the other player ended the game");
     EXPECT_LT(ms_since(gone), 1000);
+}
+
+// A spectator's link, greeted by the host at port.
+std::unique_ptr<NetLink> make_spectator(uint16_t port)
+{
+    std::string error;
+    std::unique_ptr<NetLink> link = NetLink::watch("127.0.0.1", port, VERSION, &error);
+    EXPECT_TRUE(link) << error;
+    NetLink *l = link.get();
+    EXPECT_TRUE(poll_until({l}, [&] { return l->state() != LinkState::WAITING; }, 5000));
+    EXPECT_EQ(l->state(), LinkState::READY) << l->reason();
+    return link;
+}
+
+// Takes what the host sent a spectator into its history and acknowledges it.
+void watch_once(NetLink *link, WatchHistory *history, uint32_t *seed)
+{
+    link->poll(0);
+    Message m;
+    while (link->next(&m))
+        if (m.type == MessageType::HISTORY && history->take(m.history))
+            *seed = m.history.seed;
+    link->send(watched_message(history->steps()));
+}
+
+TEST(NetPlayWatched, ASpectatorJoiningMidGameHoldsThePlayersRecordsAndAStalledOneIsDropped)
+{
+    std::unique_ptr<NetLink> host_link = make_host(), joiner_link;
+    uint16_t port = host_link->port();
+    greet_pair(&host_link, &joiner_link, port);
+    NetPlay host_play(std::move(host_link)), joiner_play(std::move(joiner_link));
+    host_play.send_start(0xabcd);
+    Game host{&host_play, true, ~0u, 0, 1, {}, {}}, joiner{&joiner_play, false, ~0u, 0, 1, {}, {}};
+    play(host, joiner, 200, 10000);
+    // Two spectators come in the middle: one watches, one stops after its greeting.
+    std::unique_ptr<NetLink> watching = make_spectator(port), stalled = make_spectator(port);
+    WatchHistory seen;
+    uint32_t seed = 0;
+    Clock::time_point start = Clock::now();
+    while ((host.step < 700 || joiner.step < 700) && ms_since(start) < 20000) {
+        long due = ms_since(start) / 10 + 200;
+        if ((long)host.step <= due && host.step < 700)
+            host.tick();
+        if ((long)joiner.step <= due && joiner.step < 700)
+            joiner.tick();
+        watch_once(watching.get(), &seen, &seed);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(host.step, 700u);
+    ASSERT_EQ(joiner.step, 700u);
+    EXPECT_EQ(host.trace, joiner.trace);
+    EXPECT_LT(ms_since(start), 5000 + WATCH_STALL_MS) << "the players waited on a spectator";
+    poll_until({watching.get()}, [&] { watch_once(watching.get(), &seen, &seed); return seen.steps() >= 700; }, 3000);
+    EXPECT_EQ(seed, 0xabcdu);
+    // The spectator's records are the players' own, step for step, from the start.
+    std::string replayed;
+    for (uint32_t s = 0; s < 700; s++) {
+        uint16_t one = 0, two = 0;
+        ASSERT_TRUE(seen.at(s, &one, &two)) << s;
+        replayed += std::to_string(one) + "," + std::to_string(two) + " ";
+    }
+    EXPECT_EQ(replayed, host.trace);
+    EXPECT_EQ(host_play.spectators(), 1) << "the stalled spectator was not dropped";
+    EXPECT_TRUE(poll_until({stalled.get()}, [&] { return stalled->state() == LinkState::GONE; }, 3000));
+    EXPECT_EQ(stalled->reason(), "dropped by 127.0.0.1:" + std::to_string(port) +
+                                     ": this spectator fell too far behind the game");
+    std::string line;
+    EXPECT_EQ(host_play.ended(&line), NetEnd::NONE) << line;
+}
+
+TEST(NetPlayWatched, ASpectatorOfAWaitingGameLearnsTheSeedAtTheStartAndEveryStepAfter)
+{
+    std::unique_ptr<NetLink> host_link = make_host(), joiner_link;
+    uint16_t port = host_link->port();
+    greet_pair(&host_link, &joiner_link, port);
+    NetPlay host_play(std::move(host_link)), joiner_play(std::move(joiner_link));
+    WatchPlay watch(make_spectator(port));
+    uint32_t seed = 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(watch.started(&seed)) << "a game not begun was watched";
+    host_play.send_start(0x5eed);
+    Game host{&host_play, true, ~0u, 0, 1, {}, {}}, joiner{&joiner_play, false, ~0u, 0, 1, {}, {}};
+    play(host, joiner, 300, 10000);
+    Clock::time_point start = Clock::now();
+    while (watch.confirmed() < 300 && ms_since(start) < 3000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(watch.started(&seed));
+    EXPECT_EQ(seed, 0x5eedu);
+    std::string replayed;
+    for (uint32_t s = 0; s < 300; s++) {
+        uint16_t one = 0, two = 0;
+        ASSERT_TRUE(watch.step(s, &one, &two)) << s;
+        replayed += std::to_string(one) + "," + std::to_string(two) + " ";
+    }
+    EXPECT_EQ(replayed, host.trace);
+    EXPECT_EQ(watch.garbage(), 0);
+    std::string line;
+    EXPECT_FALSE(watch.gone(&line)) << line;
+}
+
+TEST(NetLinkWatched, SpectatorsNeverTakeThePlayersPlaceAndANinthIsRefused)
+{
+    std::unique_ptr<NetLink> host = make_host();
+    NetLink *h = host.get();
+    std::vector<std::unique_ptr<NetLink>> spectators;
+    for (int i = 0; i < MAX_SPECTATORS + 1; i++) {
+        std::string error;
+        spectators.push_back(NetLink::watch("127.0.0.1", h->port(), VERSION, &error));
+        ASSERT_TRUE(spectators.back()) << error;
+        NetLink *s = spectators.back().get();
+        EXPECT_TRUE(poll_until({h, s}, [&] { return s->state() != LinkState::WAITING; }, 5000));
+    }
+    for (int i = 0; i < MAX_SPECTATORS; i++)
+        EXPECT_EQ(spectators[i]->state(), LinkState::READY) << i << ": " << spectators[i]->reason();
+    EXPECT_EQ(spectators.back()->state(), LinkState::REFUSED);
+    EXPECT_EQ(spectators.back()->reason(), "refused by 127.0.0.1:" + std::to_string(h->port()) + ": the game is full");
+    EXPECT_EQ(h->state(), LinkState::WAITING) << "a spectator took the player's place";
+    EXPECT_EQ(h->spectators(), MAX_SPECTATORS);
+    std::unique_ptr<NetLink> joiner;
+    greet_pair(&host, &joiner, h->port());
+    EXPECT_EQ(joiner->state(), LinkState::READY);
 }
 
 }   // namespace

@@ -112,6 +112,11 @@ INSTANTIATE_TEST_SUITE_P(
         NetCommandLine{"JoinBadPort", {"--join", "box:70000"}, OptionsVerdict::BAD, NetRole::NONE, "", 0},
         NetCommandLine{"JoinEmptyPort", {"--join", "box:"}, OptionsVerdict::BAD, NetRole::NONE, "", 0},
         NetCommandLine{"HostAndJoin", {"--host", "--join", "box"}, OptionsVerdict::BAD, NetRole::NONE, "", 0},
+        NetCommandLine{"Watch", {"--watch", "box.local"}, OptionsVerdict::PLAY, NetRole::WATCH, "box.local", 24642},
+        NetCommandLine{"WatchAPort", {"--watch=10.0.0.2:7000"}, OptionsVerdict::PLAY, NetRole::WATCH, "10.0.0.2", 7000},
+        NetCommandLine{"WatchWithoutHost", {"--watch"}, OptionsVerdict::BAD, NetRole::NONE, "", 0},
+        NetCommandLine{"WatchAndJoin", {"--join", "box", "--watch", "box"}, OptionsVerdict::BAD, NetRole::NONE, "", 0},
+        NetCommandLine{"WatchAndVerify", {"--watch", "box", "--verify", "a.replay"}, OptionsVerdict::BAD, NetRole::NONE, "", 0},
         NetCommandLine{"JoinAndReplay", {"--join", "box", "--replay", "a.replay"}, OptionsVerdict::BAD, NetRole::NONE, "", 0}),
     [](const ::testing::TestParamInfo<NetCommandLine> &info) { return std::string(info.param.name); });
 

@@ -1,5 +1,6 @@
 // Fuzz target: any bytes as a datagram from the other game, through the message
-// reader and, when it reads as a batch of inputs, into a lockstep of a game in play;
+// reader and, when it reads as a batch of inputs, into a lockstep of a game in play
+// (as the players' records for a spectator, into its history);
 // and the same bytes as a raw datagram at the host's door.
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include "net/door.h"
 #include "net/lockstep.h"
 #include "net/message.h"
+#include "net/watch_history.h"
 
 // The reader accepts only what the writer writes: a message read back from its own
 // bytes is those bytes. A batch it accepts meets a lockstep twenty steps in.
@@ -21,6 +23,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::vector<uint8_t> again = write_message(message);
     if (again.size() != size || memcmp(again.data(), data, size) != 0)
         abort();
+    if (message.type == MessageType::HISTORY) {
+        WatchHistory history;   // a spectator holding three steps takes it, or not
+        for (int i = 0; i < 3; i++)
+            history.append((uint16_t)i, 0);
+        uint32_t before = history.steps();
+        if (history.take(message.history) && history.steps() < before)
+            abort();
+        uint16_t one, two;
+        for (uint32_t s = 0; s < history.steps(); s += 97)
+            if (!history.at(s, &one, &two) || one >> RECORD_BITS || two >> RECORD_BITS)
+                abort();
+        return 0;
+    }
     if (message.type != MessageType::INPUTS)
         return 0;
     Lockstep lockstep;

@@ -44,7 +44,16 @@ int main(int argc, char **argv)
     checked.inputs.has_checksum = true;
     checked.inputs.tick = 1;
     checked.inputs.checksum = 0x1234;
-    bool ok = write_seed(argv[1], "hello", hello_message("1.0.0")) &&
+    Message history;
+    history.type = MessageType::HISTORY;
+    history.history.seed = 99;
+    history.history.first = 2;
+    history.history.count = 2;
+    history.history.runs[0] = {5, 0x10, 0};
+    history.history.runs[1] = {300, 0x10, 0x41};
+    bool ok = write_seed(argv[1], "watch", watch_message("1.0.0")) && write_seed(argv[1], "history", history) &&
+              write_seed(argv[1], "watched", watched_message(1234)) &&
+              write_seed(argv[1], "hello", hello_message("1.0.0")) &&
               write_seed(argv[1], "refuse", refuse_message(RefuseReason::VERSION, "1.0.0")) &&
               write_seed(argv[1], "start", start_message(123456789)) &&
               write_seed(argv[1], "quit", quit_message()) && write_seed(argv[1], "inputs", inputs) &&

@@ -1,0 +1,89 @@
+// The host's spectators; see spectators.h.
+#include "net/spectators.h"
+
+#include <algorithm>
+
+bool Spectators::add(const void *id, long now)
+{
+    if (count() >= MAX_SPECTATORS || has(id))
+        return false;
+    book_.push_back({id, 0, 0, now, now, -1, -1});
+    return true;
+}
+
+void Spectators::remove(const void *id)
+{
+    book_.erase(std::remove_if(book_.begin(), book_.end(), [id](const Watcher &w) { return w.id == id; }),
+                book_.end());
+}
+
+Spectators::Watcher *Spectators::find(const void *id)
+{
+    for (Watcher &w : book_)
+        if (w.id == id)
+            return &w;
+    return nullptr;
+}
+
+bool Spectators::has(const void *id) const
+{
+    return std::any_of(book_.begin(), book_.end(), [id](const Watcher &w) { return w.id == id; });
+}
+
+bool Spectators::behind(uint32_t confirmed) const
+{
+    return std::any_of(book_.begin(), book_.end(), [confirmed](const Watcher &w) { return w.acked < confirmed; });
+}
+
+bool Spectators::acknowledged(const void *id, uint32_t ack, uint32_t confirmed, long now)
+{
+    Watcher *w = find(id);
+    if (!w || ack > confirmed)
+        return false;
+    if (ack > w->acked) {
+        w->acked = ack;
+        w->sent = std::max(w->sent, ack);
+        w->moved_at = now;
+    }
+    return true;
+}
+
+std::vector<const void *> Spectators::stalled(uint32_t confirmed, long now)
+{
+    std::vector<const void *> behind;
+    for (Watcher &w : book_) {
+        if (w.acked >= confirmed)
+            w.moved_at = now;   // holds everything: nothing is owed
+        else if (now - w.moved_at > WATCH_STALL_MS)
+            behind.push_back(w.id);
+    }
+    for (const void *id : behind)
+        remove(id);
+    return behind;
+}
+
+std::vector<HistoryBatch> Spectators::due(const void *id, const WatchHistory &history, uint32_t seed, long now)
+{
+    std::vector<HistoryBatch> batches;
+    Watcher *w = find(id);
+    if (!w || (w->sent_at >= 0 && now - w->sent_at < WATCH_SEND_EVERY_MS))
+        return batches;
+    w->sent_at = now;
+    if (w->sent > w->acked && now - std::max(w->moved_at, w->resent_at) >= WATCH_RESEND_MS) {
+        w->sent = w->acked;   // lost on the way, or the spectator is slow: again from what it holds
+        w->resent_at = now;
+    }
+    uint32_t from = std::min(w->sent, history.steps());
+    while ((int)batches.size() < WATCH_BATCHES && from < history.steps() &&
+           history.runs_between(w->acked, from) < WATCH_WINDOW_RUNS) {
+        batches.push_back(history.batch(from, seed));
+        for (int i = 0; i < batches.back().count; i++)
+            from += batches.back().runs[i].steps;
+    }
+    w->sent = from;
+    if (batches.empty() && (w->idle_at < 0 || now - w->idle_at >= WATCH_IDLE_EVERY_MS)) {
+        batches.push_back(history.batch(from, seed));
+        w->idle_at = now;
+    }
+    return batches;
+}

@@ -1,0 +1,73 @@
+// The host's spectators: who watches, what each holds of the players' confirmed
+// records, and what to send each now. A spectator is sent, every
+// WATCH_SEND_EVERY_MS, up to WATCH_BATCHES batches of the steps beyond those sent,
+// with at most WATCH_WINDOW_RUNS runs sent and not acknowledged; when its
+// acknowledgement stands still WATCH_RESEND_MS, what it lacks goes again from
+// there. When it holds every step, an empty batch now and then (so it learns the
+// seed, and that the host is there). Nothing ever waits on it.
+// The backlog a spectator may leave is bounded in time: one whose acknowledgement
+// has not moved for WATCH_STALL_MS while it lacks steps is dropped.
+//
+// A pure unit on a clock given by the caller: the host's link (net/link) keeps one,
+// and the tests drive it in virtual time.
+#ifndef NET_SPECTATORS_H
+#define NET_SPECTATORS_H
+
+#include <cstdint>
+#include <vector>
+
+#include "net/watch_history.h"
+
+// Most spectators one game takes besides its player.
+const int MAX_SPECTATORS = 8;
+// How often a spectator is sent batches, and how many at most each time: on
+// loopback a five-minute game's history reaches it in a fraction of a second.
+const long WATCH_SEND_EVERY_MS = 20;
+const int WATCH_BATCHES = 8;
+const size_t WATCH_WINDOW_RUNS = 32 * MAX_HISTORY_RUNS;
+const long WATCH_RESEND_MS = 250;
+// An empty batch this often when the spectator holds every step (waiting or
+// paused games, and the seed before the first step).
+const long WATCH_IDLE_EVERY_MS = 250;
+// A spectator whose acknowledgement stands still this long while it lacks steps is
+// dropped.
+const long WATCH_STALL_MS = 3000;
+
+class Spectators {
+public:
+    // A new spectator (any id the caller chooses, e.g. its peer); false when
+    // MAX_SPECTATORS watch already.
+    bool add(const void *id, long now);
+    // Forgets a spectator (it left, or was dropped).
+    void remove(const void *id);
+    bool has(const void *id) const;
+    int count(void) const { return (int)book_.size(); }
+    // True when a spectator lacks some of the steps confirmed.
+    bool behind(uint32_t confirmed) const;
+
+    // The spectator holds every step below ack; false (ignored) for an ack beyond
+    // the steps confirmed.
+    bool acknowledged(const void *id, uint32_t ack, uint32_t confirmed, long now);
+
+    // The spectators to drop now: behind for WATCH_STALL_MS (they are forgotten here).
+    std::vector<const void *> stalled(uint32_t confirmed, long now);
+
+    // The batches to send id now (none when its time has not come).
+    std::vector<HistoryBatch> due(const void *id, const WatchHistory &history, uint32_t seed, long now);
+
+private:
+    struct Watcher {
+        const void *id;
+        uint32_t acked;
+        uint32_t sent;   // steps sent below this
+        long resent_at;  // when what it lacks last went again
+        long moved_at;   // when acked last moved (or the spectator came)
+        long sent_at;    // when batches last went, -1 never
+        long idle_at;    // when an empty batch last went, -1 never
+    };
+    Watcher *find(const void *id);
+
+    std::vector<Watcher> book_;
+};
+
+#endif

@@ -1,0 +1,61 @@
+// A spectator's side of a game of two machines: a thread of its own keeps the link
+// to the host serviced, takes the players' confirmed records the host sends into a
+// history (net/watch_history) and acknowledges what it holds every
+// WATCHED_EVERY_MS. The game reads each step's two records here. A batch that
+// cannot belong to the game (another seed, a gap) is dropped and counted.
+//
+// Main owns it; the timer thread asks for steps; all of it is shared under one lock.
+#ifndef NET_WATCH_PLAY_H
+#define NET_WATCH_PLAY_H
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "net/link.h"
+#include "net/watch_history.h"
+
+// How often a spectator tells the host how far it holds the game.
+const long WATCHED_EVERY_MS = 20;
+
+class WatchPlay {
+public:
+    // Takes over a greeted spectator's link and starts the thread.
+    explicit WatchPlay(std::unique_ptr<NetLink> link);
+    // Says goodbye to the host (when it is still there) and stops the thread.
+    ~WatchPlay();
+
+    // True, with the game's seed, once the host sent the first records (or word
+    // that the game has begun).
+    bool started(uint32_t *seed);
+    // The players' records of step, player one's and two's; false while not in.
+    bool step(uint32_t step, uint16_t *one, uint16_t *two);
+    // Steps held: every step below this one.
+    uint32_t confirmed(void);
+    // True, with its line, once the link to the host ended (the players' game ended,
+    // the host was lost, or it dropped this spectator).
+    bool gone(std::string *line);
+    // True when the host dropped this spectator for falling behind.
+    bool dropped(void);
+    // Datagrams and batches dropped.
+    long garbage(void);
+
+private:
+    void run(void);
+    void take_messages(void);
+
+    std::unique_ptr<NetLink> link_;
+    WatchHistory history_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stop_ = false;
+    bool started_ = false;
+    uint32_t seed_ = 0;
+    long refused_batches_ = 0;
+    std::thread thread_;
+};
+
+#endif

@@ -1,0 +1,230 @@
+// End-to-end tests of a spectator: two players' games and a spectator's, each under
+// its own X server, on 127.0.0.1. A spectator joining in the middle of the game
+// catches up and writes the players' trace to its last line, and its recording plays
+// again to its end; a spectator leaving with Escape, or killed with SIGKILL, leaves the
+// players' game as it was.
+#include <X11/keysym.h>
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "game_session.h"
+
+using namespace e2e;
+
+namespace {
+
+constexpr int kEndMs = 3000;   // every game ends after Escape on a player's machine within this
+
+// A UDP port free on 127.0.0.1 now.
+int free_udp_port(void)
+{
+    int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof a;
+    bind(fd, (sockaddr *)&a, sizeof a);
+    getsockname(fd, (sockaddr *)&a, &length);
+    close(fd);
+    return ntohs(a.sin_port);
+}
+
+// Where two traces part, for a failure's message.
+std::string parting(const std::string &a, const std::string &b)
+{
+    size_t at = std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin();
+    return "the traces (" + std::to_string(a.size()) + " and " + std::to_string(b.size()) + " bytes) part at byte " +
+           std::to_string(at) + ": ..." + a.substr(at > 200 ? at - 200 : 0, 400) + "\n--- against ---\n..." +
+           b.substr(at > 200 ? at - 200 : 0, 400);
+}
+
+class WatchE2E : public GameSession {
+protected:
+    void SetUp() override
+    {
+        GameSession::SetUp();
+        joiner_x_ = std::make_unique<VirtualDisplay>();
+        watcher_x_ = std::make_unique<VirtualDisplay>();
+        port_ = free_udp_port();
+        for (std::string *home : {&host_home_, &joiner_home_, &watcher_home_}) {
+            char dir[] = "/tmp/quebrapau-watch-XXXXXX";
+            ASSERT_TRUE(mkdtemp(dir));
+            *home = dir;
+        }
+    }
+
+    // The games' homes go, unless the test failed: their replays are then kept.
+    void TearDown() override
+    {
+        for (const std::string &home : {host_home_, joiner_home_, watcher_home_}) {
+            std::error_code ignored;
+            if (HasFailure() && !home.empty())
+                std::cerr << "the replays of this failed test are kept under " << home << "\n";
+            else if (!home.empty())
+                std::filesystem::remove_all(home, ignored);
+        }
+        GameSession::TearDown();
+    }
+
+    // The one replay a game wrote under its data home; "" when there is not exactly one.
+    static std::string replay_of(const std::string &home)
+    {
+        std::string dir = home + "/quebrapau/replays", found;
+        int count = 0;
+        if (DIR *d = opendir(dir.c_str())) {
+            while (dirent *e = readdir(d))
+                if (e->d_name[0] != '.')
+                    found = dir + "/" + e->d_name, count++;
+            closedir(d);
+        }
+        return count == 1 ? found : "";
+    }
+
+    // A game on display with args and its replays under home; waits for its window.
+    std::unique_ptr<GameRun> start_on(VirtualDisplay &x, const std::vector<std::string> &args, const std::string &home,
+                                      Window *w)
+    {
+        auto run = std::make_unique<GameRun>(kGame, kData, x.name(), args, std::vector<std::string>{"XDG_DATA_HOME=" + home});
+        *w = find_window(x.display(), kTitle, kStartupMs);
+        if (!*w || !focus_window(x.display(), *w))
+            ADD_FAILURE() << "no window" << transcript(*run);
+        return run;
+    }
+
+    // The host on seed 7 and a joiner, greeted, their game started from the host's menu.
+    bool start_players(void)
+    {
+        host_ = launch(kData, {"--mute", "--host", std::to_string(port_), "--seed", "7"}, {"XDG_DATA_HOME=" + host_home_});
+        w_ = find_window(dpy_, kTitle, kStartupMs);
+        if (!w_ || !focus_window(dpy_, w_)) {
+            ADD_FAILURE() << "no host window" << transcript(*host_);
+            return false;
+        }
+        joiner_ = start_on(*joiner_x_, {"--mute", "--join", "127.0.0.1:" + std::to_string(port_)}, joiner_home_, &joiner_w_);
+        auto menu = picture("menu1.bmp");
+        if (!menu)
+            return false;
+        Picture waiting{menu->width, menu->height, std::vector<Rgb>(menu->pixels.size(), Rgb{16, 16, 40})};
+        if (!shows_within(*menu, telling_points(*menu, {waiting}), kStartupMs)) {
+            ADD_FAILURE() << "the host never showed its menu" << transcript(*host_) << transcript(*joiner_);
+            return false;
+        }
+        focus_window(dpy_, w_);
+        hold_key(dpy_, XK_Return);
+        bool both = host_->wait_for_output("Joguei " + kSabretooth, kStartupMs) &&
+                    joiner_->wait_for_output("Joguei " + kSabretooth, kStartupMs);
+        if (!both)
+            ADD_FAILURE() << "the game did not start on both" << transcript(*host_) << transcript(*joiner_);
+        return both;
+    }
+
+    // Both players walk and strike for about ms.
+    void fight_for(int ms)
+    {
+        Display *there = joiner_x_->display();
+        focus_window(there, joiner_w_);
+        for (Clock::time_point t = Clock::now(); ms_since(t) < ms;) {
+            hold_key(dpy_, XK_Right, 300);
+            hold_key(there, XK_Right, 300);
+            hold_key(dpy_, XK_KP_Insert, 120);
+            hold_key(there, XK_KP_Insert, 120);
+        }
+    }
+
+    // A spectator of the players' game.
+    std::unique_ptr<GameRun> start_watcher(void)
+    {
+        return start_on(*watcher_x_, {"--mute", "--watch", "127.0.0.1:" + std::to_string(port_)}, watcher_home_, &watcher_w_);
+    }
+
+    std::unique_ptr<VirtualDisplay> joiner_x_, watcher_x_;
+    std::string host_home_, joiner_home_, watcher_home_;
+    std::unique_ptr<GameRun> host_, joiner_;
+    Window joiner_w_ = 0, watcher_w_ = 0;
+    int port_ = 0;
+};
+
+TEST_F(WatchE2E, ASpectatorJoiningMidFightWritesThePlayersTraceToTheLastLineAndItsRecordingVerifies)
+{
+    ASSERT_TRUE(start_players());
+    fight_for(6000);
+    std::unique_ptr<GameRun> watcher = start_watcher();
+    ASSERT_TRUE(watcher->wait_for_output("Joguei " + kSabretooth, kStartupMs)) << transcript(*watcher);
+    fight_for(4000);
+    // The spectator plays along within a second of the players: it has drawn
+    // frames the players drew a moment ago, and it is no longer catching up.
+    EXPECT_NE(watcher->stderr_text().find("caught up"), std::string::npos) << transcript(*watcher);
+    focus_window(dpy_, w_);
+    hold_key(dpy_, XK_Escape, 150);
+    auto host_status = host_->wait_exit(kEndMs), joiner_status = joiner_->wait_exit(kEndMs);
+    auto watcher_status = watcher->wait_exit(kEndMs);
+    ASSERT_TRUE(host_status && joiner_status && watcher_status)
+        << transcript(*host_) << transcript(*joiner_) << transcript(*watcher);
+    EXPECT_EQ(*host_status, 0);
+    EXPECT_EQ(*joiner_status, 0);
+    EXPECT_EQ(*watcher_status, 0) << transcript(*watcher);
+    const std::string host_out = host_->stdout_text(), joiner_out = joiner_->stdout_text(),
+                      watcher_out = watcher->stdout_text();
+    EXPECT_TRUE(host_out == joiner_out) << parting(host_out, joiner_out);
+    EXPECT_TRUE(watcher_out == host_out) << parting(watcher_out, host_out);
+    EXPECT_NE(host_->stderr_text().find("a spectator at 127.0.0.1"), std::string::npos) << transcript(*host_);
+    // The spectator recorded the game it watched, and it plays again to its end.
+    const std::string replay = replay_of(watcher_home_);
+    ASSERT_FALSE(replay.empty()) << "no replay under " << watcher_home_;
+    GameRun verify(kGame, kData, std::nullopt, {"--verify", replay});
+    auto verified = verify.wait_exit(60000);
+    ASSERT_TRUE(verified) << transcript(verify);
+    EXPECT_EQ(*verified, 0) << replay << transcript(verify);
+}
+
+TEST_F(WatchE2E, ASpectatorLeavingOrKilledLeavesThePlayersGameUntouched)
+{
+    ASSERT_TRUE(start_players());
+    // One spectator leaves with Escape: it alone ends, with 0, and its recording of
+    // the part it watched verifies.
+    std::unique_ptr<GameRun> leaving = start_watcher();
+    ASSERT_TRUE(leaving->wait_for_output("Joguei " + kSabretooth, kStartupMs)) << transcript(*leaving);
+    fight_for(2000);
+    focus_window(watcher_x_->display(), watcher_w_);
+    hold_key(watcher_x_->display(), XK_Escape, 150);
+    auto left = leaving->wait_exit(kEndMs);
+    ASSERT_TRUE(left) << transcript(*leaving);
+    EXPECT_EQ(*left, 0) << transcript(*leaving);
+    const std::string replay = replay_of(watcher_home_);
+    ASSERT_FALSE(replay.empty()) << "no replay under " << watcher_home_;
+    GameRun verify(kGame, kData, std::nullopt, {"--verify", replay});
+    auto verified = verify.wait_exit(60000);
+    ASSERT_TRUE(verified) << transcript(verify);
+    EXPECT_EQ(*verified, 0) << replay << transcript(verify);
+    // Another is killed in the middle of the game.
+    std::unique_ptr<GameRun> watcher = start_watcher();
+    ASSERT_TRUE(watcher->wait_for_output("Joguei " + kSabretooth, kStartupMs)) << transcript(*watcher);
+    fight_for(2000);
+    kill(watcher->pid(), SIGKILL);
+    ASSERT_TRUE(watcher->wait_exit(kEndMs));
+    fight_for(5000);   // past the time after which a silent spectator is dropped
+    EXPECT_TRUE(host_->running() && joiner_->running()) << transcript(*host_) << transcript(*joiner_);
+    focus_window(dpy_, w_);
+    hold_key(dpy_, XK_Escape, 150);
+    auto host_status = host_->wait_exit(kEndMs), joiner_status = joiner_->wait_exit(kEndMs);
+    ASSERT_TRUE(host_status && joiner_status) << transcript(*host_) << transcript(*joiner_);
+    EXPECT_EQ(*host_status, 0) << transcript(*host_);
+    EXPECT_EQ(*joiner_status, 0) << transcript(*joiner_);
+    const std::string host_out = host_->stdout_text(), joiner_out = joiner_->stdout_text();
+    EXPECT_TRUE(host_out == joiner_out) << parting(host_out, joiner_out);
+    EXPECT_NE(host_out.find("Joguei " + kSabretooth), std::string::npos);
+    EXPECT_NE(host_->stderr_text().find("dropped the spectator at 127.0.0.1"), std::string::npos) << transcript(*host_);
+}
+
+}   // namespace
