@@ -4,21 +4,15 @@
 // its game again, and an end on either machine (Escape, a SIGKILL, a cut link through
 // the tests' relay) ends both with one line and a status.
 #include <X11/keysym.h>
-#include <arpa/inet.h>
-#include <dirent.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -29,6 +23,7 @@
 #include "characters/sheets.h"
 #include "fight_bot.h"
 #include "game_session.h"
+#include "net_games.h"
 #include "support/udp_relay.h"
 
 using namespace e2e;
@@ -160,20 +155,6 @@ int walked(const std::string &out, const std::string &who)
     return track.empty() ? -1 : x - track.front().x;
 }
 
-// A UDP port free on 127.0.0.1 now.
-int free_udp_port(void)
-{
-    int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof a;
-    bind(fd, (sockaddr *)&a, sizeof a);
-    getsockname(fd, (sockaddr *)&a, &length);
-    close(fd);
-    return ntohs(a.sin_port);
-}
-
 // Waits up to timeout_ms from since for run to say line on standard error (*told_ms:
 // when it did), checks that its window then shows the failure, and dismisses it with a
 // key on display on; run's exit status (also when it ended without the line),
@@ -208,39 +189,16 @@ protected:
         GameSession::SetUp();
         joiner_x_ = std::make_unique<VirtualDisplay>();
         port_ = free_udp_port();
-        for (std::string *home : {&host_home_, &joiner_home_}) {
-            char dir[] = "/tmp/quebrapau-net-XXXXXX";
-            ASSERT_TRUE(mkdtemp(dir));
-            *home = dir;
-        }
+        for (std::string *home : {&host_home_, &joiner_home_})
+            ASSERT_FALSE((*home = make_game_home("net")).empty());
     }
 
     // The games' homes go, unless the test failed: then their replays are kept for
     // the one who looks into it.
     void TearDown() override
     {
-        for (const std::string &home : {host_home_, joiner_home_}) {
-            std::error_code ignored;
-            if (HasFailure() && !home.empty())
-                std::cerr << "the replays of this failed test are kept under " << home << "\n";
-            else if (!home.empty())
-                std::filesystem::remove_all(home, ignored);
-        }
+        drop_game_homes({host_home_, joiner_home_}, HasFailure());
         GameSession::TearDown();
-    }
-
-    // The one replay a game wrote under its data home; "" when there is not exactly one.
-    static std::string replay_of(const std::string &home)
-    {
-        std::string dir = home + "/quebrapau/replays", found;
-        int count = 0;
-        if (DIR *d = opendir(dir.c_str())) {
-            while (dirent *e = readdir(d))
-                if (e->d_name[0] != '.')
-                    found = dir + "/" + e->d_name, count++;
-            closedir(d);
-        }
-        return count == 1 ? found : "";
     }
 
     // Starts the host (on seed, when given) and waits for its window, focused.
@@ -712,10 +670,7 @@ TEST_P(NetFightE2E, BothPlayersFightOneGameAndWriteTheSameTrace)
         std::ifstream in(replay);
         const std::string text((std::istreambuf_iterator<char>(in)), {});
         EXPECT_NE(text.find("+p2.attack"), std::string::npos) << replay << " holds no strike of player two";
-        GameRun verify(kGame, kData, std::nullopt, {"--verify", replay});
-        auto verified = verify.wait_exit(60000);
-        ASSERT_TRUE(verified) << transcript(verify);
-        EXPECT_EQ(*verified, 0) << replay << transcript(verify);
+        expect_replay_verifies(replay);
     }
 }
 

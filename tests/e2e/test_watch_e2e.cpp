@@ -4,41 +4,22 @@
 // again to its end; a spectator leaving with Escape, or killed with SIGKILL, leaves the
 // players' game as it was.
 #include <X11/keysym.h>
-#include <arpa/inet.h>
-#include <dirent.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <iostream>
 #include <memory>
 #include <string>
 
 #include "game_session.h"
+#include "net_games.h"
 
 using namespace e2e;
 
 namespace {
 
 constexpr int kEndMs = 3000;   // every game ends after Escape on a player's machine within this
-
-// A UDP port free on 127.0.0.1 now.
-int free_udp_port(void)
-{
-    int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof a;
-    bind(fd, (sockaddr *)&a, sizeof a);
-    getsockname(fd, (sockaddr *)&a, &length);
-    close(fd);
-    return ntohs(a.sin_port);
-}
 
 // Where two traces part, for a failure's message.
 std::string parting(const std::string &a, const std::string &b)
@@ -57,38 +38,15 @@ protected:
         joiner_x_ = std::make_unique<VirtualDisplay>();
         watcher_x_ = std::make_unique<VirtualDisplay>();
         port_ = free_udp_port();
-        for (std::string *home : {&host_home_, &joiner_home_, &watcher_home_}) {
-            char dir[] = "/tmp/quebrapau-watch-XXXXXX";
-            ASSERT_TRUE(mkdtemp(dir));
-            *home = dir;
-        }
+        for (std::string *home : {&host_home_, &joiner_home_, &watcher_home_})
+            ASSERT_FALSE((*home = make_game_home("watch")).empty());
     }
 
     // The games' homes go, unless the test failed: their replays are then kept.
     void TearDown() override
     {
-        for (const std::string &home : {host_home_, joiner_home_, watcher_home_}) {
-            std::error_code ignored;
-            if (HasFailure() && !home.empty())
-                std::cerr << "the replays of this failed test are kept under " << home << "\n";
-            else if (!home.empty())
-                std::filesystem::remove_all(home, ignored);
-        }
+        drop_game_homes({host_home_, joiner_home_, watcher_home_}, HasFailure());
         GameSession::TearDown();
-    }
-
-    // The one replay a game wrote under its data home; "" when there is not exactly one.
-    static std::string replay_of(const std::string &home)
-    {
-        std::string dir = home + "/quebrapau/replays", found;
-        int count = 0;
-        if (DIR *d = opendir(dir.c_str())) {
-            while (dirent *e = readdir(d))
-                if (e->d_name[0] != '.')
-                    found = dir + "/" + e->d_name, count++;
-            closedir(d);
-        }
-        return count == 1 ? found : "";
     }
 
     // A game on display with args and its replays under home; waits for its window.
@@ -182,10 +140,7 @@ TEST_F(WatchE2E, ASpectatorJoiningMidFightWritesThePlayersTraceToTheLastLineAndI
     // The spectator recorded the game it watched, and it plays again to its end.
     const std::string replay = replay_of(watcher_home_);
     ASSERT_FALSE(replay.empty()) << "no replay under " << watcher_home_;
-    GameRun verify(kGame, kData, std::nullopt, {"--verify", replay});
-    auto verified = verify.wait_exit(60000);
-    ASSERT_TRUE(verified) << transcript(verify);
-    EXPECT_EQ(*verified, 0) << replay << transcript(verify);
+    expect_replay_verifies(replay);
 }
 
 TEST_F(WatchE2E, ASpectatorLeavingOrKilledLeavesThePlayersGameUntouched)
@@ -203,10 +158,7 @@ TEST_F(WatchE2E, ASpectatorLeavingOrKilledLeavesThePlayersGameUntouched)
     EXPECT_EQ(*left, 0) << transcript(*leaving);
     const std::string replay = replay_of(watcher_home_);
     ASSERT_FALSE(replay.empty()) << "no replay under " << watcher_home_;
-    GameRun verify(kGame, kData, std::nullopt, {"--verify", replay});
-    auto verified = verify.wait_exit(60000);
-    ASSERT_TRUE(verified) << transcript(verify);
-    EXPECT_EQ(*verified, 0) << replay << transcript(verify);
+    expect_replay_verifies(replay);
     // Another is killed in the middle of the game.
     std::unique_ptr<GameRun> watcher = start_watcher();
     ASSERT_TRUE(watcher->wait_for_output("Joguei " + kSabretooth, kStartupMs)) << transcript(*watcher);

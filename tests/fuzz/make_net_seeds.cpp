@@ -7,15 +7,7 @@
 #include "net/door.h"
 #include "net/message.h"
 
-// Writes bytes into dir/name; false on failure.
-static bool write_bytes(const std::string &dir, const char *name, const std::vector<uint8_t> &bytes)
-{
-    FILE *f = fopen((dir + "/" + name).c_str(), "wb");
-    bool ok = f && fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (f)
-        ok = fclose(f) == 0 && ok;
-    return ok;
-}
+#include "seed_file.h"
 
 // Writes one message into dir/name; false on failure.
 static bool write_seed(const std::string &dir, const char *name, const Message &message)
