@@ -218,7 +218,7 @@ OptionsVerdict parse_options(int argc, char **argv, Options *options, std::strin
     }
     if (options->screen != StartScreen::NONE &&
         (options->net != NetRole::NONE || !options->replay.empty() || !options->verify.empty())) {
-        *message = "--screen opens a screen over the menu: give it without --host, --join, --replay or --verify";
+        *message = "--screen opens a screen over the menu: give it without --host, --join, --watch, --replay or --verify";
         return OptionsVerdict::BAD;
     }
     return OptionsVerdict::PLAY;
