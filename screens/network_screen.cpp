@@ -13,6 +13,7 @@
 #include "net/link.h"
 #include "platform/audio.h"
 #include "platform/frame_size.h"
+#include "screens/start_again.h"
 
 // How many rows of games the screen shows at once.
 static const int ROWS_SHOWN = 8;
@@ -52,9 +53,9 @@ NetworkAction network_press(NetworkState *s, int k)
             move_choice(s, k == KEY_UP ? -1 : 1);
         else if (k == KEY_BACKSPACE && !s->typed.empty())
             s->typed.pop_back();
-        else if (k == KEY_ENTER) {
+        else if (k == KEY_ENTER || k == KEY_TAB) {
             s->note.clear();
-            return NetworkAction::JOIN;
+            return k == KEY_ENTER ? NetworkAction::JOIN : NetworkAction::WATCH;
         }
         return k == KEY_ESC ? NetworkAction::STOP : NetworkAction::NONE;
     case NetworkMode::HOSTING:
@@ -202,7 +203,7 @@ static void draw_finding(BITMAP *b, const NetworkState &s)
     }
     line_at(b, "OU DIGITE O ENDERECO:", 60, 520, text_colour());
     draw_big_text(b, s.typed + "_", 80, 560, 3, title_colour());
-    line_at(b, "CIMA E BAIXO ESCOLHEM - ENTER ENTRA NO JOGO", 60, 670, hint_colour());
+    line_at(b, "CIMA E BAIXO ESCOLHEM - ENTER ENTRA NO JOGO - TAB ASSISTE", 60, 670, hint_colour());
     line_at(b, "BACKSPACE APAGA - ESC VOLTA", 60, 705, hint_colour());
 }
 
@@ -315,6 +316,21 @@ static void start_joining(NetworkRun *r)
     r->state.mode = NetworkMode::JOINING;
 }
 
+// Watches the row chosen or the address typed: the game starts itself again as a
+// spectator (--watch), a fresh process as every game; a fault is shown and the list stays.
+static void start_watching(NetworkRun *r)
+{
+    std::string host, error;
+    uint16_t port = 0;
+    if (!join_address(r->state, &host, &port, &error)) {
+        r->state.note = error;
+        return;
+    }
+    r->finder.reset();
+    start_again_with({"--watch", host + ":" + std::to_string(port)});
+    r->state.note = "NAO FOI POSSIVEL ASSISTIR";   // only when the game could not start again
+}
+
 // Carries out what a key asked for.
 static void carry_out(NetworkRun *r, NetworkAction action)
 {
@@ -324,6 +340,8 @@ static void carry_out(NetworkRun *r, NetworkAction action)
         start_finding(r);
     else if (action == NetworkAction::JOIN)
         start_joining(r);
+    else if (action == NetworkAction::WATCH)
+        start_watching(r);
     else if (action == NetworkAction::STOP) {
         r->link.reset();
         if (r->state.mode == NetworkMode::JOINING) {

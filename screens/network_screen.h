@@ -3,7 +3,7 @@
 // local network (a list kept current, a game of another version greyed) beside an
 // address line the player types into; Up and Down choose a row, Enter joins the row
 // chosen or the typed address, as --join does, saying that this player plays player
-// two. Every refusal is shown in words and the player stays on the screen; Escape
+// two; Tab watches it instead, as --watch does. Every refusal is shown in words and the player stays on the screen; Escape
 // goes back a step, and from the first one to the menu. A game reached is kept for
 // main, which plays it exactly as one reached from the command line.
 #ifndef SCREENS_NETWORK_SCREEN_H
@@ -33,6 +33,7 @@ enum class NetworkAction { NONE,
                            HOST,    // start hosting
                            FIND,    // start finding
                            JOIN,    // join join_address(): the row chosen or the address typed
+                           WATCH,   // watch the game at join_address() as a spectator
                            STOP };  // stop hosting, finding or joining: one step back
 
 // The longest address line.

@@ -66,6 +66,25 @@ TEST(NetworkScreen, TheAddressLineTakesAnAddressAndAPortAndBackspaceEdits)
     EXPECT_EQ(network_press(&s, KEY_ENTER), NetworkAction::JOIN);
 }
 
+TEST(NetworkScreen, TabWatchesWhereEnterWouldJoinAndOnlyOnTheList)
+{
+    NetworkState s = finding();
+    for (char c : std::string("casa\t"))
+        network_type(&s, c);
+    EXPECT_EQ(s.typed, "casa");   // Tab is no character of the address
+    s.note = "NINGUEM RESPONDEU";
+    EXPECT_EQ(network_press(&s, KEY_TAB), NetworkAction::WATCH);
+    EXPECT_EQ(s.note, "");
+    std::string host, fault;
+    uint16_t port = 0;
+    ASSERT_TRUE(join_address(s, &host, &port, &fault)) << fault;
+    EXPECT_EQ(host, "casa");
+    for (NetworkMode mode : {NetworkMode::CHOOSE, NetworkMode::HOSTING, NetworkMode::JOINING}) {
+        s.mode = mode;
+        EXPECT_NE(network_press(&s, KEY_TAB), NetworkAction::WATCH) << (int)mode;
+    }
+}
+
 TEST(NetworkScreen, TheFirstGameFoundIsChosenAndTheChoiceStaysOnItsGame)
 {
     NetworkState s = finding();

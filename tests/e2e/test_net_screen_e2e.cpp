@@ -237,6 +237,42 @@ TEST_F(NetScreenE2E, AHostAndAJoinerFromTheMenuPlayOneGameThroughATypedAddress)
     play_and_compare(*host, *joiner, joiner_w);
 }
 
+TEST_F(NetScreenE2E, TabOnTheListWatchesTheGameAndTheSpectatorWritesThePlayersTrace)
+{
+    std::string ns = make_namespace("lo");
+    Window joiner_w = 0, watcher_w = 0;
+    auto host = game_in(ns, *x_, host_home_, {"--host"}, &w_);
+    auto joiner = game_in(ns, *joiner_x_, joiner_home_, {"--join", "127.0.0.1"}, &joiner_w);
+    ASSERT_TRUE(menu_within(dpy_, w_, kStartupMs)) << "no host menu" << transcript(*host) << transcript(*joiner);
+    focus_window(dpy_, w_);
+    hold_key(dpy_, XK_Return);
+    ASSERT_TRUE(joiner->wait_for_output("Joguei " + kSabretooth, kStartupMs)) << transcript(*joiner);
+    // A third game finds no network in the namespace, types the host's address and
+    // watches with Tab: it starts itself again as a spectator, in a window of its own.
+    VirtualDisplay watcher_x;
+    std::string watcher_home = host_home_ + "/watcher";
+    auto watcher = game_in(ns, watcher_x, watcher_home, {}, &watcher_w);
+    ASSERT_TRUE(open_network_screen_and(watcher_x.display(), watcher_w, XK_j)) << transcript(*watcher);
+    sleep_ms(300);
+    press_keys(watcher_x.display(), {XK_1, XK_2, XK_7, XK_period, XK_0, XK_period, XK_0, XK_period, XK_1}, 80, 60);
+    hold_key(watcher_x.display(), XK_Tab, 150);
+    ASSERT_TRUE(watcher->wait_for_output("Joguei " + kSabretooth, kStartupMs)) << transcript(*watcher);
+    sleep_ms(1500);
+    focus_window(dpy_, w_);
+    hold_key(dpy_, XK_Escape, 150);
+    auto host_status = host->wait_exit(kReactMs), joiner_status = joiner->wait_exit(kReactMs);
+    auto watcher_status = watcher->wait_exit(kReactMs);
+    ASSERT_TRUE(host_status && joiner_status && watcher_status) << transcript(*host) << transcript(*watcher);
+    EXPECT_EQ(*host_status, 0) << transcript(*host);
+    EXPECT_EQ(*watcher_status, 0) << transcript(*watcher);
+    EXPECT_NE(watcher->stderr_text().find("caught up with the players"), std::string::npos) << transcript(*watcher);
+    const std::string host_out = host->stdout_text(), watcher_out = watcher->stdout_text();
+    EXPECT_EQ(host_out.size(), watcher_out.size());
+    EXPECT_TRUE(host_out == watcher_out) << "the traces part at byte "
+                                         << std::mismatch(host_out.begin(), host_out.end(), watcher_out.begin(),
+                                                          watcher_out.end()).first - host_out.begin();
+}
+
 TEST_F(NetScreenE2E, TheListShowsAHostOfTheNetworkWithinTwoSecondsAndNotOneOnAnotherSubnet)
 {
     // A home network: a bridge and a router in one namespace; the host and the joiner
