@@ -297,15 +297,23 @@ static void start_finding(NetworkRun *r)
     clear_keybuf();   // the J that opened the list is not the address's first letter
 }
 
+// The address Enter or Tab goes to (join_address); false, with its fault shown, when none.
+static bool address_chosen(NetworkRun *r, std::string *host, uint16_t *port)
+{
+    std::string fault;
+    if (join_address(r->state, host, port, &fault))
+        return true;
+    r->state.note = fault;
+    return false;
+}
+
 // Joins the row chosen or the address typed; a fault is shown and the list stays.
 static void start_joining(NetworkRun *r)
 {
     std::string host, error;
     uint16_t port = 0;
-    if (!join_address(r->state, &host, &port, &error)) {
-        r->state.note = error;
+    if (!address_chosen(r, &host, &port))
         return;
-    }
     r->link = NetLink::join(host, port, r->state.version, &error);
     if (!r->link) {
         tell(error);
@@ -320,12 +328,10 @@ static void start_joining(NetworkRun *r)
 // spectator (--watch), a fresh process as every game; a fault is shown and the list stays.
 static void start_watching(NetworkRun *r)
 {
-    std::string host, error;
+    std::string host;
     uint16_t port = 0;
-    if (!join_address(r->state, &host, &port, &error)) {
-        r->state.note = error;
+    if (!address_chosen(r, &host, &port))
         return;
-    }
     r->finder.reset();
     start_again_with({"--watch", host + ":" + std::to_string(port)});
     r->state.note = "NAO FOI POSSIVEL ASSISTIR";   // only when the game could not start again
