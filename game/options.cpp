@@ -22,15 +22,39 @@ static bool read_scale(const char *text, double *scale)
     return true;
 }
 
-// Parses a port from 1 to 65535; false when text is anything else.
-static bool read_port(const char *text, uint16_t *port)
+// A word from the command line as a message shows it: on one line (a control
+// character shows as '?'), cut after 80 characters.
+static std::string shown(const char *arg)
 {
-    char *end = nullptr;
-    long value = strtol(text, &end, 10);
-    if (end == text || *end != '\0' || text[0] == '-' || text[0] == '+' || value < 1 || value > 65535)
+    const size_t MOST = 80;
+    std::string word = strlen(arg) <= MOST ? std::string(arg) : std::string(arg, MOST) + "...";
+    for (char &c : word)
+        c = (unsigned char)c < 32 || c == 127 ? '?' : c;
+    return word;
+}
+
+bool read_port(const char *text, uint16_t *port)
+{
+    long value = 0;
+    size_t digits = 0;
+    for (; text[digits] != '\0'; digits++) {
+        if (digits == 5 || text[digits] < '0' || text[digits] > '9')
+            return false;
+        value = value * 10 + (text[digits] - '0');
+    }
+    if (digits == 0 || value < 1 || value > 65535)
         return false;
     *port = (uint16_t)value;
     return true;
+}
+
+bool read_typed_address(const std::string &typed, uint16_t default_port, std::string *host, uint16_t *port)
+{
+    size_t colon = typed.find(':');
+    *host = typed.substr(0, colon);
+    *port = default_port;
+    bool port_ok = colon == std::string::npos || read_port(typed.c_str() + colon + 1, port);
+    return !host->empty() && port_ok;
 }
 
 // Parses a seed from 0 to 4294967295; false when text is anything else.
@@ -66,7 +90,7 @@ static int read_net_option(int argc, char **argv, int *i, Options *options, std:
     if (host) {
         options->net = NetRole::HOST;
         if (value && !read_port(value, &options->port)) {
-            *message = std::string("bad port '") + value + "': give a number from 1 to 65535";
+            *message = "bad port '" + shown(value) + "': give a number from 1 to 65535";
             return -1;
         }
         return 1;
@@ -84,17 +108,10 @@ static int read_net_option(int argc, char **argv, int *i, Options *options, std:
     const char *colon = strrchr(value, ':');
     options->join_host.assign(value, colon ? colon - value : strlen(value));
     if (colon && !read_port(colon + 1, &options->port)) {
-        *message = std::string("bad port '") + (colon + 1) + "': give a number from 1 to 65535";
+        *message = "bad port '" + shown(colon + 1) + "': give a number from 1 to 65535";
         return -1;
     }
     return 1;
-}
-
-// A word from the command line as a message shows it: cut after 80 characters.
-static std::string shown(const char *arg)
-{
-    const size_t MOST = 80;
-    return strlen(arg) <= MOST ? std::string(arg) : std::string(arg, MOST) + "...";
 }
 
 // Replays: --no-record, --replay FILE, --verify FILE. True when arg is one of them
@@ -143,9 +160,7 @@ static void note_stray_word(const char *word, std::string *message)
 {
     *message += message->empty() ? "ignoring what is not an option:" : "";
     *message += " '";
-    for (char c : shown(word))
-        *message += (unsigned char)c < 32 || c == 127 ? '?' : c;
-    *message += "'";
+    *message += shown(word) + "'";
 }
 
 OptionsVerdict parse_options(int argc, char **argv, Options *options, std::string *message)

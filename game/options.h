@@ -59,6 +59,13 @@ const double MAX_SCALE = 4.0;
 // them (one line, no newline), or is left empty when there are none.
 OptionsVerdict parse_options(int argc, char **argv, Options *options, std::string *message);
 
+// Reads a port from 1 to 65535 (digits only); false when text is anything else.
+bool read_port(const char *text, uint16_t *port);
+
+// Reads an address a player typed, "HOST" or "HOST:PORT" (default_port when none is
+// given); false when the host is empty or the port no port. The network screen's.
+bool read_typed_address(const std::string &typed, uint16_t default_port, std::string *host, uint16_t *port);
+
 // The text printed by --help.
 const char *usage_text(void);
 

@@ -2,7 +2,6 @@
 #include "screens/network_screen.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 
 #include "game/lettering.h"
@@ -84,31 +83,10 @@ void network_found(NetworkState *s, const std::vector<FoundGame> &games)
     s->chosen = chosen;
 }
 
-// Reads a port of digits, 1 to 65535.
-static bool read_port(const std::string &text, uint16_t *port)
-{
-    if (text.empty() || text.size() > 5)
-        return false;
-    long value = 0;
-    for (char c : text) {
-        if (!isdigit((unsigned char)c))
-            return false;
-        value = value * 10 + (c - '0');
-    }
-    if (value < 1 || value > 65535)
-        return false;
-    *port = (uint16_t)value;
-    return true;
-}
-
 bool join_address(const NetworkState &s, std::string *host, uint16_t *port, std::string *fault)
 {
     if (!s.typed.empty()) {
-        size_t colon = s.typed.find(':');
-        *host = s.typed.substr(0, colon);
-        *port = s.port;
-        bool port_ok = colon == std::string::npos || read_port(s.typed.substr(colon + 1), port);
-        if (host->empty() || !port_ok) {
+        if (!read_typed_address(s.typed, s.port, host, port)) {
             *fault = "ENDERECO INVALIDO: " + s.typed;
             return false;
         }

@@ -148,6 +148,21 @@ static OptionsVerdict parse_words(std::vector<const char *> args, Options *optio
 }
 
 // The network reaches IPv4 only: every way of typing an IPv6 address says so in one line.
+TEST(OptionsMessage, AControlCharacterInABadWordKeepsTheMessageOnOneLine)
+{
+    for (std::vector<std::string> args : {std::vector<std::string>{"--version\x01\n"}, {"--host", "1\n2"},
+                                          {"--join", "box:9\n9"}, {"--screen", "opt\rions"}}) {
+        std::vector<char *> argv{const_cast<char *>("quebrapau")};
+        for (std::string &a : args)
+            argv.push_back(&a[0]);
+        Options options;
+        std::string message;
+        EXPECT_EQ(parse_options((int)argv.size(), argv.data(), &options, &message), OptionsVerdict::BAD) << args[0];
+        EXPECT_EQ(message.find_first_of("\n\r\x01"), std::string::npos) << message;
+        EXPECT_NE(message.find('?'), std::string::npos) << message;
+    }
+}
+
 TEST(OptionsJoin, AnIPv6AddressIsOneClearLine)
 {
     for (const char *address : {"::1", "[::1]", "[::1]:24642", "fe80::1", "--join=::1"}) {
