@@ -272,13 +272,16 @@ int main(int argc, char **argv)
     decode_all_pictures();
     options_screen_into(&options);
     int players = choice == CHOICE_ONE_PLAYER ? 1 : 2;
-    if (net)
+    if (net) {
         tell_input_delay(net.get());
+        show_input_delay(net.get());
+    }
     NetStepScreen step_screen(net.get());
     NetSource other_machine(net.get(), options.net == NetRole::HOST, &step_screen);
     InputSource *source = net ? (InputSource *)&other_machine : &live;
     status = play(choice, {source, seed, players, options.record, nullptr}, false, net.get());
     if (net) {
+        show_input_delay(nullptr);
         tell_net_waits(step_screen);
         tell_net_garbage(net.get());
         net.reset();   // says goodbye to a game still there

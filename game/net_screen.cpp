@@ -38,3 +38,14 @@ void draw_waiting_banner(BITMAP *frame)
     rectfill(frame, 0, FRAME_H / 2 - 30, FRAME_W - 1, FRAME_H / 2 + 30, makecol(0, 0, 0));
     big_text(frame, WAITING_TEXT, FRAME_H / 2, makecol(255, 255, 255));
 }
+
+std::string delay_note(int delay_ms)
+{
+    return "ATRASO DA REDE " + std::to_string(delay_ms) + " MS";
+}
+
+void draw_delay_note(BITMAP *frame, int delay_ms)
+{
+    const std::string note = delay_note(delay_ms);
+    draw_big_text(frame, note, FRAME_W - 4 - big_text_width(note, 1), 2, 1, makecol(190, 190, 200));
+}

@@ -17,6 +17,13 @@ extern const char *const WAITING_TEXT;
 // the other game.
 void show_waiting_screen(BITMAP *picture, const char *line, const std::vector<std::string> &addresses = {});
 
+// The note of the input delay in use, as the player reads it: "ATRASO DA REDE 170 MS".
+std::string delay_note(int delay_ms);
+
+// Writes the note of the input delay at the top right of a frame, clear of the
+// players' names. Called by the frame overlay of a game of two machines.
+void draw_delay_note(BITMAP *frame, int delay_ms);
+
 // Paints the banner across the middle of a finished frame. Called by render_frame
 // while a step waits for the other player's inputs.
 void draw_waiting_banner(BITMAP *frame);

@@ -17,6 +17,7 @@
 #include "platform/frame_size.h"
 #include "platform/present.h"
 #include "platform/timers.h"
+#include "render/render.h"
 #include "stage/game_end.h"
 #include "stage/state_checksum.h"
 
@@ -184,6 +185,22 @@ void tell_input_delay(NetPlay *net)
 {
     fprintf(stderr, "quebrapau: input delay %d ms (round trip %u ms)\n", net->delay_steps() * 10,
             (unsigned)net->round_trip_ms());
+}
+
+// The game of two machines whose delay the frames show.
+static NetPlay *delay_shown_of = nullptr;
+
+// The note of the delay over a frame being composed.
+static void delay_overlay(BITMAP *frame)
+{
+    if (delay_shown_of)
+        draw_delay_note(frame, delay_shown_of->delay_steps() * 10);
+}
+
+void show_input_delay(NetPlay *net)
+{
+    delay_shown_of = net;
+    frame_overlay = net ? delay_overlay : nullptr;
 }
 
 void tell_net_waits(const NetStepScreen &screen)

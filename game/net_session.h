@@ -75,6 +75,10 @@ const std::string &net_failure(void);
 // measured: "input delay 160 ms (round trip 100 ms)". Called by main as the game starts.
 void tell_input_delay(NetPlay *net);
 
+// Writes the input delay in use at the top of every frame of the game (net given), or
+// no more (nullptr). Called by main around the game of two machines.
+void show_input_delay(NetPlay *net);
+
 // Says on standard error how long the game stood waiting for the other machine in
 // all: "the game waited 0.4 s in all for the other machine". Called by main at the end.
 void tell_net_waits(const NetStepScreen &screen);

@@ -81,9 +81,10 @@ bool NetSource::ready(long t)
     InputFrame live = live_input_frame();
     live.escape = escape_asked_;
     uint16_t now = local_record(live);
-    if (sampled_ > step + delay_)
-        seen_waiting_ |= now & KEPT_BITS;   // the step waits: a press now is kept for the next record
-    for (; sampled_ <= step + delay_; sampled_++)
+    uint32_t delay = net_->delay_at(step);
+    if (sampled_ > step + delay)
+        seen_waiting_ |= now & KEPT_BITS;   // no record sampled now: a press now is kept for the next
+    for (; sampled_ <= step + delay; sampled_++)
         net_->push_local(with_kept_presses(now));
     if (watcher_)
         watcher_->asked(t);

@@ -2,7 +2,9 @@
 // each step's frame here. At each step this machine's part (player one's keys and
 // first pad, Pause, Caps Lock, Escape, that pad's Start) is sampled and sent ahead for
 // the step the agreed input delay later; a step is held until the other machine's part of
-// it is in. Keys are looked at while a step waits too: a press seen then is kept in
+// it is in. While a change moves the delay, a step samples twice (a longer delay: the
+// keys as they are now stand for one more step) or not at all (a shorter: its presses
+// are kept as a wait's are). Keys are looked at while a step waits too: a press seen then is kept in
 // the next records for a character update, so that it counts once, as it would on
 // one machine, and never is lost to the wait. The host plays player one, the machine that joined player two. What the
 // game does around the steps (the state's checksum, the waiting banner, Escape during a
@@ -37,10 +39,10 @@ public:
 
 class NetSource : public InputSource {
 public:
-    // net's delay is the one agreed at the start (or none: a source never asked).
+    // net has the delay agreed at the start (or none: a source never asked).
     NetSource(NetPlay *net, bool host, NetStepWatcher *watcher = nullptr)
-        : net_(net), host_(host), watcher_(watcher), delay_(net ? (uint32_t)net->delay_steps() : INPUT_DELAY_STEPS),
-          sampled_(delay_) {}
+        : net_(net), host_(host), watcher_(watcher),
+          sampled_(net ? (uint32_t)net->delay_steps() : INPUT_DELAY_STEPS) {}
     // Samples this machine's part for the steps ahead of t and says whether both parts
     // of step t are in, telling the watcher.
     bool ready(long t) override;
@@ -54,7 +56,6 @@ private:
     NetPlay *net_;
     bool host_;
     NetStepWatcher *watcher_;
-    uint32_t delay_;     // steps between sampling a record and using it
     uint32_t sampled_;   // steps with this machine's record
     bool escape_asked_ = false;   // Escape was pressed: every record from then on says so
     uint16_t local_ = 0, remote_ = 0;   // the records of the step ready said yes to

@@ -30,3 +30,25 @@ int send_every_ms(int delay_steps)
 {
     return delay_steps >= LONG_LINK_STEPS ? LONG_LINK_SEND_EVERY_MS : SEND_EVERY_MS;
 }
+
+int delay_after_look(int in_use, uint32_t round_trip_ms, int *looks_lower)
+{
+    int wanted = input_delay_steps(round_trip_ms);
+    if (wanted >= in_use + DELAY_CHANGE_STEPS) {
+        *looks_lower = 0;
+        return wanted;
+    }
+    if (wanted > in_use - DELAY_CHANGE_STEPS) {
+        *looks_lower = 0;
+        return in_use;
+    }
+    if (++*looks_lower < LOWER_AFTER_LOOKS)
+        return in_use;
+    *looks_lower = 0;
+    return wanted;
+}
+
+uint32_t delay_change_step(uint32_t now, int in_use)
+{
+    return now + 2 * (uint32_t)in_use + MIN_DELAY_STEPS;
+}

@@ -25,4 +25,21 @@ int input_delay_steps(uint32_t round_trip_ms);
 // How often a game with the delay given sends its batch, in ms. Called by NetPlay.
 int send_every_ms(int delay_steps);
 
+// During play the host looks at the round trip this often and may change the delay:
+// to a longer one at once when the link asks for DELAY_CHANGE_STEPS more, to a shorter
+// one when it has asked for DELAY_CHANGE_STEPS less at LOWER_AFTER_LOOKS looks in a row
+// (a link's round trip wavers; a delay a little long costs little, one too short
+// holds the game).
+const int DELAY_LOOK_EVERY_MS = 1000;
+const int DELAY_CHANGE_STEPS = 2;
+const int LOWER_AFTER_LOOKS = 5;
+
+// The delay the host asks for after a look at the round trip, given the one in use;
+// *looks_lower counts the looks in a row that asked for a shorter one. Called by NetPlay.
+int delay_after_look(int in_use, uint32_t round_trip_ms, int *looks_lower);
+
+// The step from which a change asked at step `now` takes effect: far enough ahead that
+// the other game, at most the delay ahead, learns of it first over a link the delay covers.
+uint32_t delay_change_step(uint32_t now, int in_use);
+
 #endif

@@ -8,22 +8,41 @@
 // be apart (a game runs at most delay steps ahead of the other).
 static const uint32_t KEPT_TICKS = 64;
 
-// The slots of a ring for a delay: the step running lies at most delay + 1 behind
-// the newest local record, and the window reaches delay + 1 beyond it, so 2 delay + 2
-// steps are in use at once; twice that leaves room for acknowledgements that lag.
-static size_t ring_for(uint32_t delay)
-{
-    return 4 * (size_t)delay + 8;
-}
+// The slots of a ring: the step running lies at most delay + 1 behind the newest
+// local record, and the window reaches delay + 1 beyond it, so 2 delay + 2 steps are
+// in use at once; twice that, at the longest delay, leaves room for acknowledgements
+// that lag.
+static const size_t RING_STEPS = 4 * (size_t)MAX_DELAY_STEPS + 8;
 
 Lockstep::Lockstep(int delay_steps)
-    : delay_((uint32_t)std::max(delay_steps, 0)),
-      local_(ring_for(delay_), 0),
-      remote_(ring_for(delay_), 0),
-      local_count_(delay_),
-      remote_count_(delay_),
-      acked_(delay_)
+    : local_(RING_STEPS, 0),
+      remote_(RING_STEPS, 0)
 {
+    start_ = before_ = to_ = (uint32_t)std::clamp(delay_steps, 0, MAX_DELAY_STEPS);
+    local_count_ = remote_count_ = acked_ = start_;
+}
+
+bool Lockstep::change_delay(uint32_t from, int delay_steps)
+{
+    if (from < from_)
+        return false;
+    before_ = delay_at(from);
+    from_ = from;
+    to_ = (uint32_t)std::clamp(delay_steps, MIN_DELAY_STEPS, MAX_DELAY_STEPS);
+    return true;
+}
+
+uint32_t Lockstep::delay_at(uint32_t step) const
+{
+    uint32_t moved = step > from_ ? step - from_ : 0;
+    if (to_ >= before_)
+        return before_ + std::min(moved, to_ - before_);
+    return before_ - std::min(moved, before_ - to_);
+}
+
+uint32_t Lockstep::change_done(void) const
+{
+    return from_ + (to_ > before_ ? to_ - before_ : before_ - to_);
 }
 
 void Lockstep::push_local(uint16_t record)

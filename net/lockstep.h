@@ -3,7 +3,11 @@
 // Each game samples its own player's record once a step and sends it ahead of
 // the step that uses it, the input delay later (INPUT_DELAY_STEPS on a short link,
 // more on a long one, the same in both games); a step runs only when the other
-// game's record for it is in. The first delay steps use empty records on both sides. Records go out in INPUTS batches over an unreliable channel: a
+// game's record for it is in. The delay may change during play: both games name the
+// step from which it moves, one step a step, to the new delay, so that a game samples
+// two records at once (a longer delay) or none (a shorter) for a few steps. Which
+// records the steps use never depends on it, only when they are sampled, so the two
+// traces stay the same even when one game learns of a change late. The first delay steps use empty records on both sides. Records go out in INPUTS batches over an unreliable channel: a
 // batch repeats every record the other side has not acknowledged, so a lost,
 // late, doubled or reordered datagram costs nothing but the wait for the next.
 // With the records goes each game's newest checksum of its state (one a stage
@@ -11,17 +15,19 @@
 //
 // Memory is fixed whatever the other side sends: the other game's records are taken
 // only for steps below the window's end, this game's record count plus
-// delay_steps + 1. That is as far as a game in step can be: it runs every step it
+// delay_steps + 1 (the longer of the delay in use and the one it moves to). That is as far as a game in step can be: it runs every step it
 // has this game's record of and samples its own records delay_steps beyond the step
 // it waits at, so anything further cannot come from it and is dropped and counted.
 // Both games' records live in rings of ring_steps() slots, enough for the step
-// running, the records sent and not yet acknowledged and the window ahead.
+// running, the records sent and not yet acknowledged and the window ahead, at the
+// longest delay a game may move to.
 //
 // A pure unit with no clock and no network: the game's network play feeds it,
 // and the tests join two of them by an in-memory link.
 #ifndef NET_LOCKSTEP_H
 #define NET_LOCKSTEP_H
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -62,13 +68,22 @@ public:
     // The first stage tick whose two checksums differ, or -1.
     long desync_tick(void) const { return desync_tick_; }
 
-    // The steps between sampling a record and using it.
-    uint32_t delay(void) const { return delay_; }
+    // The delay moves from step `from` on, one step a step, to delay_steps (in range).
+    // False, and nothing changes, for a change from before the last one's step.
+    bool change_delay(uint32_t from, int delay_steps);
+    // The steps between sampling a record and using it, at step.
+    uint32_t delay_at(uint32_t step) const;
+    // The delay the game starts with, and the one the last change moves to.
+    uint32_t start_delay(void) const { return start_; }
+    uint32_t delay_wanted(void) const { return to_; }
+    // The step from which the last change moves the delay, and the step it is done.
+    uint32_t change_from(void) const { return from_; }
+    uint32_t change_done(void) const;
     // Steps this game has a record for, and steps of the other's records in.
     uint32_t local_steps(void) const { return local_count_; }
     uint32_t remote_steps(void) const { return remote_count_; }
     // The first step whose record from the other game is not taken (the window's end).
-    uint32_t window_end(void) const { return local_count_ + delay_ + 1; }
+    uint32_t window_end(void) const { return local_count_ + std::max(before_, to_) + 1; }
     // The slots of each ring of records: fixed at construction.
     uint32_t ring_steps(void) const { return (uint32_t)remote_.size(); }
     // The other game's records dropped for lying beyond the window.
@@ -78,7 +93,10 @@ private:
     // Compares the two checksums of tick when both are known.
     void compare(uint32_t tick);
 
-    uint32_t delay_;
+    uint32_t start_;                 // the delay both games started with
+    uint32_t before_;                // the delay before the last change's step
+    uint32_t from_ = 0;              // the last change's step
+    uint32_t to_;                    // the delay it moves to
     std::vector<uint16_t> local_;    // ring of this game's newest records, by step
     std::vector<uint16_t> remote_;   // ring of the other's newest records
     uint32_t local_count_;           // steps this game has a record for

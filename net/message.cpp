@@ -85,6 +85,10 @@ std::vector<uint8_t> write_message(const Message &message)
     case MessageType::WATCHED:
         put(out, message.ack, 4);
         break;
+    case MessageType::DELAY:
+        put(out, message.step, 4);
+        out.push_back(message.delay_steps);
+        break;
     }
     return out;
 }
@@ -104,6 +108,16 @@ struct Reader {
         for (int i = 0; i < n; i++)
             *value |= (uint32_t)data[at + i] << (8 * i);
         at += n;
+        return true;
+    }
+
+    // Reads an input delay in steps, one byte within what two games may agree.
+    bool take_delay(uint8_t *steps)
+    {
+        uint32_t value = 0;
+        if (!take(1, &value) || value < (uint32_t)MIN_DELAY_STEPS || value > (uint32_t)MAX_DELAY_STEPS)
+            return false;
+        *steps = (uint8_t)value;
         return true;
     }
 
@@ -198,10 +212,8 @@ bool read_message(const uint8_t *data, size_t size, Message *message)
         m.reason = (RefuseReason)value;
         break;
     case MessageType::START:
-        if (!r.take(4, &m.seed) || !r.take(1, &value) || value < (uint32_t)MIN_DELAY_STEPS ||
-            value > (uint32_t)MAX_DELAY_STEPS)
+        if (!r.take(4, &m.seed) || !r.take_delay(&m.delay_steps))
             return false;
-        m.delay_steps = (uint8_t)value;
         break;
     case MessageType::INPUTS:
         if (!read_inputs(r, &m.inputs))
@@ -219,6 +231,10 @@ bool read_message(const uint8_t *data, size_t size, Message *message)
         break;
     case MessageType::WATCHED:
         if (!r.take(4, &m.ack) || m.ack > MAX_STEP)
+            return false;
+        break;
+    case MessageType::DELAY:
+        if (!r.take(4, &m.step) || m.step > MAX_STEP || !r.take_delay(&m.delay_steps))
             return false;
         break;
     default:
@@ -264,6 +280,15 @@ Message watch_message(const std::string &version)
 {
     Message m = hello_message(version);
     m.type = MessageType::WATCH;
+    return m;
+}
+
+Message delay_message(uint32_t step, int delay_steps)
+{
+    Message m;
+    m.type = MessageType::DELAY;
+    m.step = step;
+    m.delay_steps = (uint8_t)delay_steps;
     return m;
 }
 

@@ -16,6 +16,8 @@
 //            two's (2), a run's pair of records unlike the one before unless that
 //            run has MAX_HISTORY_RUN steps: the players' confirmed records, host to spectator
 //   WATCHED  type, ack (4): the spectator holds every step below ack
+//   DELAY    type, step (4), input delay in steps (1, MIN_DELAY_STEPS to MAX_DELAY_STEPS):
+//            from that step on, the delay moves to this one (host to joiner)
 // A record is one player's held actions and the game's own keys at one input step
 // (RECORD_BITS bits). A player's keys stay as they are for many steps, so a batch
 // costs a few bytes a change, not two a step. read_message accepts a datagram only when its size and every
@@ -54,7 +56,8 @@ enum class MessageType : uint8_t { HELLO = 1,
                                    QUIT = 5,
                                    WATCH = 6,
                                    HISTORY = 7,
-                                   WATCHED = 8 };
+                                   WATCHED = 8,
+                                   DELAY = 9 };
 
 // Why a host turns a player away.
 enum class RefuseReason : uint8_t { VERSION = 1,      // another version of the game
@@ -97,7 +100,8 @@ struct Message {
     std::string version;                            // HELLO, REFUSE
     RefuseReason reason = RefuseReason::NOT_GAME;   // REFUSE
     uint32_t seed = 0;                              // START
-    uint8_t delay_steps = MIN_DELAY_STEPS;          // START
+    uint8_t delay_steps = MIN_DELAY_STEPS;          // START, DELAY
+    uint32_t step = 0;                              // DELAY
     InputBatch inputs;                              // INPUTS
     HistoryBatch history;                           // HISTORY
     uint32_t ack = 0;                               // WATCHED
@@ -117,5 +121,6 @@ Message start_message(uint32_t seed, int delay_steps = MIN_DELAY_STEPS);
 Message quit_message(void);
 Message watch_message(const std::string &version);
 Message watched_message(uint32_t ack);
+Message delay_message(uint32_t step, int delay_steps);
 
 #endif

@@ -1,6 +1,7 @@
 // A game of two machines; see net_play.h.
 #include "net/net_play.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "net/input_delay.h"
@@ -47,7 +48,7 @@ NetPlay::~NetPlay()
 
 void NetPlay::run(void)
 {
-    auto last_send = std::chrono::steady_clock::now();
+    auto last_send = std::chrono::steady_clock::now(), last_look = last_send;
     std::unique_lock<std::mutex> lock(mutex_);
     while (!stop_) {
         link_->poll(0);
@@ -55,8 +56,12 @@ void NetPlay::run(void)
         if (host_started_)
             link_->serve_spectators(history_, seed_);
         auto now = std::chrono::steady_clock::now();
-        bool due = now - last_send >= std::chrono::milliseconds(send_every_ms((int)lockstep_.delay()));
-        if (due && end_ != NetEnd::GONE && lockstep_.local_steps() > lockstep_.delay()) {
+        if (host_started_ && now - last_look >= std::chrono::milliseconds(DELAY_LOOK_EVERY_MS)) {
+            look_at_delay();
+            last_look = now;
+        }
+        bool due = now - last_send >= std::chrono::milliseconds(send_every_ms((int)lockstep_.delay_at(asked_)));
+        if (due && end_ != NetEnd::GONE && lockstep_.local_steps() > lockstep_.start_delay()) {
             Message batch;
             batch.type = MessageType::INPUTS;
             batch.inputs = lockstep_.outgoing();
@@ -80,6 +85,41 @@ void NetPlay::drop_told_checksum(InputBatch *batch)
     told_tick_ = batch->tick;
 }
 
+// Host: a look at the round trip, and a change of the delay when the link asks for
+// one (never while the last change is still moving it).
+void NetPlay::look_at_delay(void)
+{
+    if (end_ != NetEnd::NONE || asked_ < lockstep_.change_done())
+        return;
+    int in_use = (int)lockstep_.delay_wanted();
+    int wanted = delay_after_look(in_use, link_->round_trip_ms(), &looks_lower_);
+    if (wanted != in_use)
+        ask_delay_locked(wanted);
+}
+
+void NetPlay::ask_delay(int delay_steps)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    ask_delay_locked(delay_steps);
+}
+
+// Host, under the lock: names the step a change starts from, and tells the joiner.
+void NetPlay::ask_delay_locked(int delay_steps)
+{
+    uint32_t from = delay_change_step(asked_, (int)lockstep_.delay_at(asked_));
+    change_delay(from, delay_steps);
+    link_->send(delay_message(from, delay_steps));
+}
+
+// Both: the delay moves to delay_steps from step from, and the player is told.
+void NetPlay::change_delay(uint32_t from, int delay_steps)
+{
+    if (!lockstep_.change_delay(from, delay_steps))
+        return;
+    notices_.push_back("input delay now " + std::to_string(delay_steps * 10) + " ms from step " +
+                       std::to_string(from) + " (round trip " + std::to_string(link_->round_trip_ms()) + " ms)");
+}
+
 // Takes what the link brought in, and sees whether the game of two ends.
 void NetPlay::take_messages(void)
 {
@@ -89,6 +129,8 @@ void NetPlay::take_messages(void)
             start_came_ = true;
             seed_ = message.seed;
             lockstep_ = Lockstep(message.delay_steps);
+        } else if (message.type == MessageType::DELAY && !link_->hosting() && start_came_) {
+            change_delay(message.step, message.delay_steps);
         } else if (message.type != MessageType::INPUTS || !lockstep_.receive(message.inputs)) {
             // the host's first batches may overtake its start, with its delay: they come again
             refused_batches_ += message.type == MessageType::INPUTS && !link_->hosting() && !start_came_ ? 0 : 1;
@@ -111,13 +153,19 @@ void NetPlay::send_start(uint32_t seed)
     lockstep_ = Lockstep(input_delay_steps(link_->round_trip_ms()));
     seed_ = seed;
     host_started_ = true;
-    link_->send(start_message(seed, (int)lockstep_.delay()));
+    link_->send(start_message(seed, (int)lockstep_.start_delay()));
 }
 
 int NetPlay::delay_steps(void)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    return (int)lockstep_.delay();
+    return (int)lockstep_.delay_at(asked_);
+}
+
+uint32_t NetPlay::delay_at(uint32_t step)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return lockstep_.delay_at(step);
 }
 
 uint32_t NetPlay::round_trip_ms(void)
@@ -144,6 +192,7 @@ void NetPlay::push_local(uint16_t record)
 bool NetPlay::step(uint32_t step, uint16_t *local, uint16_t *remote)
 {
     std::lock_guard<std::mutex> lock(mutex_);
+    asked_ = std::max(asked_, step);
     held_ = !lockstep_.ready(step);
     if (held_)
         return false;
@@ -165,7 +214,11 @@ void NetPlay::checksum(uint32_t tick, uint32_t sum)
 bool NetPlay::next_notice(std::string *line)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    return link_->next_notice(line);
+    if (notices_.empty())
+        return link_->next_notice(line);
+    *line = notices_.front();
+    notices_.pop_front();
+    return true;
 }
 
 NetEnd NetPlay::ended(std::string *line)

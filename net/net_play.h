@@ -9,6 +9,9 @@
 //
 // The host also keeps the players' confirmed records, whole (net/watch_history),
 // and its link thread sends its spectators what they lack, never waiting on them.
+// And the host looks at the link's round trip once a second during play: when the
+// link asks for another delay, it names a step ahead and tells the joiner (DELAY),
+// and from that step both games move to it (net/lockstep).
 //
 // Main owns it; the timer thread hands it this game's records and asks for each
 // step's two; all of that is shared under one lock here.
@@ -17,6 +20,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -44,8 +48,14 @@ public:
     void send_start(uint32_t seed);
     // Joiner: true, with the host's seed, once its START came (with the delay).
     bool started(uint32_t *seed);
-    // The input delay in steps: the agreed one once started (INPUT_DELAY_STEPS before).
+    // The input delay in steps at the newest step asked for: the agreed one once
+    // started (INPUT_DELAY_STEPS before), and as changes move it.
     int delay_steps(void);
+    // The input delay in steps at step.
+    uint32_t delay_at(uint32_t step);
+    // Host: moves the delay to delay_steps from a step far enough ahead, and tells the
+    // joiner. Called once a second by the host's look at the round trip, and by tests.
+    void ask_delay(int delay_steps);
     // The link's round trip as measured now, in ms.
     uint32_t round_trip_ms(void);
 
@@ -56,7 +66,8 @@ public:
     // This game's checksum of its state after a stage tick.
     void checksum(uint32_t tick, uint32_t sum);
 
-    // The next line the link has for the player (a host turning a third player away).
+    // The next line the link has for the player (a host turning a third player away,
+    // a change of the delay).
     bool next_notice(std::string *line);
     // NONE while both play; otherwise how it ended, with its one line.
     NetEnd ended(std::string *line);
@@ -71,6 +82,9 @@ private:
     void run(void);
     void take_messages(void);
     void drop_told_checksum(InputBatch *batch);
+    void look_at_delay(void);
+    void ask_delay_locked(int delay_steps);
+    void change_delay(uint32_t from, int delay_steps);
 
     std::unique_ptr<NetLink> link_;
     Lockstep lockstep_;
@@ -83,6 +97,9 @@ private:
     bool host_started_ = false;   // host: START sent, spectators may be served
     WatchHistory history_;        // host: both players' records of every step run
     long told_tick_ = -1;        // the stage tick of the last checksum sent
+    uint32_t asked_ = 0;          // the newest step the game asked for
+    int looks_lower_ = 0;         // host: looks in a row whose round trip asked for less delay
+    std::deque<std::string> notices_;   // changes of the delay, for the player
     long refused_batches_ = 0;
     NetEnd end_ = NetEnd::NONE;
     std::string end_line_;

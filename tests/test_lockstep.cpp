@@ -87,8 +87,11 @@ struct Peer {
             state = state * 31 + one * 7 + two;
             seen_two.insert(two);
             trace += std::to_string(step) + ":" + std::to_string(one) + "," + std::to_string(two) + " ";
-            lockstep.push_local((uint16_t)(presses() & ((1 << RECORD_BITS) - 1)));
             step++;
+            // as many records as the delay at the next step asks: one, or while a change
+            // moves the delay, two (longer) or none (shorter)
+            while (lockstep.local_steps() < step + lockstep.delay_at(step))
+                lockstep.push_local((uint16_t)(presses() & ((1 << RECORD_BITS) - 1)));
             if (step % 10 == 0)
                 lockstep.local_checksum(step / 10, state);
         }
@@ -162,13 +165,12 @@ struct PacedMatch {
     Peer host, joiner;
     Wire to_joiner, to_host;
     int joiner_starts;
-    int send_every;
+    int sent_at[2] = {-1000, -1000};   // host, joiner: when each last sent its batch
     int now = 0;
     long held_ms[2] = {0, 0};   // host, joiner: time each game stood waiting
 
     PacedMatch(LinkFaults faults, int delay_steps)
-        : host(true, 1, delay_steps), joiner(false, 2, delay_steps), joiner_starts(faults.delay_ms),
-          send_every(send_every_ms(delay_steps))
+        : host(true, 1, delay_steps), joiner(false, 2, delay_steps), joiner_starts(faults.delay_ms)
     {
         to_joiner.faults = to_host.faults = faults;
     }
@@ -179,16 +181,58 @@ struct PacedMatch {
         for (; now < until; now++) {
             to_host.deliver(now, &host.lockstep);
             to_joiner.deliver(now, &joiner.lockstep);
+            deliver_changes();
             if (now >= joiner_starts && (now - joiner_starts) % 10 == 0) {
                 pace(host, now - joiner_starts, &held_ms[0]);
                 pace(joiner, now - joiner_starts, &held_ms[1]);
             }
-            if (now >= joiner_starts && (now - joiner_starts) % send_every == 0)
+            if (now >= joiner_starts && now - sent_at[0] >= send_every_ms((int)host.lockstep.delay_at(host.step))) {
                 to_joiner.send(now, host.outgoing());
-            if (now >= joiner_starts && (now - joiner_starts) % send_every == 0)
+                sent_at[0] = now;
+            }
+            if (now >= joiner_starts && now - sent_at[1] >= send_every_ms((int)joiner.lockstep.delay_at(joiner.step))) {
                 to_host.send(now, joiner.outgoing());
+                sent_at[1] = now;
+            }
         }
     }
+
+    // The host looks at the link's round trip, as it does once a second, and a change
+    // of delay it asks for reaches the joiner one way later.
+    void look(uint32_t round_trip_ms)
+    {
+        int in_use = (int)host.lockstep.delay_wanted();
+        if (host.step < host.lockstep.change_done())
+            return;
+        int wanted = delay_after_look(in_use, round_trip_ms, &looks_lower);
+        if (wanted == in_use)
+            return;
+        uint32_t from = delay_change_step(host.step, (int)host.lockstep.delay_at(host.step));
+        host.lockstep.change_delay(from, wanted);
+        changes.push_back({now + (int)round_trip_ms / 2, from, wanted});
+    }
+
+    // Hands the joiner the changes of delay due by now.
+    void deliver_changes(void)
+    {
+        for (size_t i = 0; i < changes.size();)
+            if (changes[i].at <= now) {
+                EXPECT_LE(joiner.step, changes[i].from) << "the joiner learnt of a change after its step";
+                joiner.lockstep.change_delay(changes[i].from, changes[i].delay);
+                changes.erase(changes.begin() + i);
+            } else {
+                i++;
+            }
+    }
+
+    // A change of delay on its way to the joiner.
+    struct Change {
+        int at;
+        uint32_t from;
+        int delay;
+    };
+    std::vector<Change> changes;
+    int looks_lower = 0;
 
     // One 10 ms tick of a game that started `since` ms ago and has stood *held ms.
     static void pace(Peer &peer, int since, long *held)
@@ -255,6 +299,97 @@ TEST(LockstepDelay, TheDelayGrowsWithTheRoundTripWithinWhatAStartCanSay)
     }
     EXPECT_EQ(input_delay_steps(0xffffffffu), MAX_DELAY_STEPS);
 }
+
+// Plays match for ms with the host looking at the round trip once a second, and
+// returns how long each game stood still meanwhile (the larger of the two).
+long play_looking(PacedMatch &match, int ms)
+{
+    const long held_before = std::max(match.held_ms[0], match.held_ms[1]);
+    for (int end = match.now + ms; match.now < end;) {
+        match.play(std::min(end, match.now + DELAY_LOOK_EVERY_MS));
+        match.look((uint32_t)(2 * match.to_joiner.faults.delay_ms));
+    }
+    return std::max(match.held_ms[0], match.held_ms[1]) - held_before;
+}
+
+// A link that grows from 50 to 150 ms each way, and back: the host moves the delay to
+// what the link asks, both games move at the step it names, and once the change is
+// done they are at full speed again, running the same steps with the same records.
+TEST(LockstepDelayChange, TheDelayFollowsALinkThatGrowsAndShrinks)
+{
+    PacedMatch match({50, 0, 0, 0}, input_delay_steps(100));
+    play_looking(match, 6000);
+    EXPECT_EQ(match.host.lockstep.delay_wanted(), 17u) << "a steady link changed the delay";
+    match.to_joiner.faults.delay_ms = match.to_host.faults.delay_ms = 150;
+    play_looking(match, 5000);
+    EXPECT_EQ(match.host.lockstep.delay_wanted(), (uint32_t)input_delay_steps(300));
+    EXPECT_LT(play_looking(match, 20000), 20000 * 3 / 100) << "the longer delay does not keep full speed";
+    match.to_joiner.faults.delay_ms = match.to_host.faults.delay_ms = 50;
+    play_looking(match, (LOWER_AFTER_LOOKS + 3) * DELAY_LOOK_EVERY_MS);
+    EXPECT_EQ(match.host.lockstep.delay_wanted(), 17u) << "the delay stayed long on a short link";
+    EXPECT_LT(play_looking(match, 20000), 20000 * 3 / 100);
+    EXPECT_EQ(match.joiner.lockstep.delay_wanted(), match.host.lockstep.delay_wanted());
+    EXPECT_EQ(match.joiner.lockstep.change_from(), match.host.lockstep.change_from());
+    const size_t common = std::min(match.host.trace.size(), match.joiner.trace.size());
+    EXPECT_GT(match.joiner.step, 5000u);
+    EXPECT_EQ(match.host.trace.substr(0, common), match.joiner.trace.substr(0, common));
+    EXPECT_EQ(match.host.lockstep.desync_tick(), -1);
+    EXPECT_EQ(match.host.lockstep.dropped_records() + match.joiner.lockstep.dropped_records(), 0);
+}
+
+// A change moves the delay one step a step from the step named, and a later change
+// starts from where the last one has moved it to.
+TEST(LockstepDelayChange, MovesOneStepAStepFromTheStepNamed)
+{
+    Lockstep lockstep(20);
+    ASSERT_TRUE(lockstep.change_delay(100, 23));
+    const uint32_t up[] = {20, 20, 21, 22, 23, 23};
+    for (uint32_t i = 0; i < 6; i++)
+        EXPECT_EQ(lockstep.delay_at(99 + i), up[i]) << "step " << 99 + i;
+    EXPECT_EQ(lockstep.change_done(), 103u);
+    EXPECT_FALSE(lockstep.change_delay(99, 10)) << "a change from before the last one's step";
+    ASSERT_TRUE(lockstep.change_delay(102, 10));
+    const uint32_t down[] = {22, 21, 20, 19};
+    for (uint32_t i = 0; i < 4; i++)
+        EXPECT_EQ(lockstep.delay_at(102 + i), down[i]) << "step " << 102 + i;
+    EXPECT_EQ(lockstep.delay_at(200), 10u);
+    EXPECT_EQ(lockstep.start_delay(), 20u);
+}
+
+struct Look {
+    const char *name;
+    int in_use;
+    uint32_t round_trip_ms;
+    int looks_lower_before;
+    int delay_after;
+    int looks_lower_after;
+};
+
+void PrintTo(const Look &c, std::ostream *os) { *os << c.name; }
+
+class DelayLookTest : public ::testing::TestWithParam<Look> {};
+
+// A look at the round trip lengthens the delay at once, shortens it only after
+// several looks in a row ask for it, and leaves a wavering link's alone.
+TEST_P(DelayLookTest, ChangesTheDelayOnlyWhenTheLinkAsks)
+{
+    const Look &c = GetParam();
+    int looks_lower = c.looks_lower_before;
+    EXPECT_EQ(delay_after_look(c.in_use, c.round_trip_ms, &looks_lower), c.delay_after);
+    EXPECT_EQ(looks_lower, c.looks_lower_after);
+}
+
+// input_delay_steps: 100 ms round trip -> 17, 300 ms -> 32, 310 ms -> 33, 330 ms -> 34.
+INSTANTIATE_TEST_SUITE_P(
+    Table, DelayLookTest,
+    ::testing::Values(Look{"the_same_link", 17, 100, 0, 17, 0},
+                      Look{"one_step_more_is_wavering", 32, 310, 0, 32, 0},
+                      Look{"two_steps_more_at_once", 32, 330, 3, 34, 0},
+                      Look{"a_much_longer_link_at_once", 17, 300, 0, 32, 0},
+                      Look{"one_step_less_is_wavering", 34, 310, 2, 34, 0},
+                      Look{"shorter_counts_a_look", 32, 100, 0, 32, 1},
+                      Look{"shorter_at_the_last_look", 32, 100, LOWER_AFTER_LOOKS - 1, 17, 0}),
+    [](const ::testing::TestParamInfo<Look> &info) { return std::string(info.param.name); });
 
 // The delay of one character update, on a link it does not cover: the games stand
 // still for much of the time (what the chosen delay spares them).
@@ -340,7 +475,7 @@ TEST(Lockstep, RecordsBeyondTheWindowAreDroppedAndCounted)
     }
     EXPECT_EQ(lockstep.remote_steps(), window);
     EXPECT_EQ(lockstep.dropped_records(), 200000L * MAX_RECORDS - (window - INPUT_DELAY_STEPS));
-    EXPECT_LE(lockstep.ring_steps(), 64u);
+    EXPECT_LE(lockstep.ring_steps(), 4u * MAX_DELAY_STEPS + 8u);
     // The game still runs: each local record opens the window by one step.
     Lockstep other;
     for (uint32_t step = INPUT_DELAY_STEPS; step < 1000; step++) {

@@ -62,6 +62,10 @@ TEST(NetMessage, EveryKindReadsBackAsWritten)
     EXPECT_EQ(watch.version, "1.0.0");
     EXPECT_EQ(round_trip(watched_message(123456)).ack, 123456u);
     EXPECT_EQ(round_trip(refuse_message(RefuseReason::BEHIND, "1")).reason, RefuseReason::BEHIND);
+    Message delay = round_trip(delay_message(0x7654321, MAX_DELAY_STEPS));
+    EXPECT_EQ(delay.type, MessageType::DELAY);
+    EXPECT_EQ(delay.step, 0x7654321u);
+    EXPECT_EQ(delay.delay_steps, MAX_DELAY_STEPS);
 }
 
 // Records that stay the same for many steps cost a run, not a record a step: a
@@ -155,13 +159,18 @@ INSTANTIATE_TEST_SUITE_P(
     Table, NetMessageGarbage,
     ::testing::Values(
         Damage{"Empty", [] { return std::vector<uint8_t>{}; }},
-        Damage{"UnknownKind", [] { return std::vector<uint8_t>{9}; }},
+        Damage{"UnknownKind", [] { return std::vector<uint8_t>{10}; }},
         Damage{"KindZero", [] { return std::vector<uint8_t>{0, 0, 0, 0, 0}; }},
         Damage{"QuitWithATail", [] { return std::vector<uint8_t>{5, 0}; }},
         Damage{"StartCut", [] { return std::vector<uint8_t>{3, 1, 2, 3}; }},
         Damage{"StartWithoutDelay", [] { return std::vector<uint8_t>{3, 1, 2, 3, 4}; }},
         Damage{"StartDelayUnderOneUpdate", [] { return std::vector<uint8_t>{3, 1, 2, 3, 4, MIN_DELAY_STEPS - 1}; }},
         Damage{"StartDelayOverMost", [] { return std::vector<uint8_t>{3, 1, 2, 3, 4, MAX_DELAY_STEPS + 1}; }},
+        Damage{"DelayCut", [] { return std::vector<uint8_t>{9, 1, 2, 3, 4}; }},
+        Damage{"DelayUnderOneUpdate", [] { return std::vector<uint8_t>{9, 1, 2, 3, 4, MIN_DELAY_STEPS - 1}; }},
+        Damage{"DelayOverMost", [] { return std::vector<uint8_t>{9, 1, 2, 3, 4, MAX_DELAY_STEPS + 1}; }},
+        Damage{"DelayPastTheLastStep", [] { return std::vector<uint8_t>{9, 0, 0, 0, 0x80, 20}; }},
+        Damage{"DelayWithATail", [] { return std::vector<uint8_t>{9, 1, 2, 3, 4, 20, 0}; }},
         Damage{"HelloOfAnotherGame", [] { auto b = hello_bytes(); b[1] ^= 0xff; return b; }},
         Damage{"HelloVersionNotText", [] { auto b = hello_bytes(); b[6] = 7; return b; }},
         Damage{"HelloVersionTextAfterNul", [] { auto b = hello_bytes(); b[18] = 'x'; return b; }},

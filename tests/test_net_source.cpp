@@ -183,6 +183,68 @@ TEST_F(NetSourceHeld, AKeyTappedDuringAWaitCountsOnceAfterIt)
     EXPECT_EQ(attacks, ".AAAAAAAAAA..") << "the tap during the wait was lost, or kept too long";
 }
 
+// Waits up to 2 s for the joiner's delay at step to be delay_steps; true if it came.
+bool joiner_delay_becomes(NetPlay *joiner, uint32_t step, uint32_t delay_steps)
+{
+    netlinks::Clock::time_point asked = netlinks::Clock::now();
+    while (joiner->delay_at(step) != delay_steps && netlinks::ms_since(asked) < 2000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return joiner->delay_at(step) == delay_steps;
+}
+
+// The delays of a game at eight steps from first on: "10 10 11 ...".
+std::string delays_from(NetPlay *net, uint32_t first)
+{
+    std::string delays;
+    for (uint32_t s = first; s < first + 8; s++)
+        delays += (s > first ? " " : "") + std::to_string(net->delay_at(s));
+    return delays;
+}
+
+// A change of the delay the host asks reaches the joiner, and both move at the step it
+// names, one step a step. While the delay shortens no step samples the keys; an
+// attack tapped then is kept for the next records, ten of them, as a wait's is.
+TEST_F(NetSourceHeld, AChangedDelayMovesBothGamesAtItsStepAndATapWhileItShortensCountsOnce)
+{
+    host_->send_start(7);
+    uint32_t seed = 0;
+    netlinks::Clock::time_point asked = netlinks::Clock::now();
+    while (!joiner_->started(&seed) && netlinks::ms_since(asked) < 2000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(joiner_->started(&seed));
+    ASSERT_EQ(host_->delay_steps(), INPUT_DELAY_STEPS);
+    NetSource source(host_.get(), true);
+    uint32_t step = 0, joiner_records = INPUT_DELAY_STEPS;
+    auto run_to = [&](uint32_t end) {   // the joiner's records come a little ahead, as a game's
+        for (; joiner_records < end + 20; joiner_records++)
+            joiner_->push_local(0);
+        return run_steps_to(source, &step, end);
+    };
+    ASSERT_TRUE(run_to(20));
+    host_->ask_delay(15);   // from step 19 + 2 delays + 10
+    const uint32_t longer_from = 49;
+    ASSERT_TRUE(joiner_delay_becomes(joiner_.get(), longer_from + 5, 15));
+    EXPECT_EQ(delays_from(host_.get(), longer_from - 1), "10 10 11 12 13 14 15 15");
+    EXPECT_EQ(delays_from(joiner_.get(), longer_from - 1), delays_from(host_.get(), longer_from - 1));
+    ASSERT_TRUE(run_to(70));
+    host_->ask_delay(10);   // from step 69 + 2 delays + 10: steps 110 to 114 sample nothing
+    const uint32_t shorter_from = 109;
+    ASSERT_TRUE(joiner_delay_becomes(joiner_.get(), shorter_from + 5, 10));
+    EXPECT_EQ(delays_from(host_.get(), shorter_from - 1), "15 15 14 13 12 11 10 10");
+    EXPECT_EQ(delays_from(joiner_.get(), shorter_from - 1), delays_from(host_.get(), shorter_from - 1));
+    ASSERT_TRUE(run_to(112));
+    hold(KEY_0_PAD);   // player one's attack, for one step that samples nothing
+    ASSERT_TRUE(run_to(113));
+    release(KEY_0_PAD);
+    std::string attacks;   // steps 120 to 139
+    for (uint32_t end = 121; end <= 140; end++) {
+        ASSERT_TRUE(run_to(end));
+        if (end > 120)
+            attacks += source.frame(10L * (end - 1)).players[0].attack ? "A" : ".";
+    }
+    EXPECT_EQ(attacks, ".....AAAAAAAAAA.....") << "the tap while the delay shortened was lost, or kept too long";
+}
+
 // A source without a watcher only delivers frames: a wait, however long, and Escape
 // on it leave the game to its watcher.
 TEST_F(NetSourceHeld, ASourceAloneNeverEndsTheGame)

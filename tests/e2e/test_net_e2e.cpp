@@ -372,6 +372,66 @@ TEST_F(NetE2E, AGameStoppedForTenSecondsGoesOnAndBothWriteTheSameTrace)
     EXPECT_EQ(host->stderr_text().find("lost the other player"), std::string::npos) << host->stderr_text();
 }
 
+// The changes of the input delay a game told: "input delay now 200 ms from step 1234",
+// one a line, without the round trip each game measured.
+std::string delay_changes(const std::string &err)
+{
+    std::string changes;
+    for (size_t at = err.find("input delay now "); at != std::string::npos; at = err.find("input delay now ", at + 1))
+        changes += err.substr(at, err.find(" (round trip", at) - at) + "\n";
+    return changes;
+}
+
+// The longest input delay a game moved to, in ms (0: none).
+int longest_delay_moved_to(const std::string &err)
+{
+    int longest = 0;
+    for (size_t at = err.find("input delay now "); at != std::string::npos; at = err.find("input delay now ", at + 1))
+        longest = std::max(longest, std::atoi(err.c_str() + at + 16));
+    return longest;
+}
+
+// Pixels of the note of the input delay ("ATRASO DA REDE 170 MS", light grey at the
+// top right of the frame) that the grab shows.
+int delay_note_pixels(const Picture &shot)
+{
+    int pixels = 0;
+    for (int y = 2; y < 10; y++)
+        for (int x = 800; x < 1020; x++)
+            pixels += near(shot.at(x, y), Rgb{190, 190, 200}, kColourTolerance) ? 1 : 0;
+    return pixels;
+}
+
+TEST_F(NetE2E, ALinkThatGrowsDuringPlayMovesBothGamesToALongerDelayAtTheSameStep)
+{
+    relay::UdpRelay wire((uint16_t)port_, {10, 0, 0, 0});
+    std::unique_ptr<GameRun> host, joiner;
+    ASSERT_TRUE(start_both(wire.port(), &host, &joiner));
+    auto shot = grab_window(dpy_, w_);
+    ASSERT_TRUE(shot);
+    EXPECT_GT(delay_note_pixels(*shot), 40) << "the host's frame does not say the delay in use";
+    wire.set_delay(150);   // each way, from now on
+    // The round trip the link's pings measure follows in some seconds; the host moves
+    // the delay towards the 320 ms a 300 ms round trip asks, in changes both games make.
+    Clock::time_point grown = Clock::now();
+    while (longest_delay_moved_to(host->stderr_text()) < 280 && ms_since(grown) < 40000 && host->running())
+        sleep_ms(200);
+    const int moved_ms = ms_since(grown);
+    RecordProperty("moved_to_a_long_delay_ms", moved_ms);
+    EXPECT_GE(longest_delay_moved_to(host->stderr_text()), 280) << host->stderr_text();
+    sleep_ms(3000);   // the last change reaches the joiner and is made
+    ASSERT_TRUE(host->running() && joiner->running()) << transcript(*host) << transcript(*joiner);
+    focus_window(dpy_, w_);
+    escape_ends_both(dpy_, *host, *joiner);
+    EXPECT_FALSE(delay_changes(host->stderr_text()).empty());
+    EXPECT_EQ(delay_changes(host->stderr_text()), delay_changes(joiner->stderr_text()));
+    const std::string host_out = host->stdout_text(), joiner_out = joiner->stdout_text();
+    EXPECT_TRUE(host_out == joiner_out) << "the traces part at byte "
+                                        << std::mismatch(host_out.begin(), host_out.end(), joiner_out.begin(), joiner_out.end()).first - host_out.begin();
+    for (GameRun *run : {host.get(), joiner.get()})
+        EXPECT_EQ(run->stderr_text().find("records from beyond"), std::string::npos) << run->stderr_text();
+}
+
 // Kills the joining game and expects the host to tell it and end with its status
 // once 12 s have passed with nothing heard from it.
 void expect_host_told_of_the_kill(GameRun &host, GameRun &joiner, Display *on, Window w)

@@ -48,6 +48,7 @@ int main(int argc, char **argv)
               write_seed(argv[1], "hello", hello_message("1.0.0")) &&
               write_seed(argv[1], "refuse", refuse_message(RefuseReason::VERSION, "1.0.0")) &&
               write_seed(argv[1], "start", start_message(123456789)) &&
+              write_seed(argv[1], "delay", delay_message(12345, 32)) &&
               write_seed(argv[1], "quit", quit_message()) && write_seed(argv[1], "inputs", inputs) &&
               write_seed(argv[1], "inputs_held", held) &&
               write_seed(argv[1], "inputs_checksum", checked);

@@ -44,7 +44,7 @@ int loopback_socket(uint16_t port)
 
 }   // namespace
 
-UdpRelay::UdpRelay(uint16_t target_port, Faults faults) : faults_(faults)
+UdpRelay::UdpRelay(uint16_t target_port, Faults faults) : faults_(faults), delay_ms_(faults.delay_ms)
 {
     front_ = loopback_socket(0);
     back_ = loopback_socket(0);
@@ -104,7 +104,7 @@ void UdpRelay::run(void)
                 client = from, have_client = true;
             int copies = chance(random) < faults_.duplicate ? 2 : 1;
             for (int i = 0; i < copies; i++) {
-                int delay = std::max(0, faults_.delay_ms + jitter(random));
+                int delay = std::max(0, delay_ms_ + jitter(random));
                 queue.push({Clock::now() + std::chrono::milliseconds(delay), order++, side == 0,
                             std::vector<char>(buffer, buffer + n)});
             }

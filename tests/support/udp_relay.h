@@ -31,6 +31,8 @@ public:
     void cut(void) { cut_ = true; }
     // From now on datagrams go through again (a machine waking up).
     void resume(void) { cut_ = false; }
+    // From now on each datagram waits ms each way (a link that grows or shrinks).
+    void set_delay(int ms) { delay_ms_ = ms; }
     // Datagrams forwarded so far, both ways.
     long forwarded(void) const { return forwarded_; }
     // UDP payload bytes received so far from the client, and from the target.
@@ -45,6 +47,7 @@ private:
     uint16_t port_ = 0;
     Faults faults_;
     std::atomic<bool> cut_{false}, stop_{false};
+    std::atomic<int> delay_ms_;
     std::atomic<long> forwarded_{0};
     std::atomic<long> bytes_[2] = {{0}, {0}};
     std::thread thread_;
