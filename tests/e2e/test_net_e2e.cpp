@@ -407,9 +407,12 @@ TEST_F(NetE2E, ALinkThatGrowsDuringPlayMovesBothGamesToALongerDelayAtTheSameStep
     relay::UdpRelay wire((uint16_t)port_, {10, 0, 0, 0});
     std::unique_ptr<GameRun> host, joiner;
     ASSERT_TRUE(start_both(wire.port(), &host, &joiner));
-    auto shot = grab_window(dpy_, w_);
-    ASSERT_TRUE(shot);
-    EXPECT_GT(delay_note_pixels(*shot), 40) << "the host's frame does not say the delay in use";
+    int note_pixels = 0;   // a frame of the fight (a wave's announcement has no note)
+    for (Clock::time_point looked = Clock::now(); note_pixels <= 40 && ms_since(looked) < kReactMs; sleep_ms(50)) {
+        auto shot = grab_window(dpy_, w_);
+        note_pixels = shot ? delay_note_pixels(*shot) : 0;
+    }
+    EXPECT_GT(note_pixels, 40) << "the host's frames do not say the delay in use";
     wire.set_delay(150);   // each way, from now on
     // The round trip the link's pings measure follows in some seconds; the host moves
     // the delay towards the 320 ms a 300 ms round trip asks, in changes both games make.
