@@ -1,14 +1,15 @@
 // The other machine as a source of the players' input: a game of two machines reads
 // each step's frame here. At each step this machine's part (player one's keys and
 // first pad, Pause, Caps Lock, Escape, that pad's Start) is sampled and sent ahead for
-// the step the agreed input delay later; a step is held until the other machine's part of
-// it is in. While a change moves the delay, a step samples twice (a longer delay: the
-// keys as they are now stand for one more step) or not at all (a shorter: its presses
-// are kept as a wait's are). Keys are looked at while a step waits too: a press seen then is kept in
-// the next records for a character update, so that it counts once, as it would on
-// one machine, and never is lost to the wait. The host plays player one, the machine that joined player two. What the
-// game does around the steps (the state's checksum, the waiting banner, Escape during a
-// wait) is the watcher's: game/net_session gives one.
+// the step the agreed input delay later; a step is held until the other machine's
+// part of it is in. Keys are looked at while a step waits too: a press seen then is
+// kept in the next records for a character update, so that it counts once, as it
+// would on one machine, and never is lost to the wait. While a change moves the
+// delay, a step samples twice (a longer delay: the keys as they are now stand for
+// one more step) or not at all (a shorter: a press then is kept as a wait's is).
+// The host plays player one, the machine that joined player two. What the game does
+// around the steps (the state's checksum, the waiting banner, Escape during a wait)
+// is the watcher's: game/net_session gives one.
 #ifndef INPUT_NET_SOURCE_H
 #define INPUT_NET_SOURCE_H
 

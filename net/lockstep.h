@@ -3,24 +3,26 @@
 // Each game samples its own player's record once a step and sends it ahead of
 // the step that uses it, the input delay later (INPUT_DELAY_STEPS on a short link,
 // more on a long one, the same in both games); a step runs only when the other
-// game's record for it is in. The delay may change during play: both games name the
-// step from which it moves, one step a step, to the new delay, so that a game samples
-// two records at once (a longer delay) or none (a shorter) for a few steps. Which
-// records the steps use never depends on it, only when they are sampled, so the two
-// traces stay the same even when one game learns of a change late. The first delay steps use empty records on both sides. Records go out in INPUTS batches over an unreliable channel: a
-// batch repeats every record the other side has not acknowledged, so a lost,
-// late, doubled or reordered datagram costs nothing but the wait for the next.
-// With the records goes each game's newest checksum of its state (one a stage
-// tick); the first tick whose checksums differ is a desync.
+// game's record for it is in. The first delay steps use empty records on both sides.
+// The delay may change during play: both games name the step from which it moves,
+// one step a step, to the new delay, so that a game samples two records at once (a
+// longer delay) or none (a shorter) for a few steps. Which records the steps use
+// never depends on it, only when they are sampled, so the two traces stay the same
+// even when one game learns of a change late.
+// Records go out in INPUTS batches over an unreliable channel: a batch repeats every
+// record the other side has not acknowledged, so a lost, late, doubled or reordered
+// datagram costs nothing but the wait for the next. With the records goes each
+// game's newest checksum of its state (one a stage tick); the first tick whose
+// checksums differ is a desync.
 //
 // Memory is fixed whatever the other side sends: the other game's records are taken
-// only for steps below the window's end, this game's record count plus
-// delay_steps + 1 (the longer of the delay in use and the one it moves to). That is as far as a game in step can be: it runs every step it
-// has this game's record of and samples its own records delay_steps beyond the step
-// it waits at, so anything further cannot come from it and is dropped and counted.
-// Both games' records live in rings of ring_steps() slots, enough for the step
-// running, the records sent and not yet acknowledged and the window ahead, at the
-// longest delay a game may move to.
+// only for steps below the window's end, this game's record count plus the delay + 1
+// (the longer of the delay in use and the one a change moves to). That is as far as
+// a game in step can be: it runs every step it has this game's record of and samples
+// its own records the delay beyond the step it waits at, so anything further cannot
+// come from it and is dropped and counted. Both games' records live in rings of
+// ring_steps() slots, enough for the step running, the records sent and not yet
+// acknowledged and the window ahead, at the longest delay a game may move to.
 //
 // A pure unit with no clock and no network: the game's network play feeds it,
 // and the tests join two of them by an in-memory link.
