@@ -135,8 +135,11 @@ TEST_F(WatchE2E, ASpectatorJoiningMidFightWritesThePlayersTraceToTheLastLineAndI
     // The spectator catches up with the six seconds it missed and plays along.
     ASSERT_TRUE(caught_up_within(*watcher, kStartupMs)) << transcript(*watcher);
     // What a spectator playing along costs, UDP payload each way (IP and UDP add 28
-    // bytes a datagram), enet's pings included.
+    // bytes a datagram), enet's pings included: about ten batches a second to it and
+    // as many acknowledgements from it, some 0.3 and 0.2 kB/s (when both went 50
+    // times a second, 0.57 and 0.73 kB/s).
     long sent[2] = {wire.bytes_from_client(), wire.bytes_from_target()};
+    long datagrams = wire.forwarded();
     Clock::time_point along = Clock::now();
     fight_for(4000);
     const int along_ms = ms_since(along);
@@ -144,6 +147,9 @@ TEST_F(WatchE2E, ASpectatorJoiningMidFightWritesThePlayersTraceToTheLastLineAndI
     const long from_spectator_bytes_per_s = (wire.bytes_from_client() - sent[0]) * 1000 / along_ms;
     RecordProperty("to_spectator_bytes_per_s", (int)to_spectator_bytes_per_s);
     RecordProperty("from_spectator_bytes_per_s", (int)from_spectator_bytes_per_s);
+    RecordProperty("spectator_datagrams_per_s", (int)((wire.forwarded() - datagrams) * 1000 / along_ms));
+    EXPECT_LT(to_spectator_bytes_per_s, 500);
+    EXPECT_LT(from_spectator_bytes_per_s, 500);
     focus_window(dpy_, w_);
     hold_key(dpy_, XK_Escape, 150);
     auto host_status = host_->wait_exit(kEndMs), joiner_status = joiner_->wait_exit(kEndMs);
