@@ -62,11 +62,19 @@ std::vector<const void *> Spectators::stalled(uint32_t confirmed, long now)
     return behind;
 }
 
+bool Spectators::time_to_send(const Watcher &w, uint32_t steps, long now)
+{
+    if (w.sent_at < 0)
+        return true;
+    uint32_t waiting = steps - std::min(w.sent, steps);
+    return now - w.sent_at >= (waiting >= WATCH_ALONG_STEPS ? WATCH_SEND_EVERY_MS : WATCH_ALONG_EVERY_MS);
+}
+
 std::vector<HistoryBatch> Spectators::due(const void *id, const WatchHistory &history, uint32_t seed, long now)
 {
     std::vector<HistoryBatch> batches;
     Watcher *w = find(id);
-    if (!w || (w->sent_at >= 0 && now - w->sent_at < WATCH_SEND_EVERY_MS))
+    if (!w || !time_to_send(*w, history.steps(), now))
         return batches;
     w->sent_at = now;
     if (w->sent > w->acked && now - std::max(w->moved_at, w->resent_at) >= WATCH_RESEND_MS) {

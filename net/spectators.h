@@ -1,10 +1,12 @@
 // The host's spectators: who watches, what each holds of the players' confirmed
-// records, and what to send each now. A spectator is sent, every
-// WATCH_SEND_EVERY_MS, up to WATCH_BATCHES batches of the steps beyond those sent,
-// with at most WATCH_WINDOW_RUNS runs sent and not acknowledged; when its
-// acknowledgement stands still WATCH_RESEND_MS, what it lacks goes again from
-// there. When it holds every step, an empty batch now and then (so it learns the
-// seed, and that the host is there). Nothing ever waits on it.
+// records, and what to send each now. A spectator that catches up (WATCH_ALONG_STEPS
+// or more wait to be sent) is sent, every WATCH_SEND_EVERY_MS, up to WATCH_BATCHES
+// batches of the steps beyond those sent, with at most WATCH_WINDOW_RUNS runs sent
+// and not acknowledged; one that plays along is sent its new steps every
+// WATCH_ALONG_EVERY_MS (about ten batches a second), or as soon as WATCH_ALONG_STEPS
+// wait. When its acknowledgement stands still WATCH_RESEND_MS, what it lacks goes
+// again from there. When it holds every step, an empty batch now and then (so it
+// learns the seed, and that the host is there). Nothing ever waits on it.
 // The backlog a spectator may leave is bounded in time: one whose acknowledgement
 // has not moved for WATCH_STALL_MS while it lacks steps is dropped.
 //
@@ -20,12 +22,16 @@
 
 // Most spectators one game takes besides its player.
 const int MAX_SPECTATORS = 8;
-// How often a spectator is sent batches, and how many at most each time: on
-// loopback a five-minute game's history reaches it in a fraction of a second.
+// How often a spectator catching up is sent batches, and how many at most each
+// time: on loopback a five-minute game's history reaches it in a fraction of a second.
 const long WATCH_SEND_EVERY_MS = 20;
 const int WATCH_BATCHES = 8;
 const size_t WATCH_WINDOW_RUNS = 32 * MAX_HISTORY_RUNS;
 const long WATCH_RESEND_MS = 250;
+// How often a spectator playing along is sent its new steps, or how many waiting
+// send them at once: well inside the steps it plays behind the players (PLAY_BEHIND_STEPS).
+const long WATCH_ALONG_EVERY_MS = 100;
+const uint32_t WATCH_ALONG_STEPS = 10;
 // An empty batch this often when the spectator holds every step (waiting or
 // paused games, and the seed before the first step).
 const long WATCH_IDLE_EVERY_MS = 250;
@@ -66,6 +72,9 @@ private:
         long idle_at;    // when an empty batch last went, -1 never
     };
     Watcher *find(const void *id);
+    // True when w's time has come, with steps confirmed: at the catch-up's pace or at
+    // the playing along's.
+    static bool time_to_send(const Watcher &w, uint32_t steps, long now);
 
     std::vector<Watcher> book_;
 };

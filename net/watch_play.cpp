@@ -24,16 +24,24 @@ WatchPlay::~WatchPlay()
     link_->close(QUIT_MS);
 }
 
+bool watched_due(long since_ms, uint32_t moved)
+{
+    return since_ms >= (moved > 0 ? WATCHED_EVERY_MS : WATCHED_IDLE_EVERY_MS);
+}
+
 void WatchPlay::run(void)
 {
     auto last_ack = std::chrono::steady_clock::now();
+    uint32_t told = 0;
     std::unique_lock<std::mutex> lock(mutex_);
     while (!stop_) {
         link_->poll(0);
         take_messages();
         auto now = std::chrono::steady_clock::now();
-        if (started_ && now - last_ack >= std::chrono::milliseconds(WATCHED_EVERY_MS)) {
-            link_->send(watched_message(history_.steps()));
+        long since_ms = (long)std::chrono::duration_cast<std::chrono::milliseconds>(now - last_ack).count();
+        if (started_ && watched_due(since_ms, history_.steps() - told)) {
+            told = history_.steps();
+            link_->send(watched_message(told));
             last_ack = now;
         }
         wake_.wait_for(lock, LOOK_EVERY, [this] { return stop_; });

@@ -1,7 +1,7 @@
 // A spectator's side of a game of two machines: a thread of its own keeps the link
 // to the host serviced, takes the players' confirmed records the host sends into a
-// history (net/watch_history) and acknowledges what it holds every
-// WATCHED_EVERY_MS. The game reads each step's two records here. A batch that
+// history (net/watch_history) and acknowledges what it holds as it comes (see
+// watched_due). The game reads each step's two records here. A batch that
 // cannot belong to the game (another seed, a gap) is dropped and counted.
 //
 // Main owns it; the timer thread asks for steps; all of it is shared under one lock.
@@ -18,8 +18,16 @@
 #include "net/link.h"
 #include "net/watch_history.h"
 
-// How often a spectator tells the host how far it holds the game.
+// How often a spectator tells the host how far it holds the game: within
+// WATCHED_EVERY_MS of taking new steps (every 20 ms while it catches up, once a batch
+// while it plays along, about ten times a second), and every WATCHED_IDLE_EVERY_MS
+// when nothing new came (a paused game; a lost acknowledgement is made good).
 const long WATCHED_EVERY_MS = 20;
+const long WATCHED_IDLE_EVERY_MS = 200;
+
+// True when a spectator that last told the host how far it holds since_ms ago, and
+// holds moved steps beyond what it told, tells it now.
+bool watched_due(long since_ms, uint32_t moved);
 
 class WatchPlay {
 public:

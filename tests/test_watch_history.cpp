@@ -1,7 +1,8 @@
 // The players' confirmed records kept for spectators: as runs, cut into batches
 // that a spectator puts back together whatever order or doubling they come in; and
-// the host's book of spectators in virtual time: what each is sent, and the one
-// that stalls dropped while the others are served.
+// the host's book of spectators in virtual time: what each is sent, at the pace of a
+// catch-up or of playing along, and the one that stalls dropped while the others are
+// served; and when a spectator acknowledges.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "net/message.h"
 #include "net/spectators.h"
 #include "net/watch_history.h"
+#include "net/watch_play.h"
 
 namespace {
 
@@ -152,7 +154,121 @@ TEST(Spectators, AreServedInBoundedBatchesAndTheStalledOneIsDroppedAlone)
         for (const HistoryBatch &b : book.due(quick, game, 9, t))
             idle += b.count == 0 ? 1 : 0;
     }
-    EXPECT_GE(idle, 10 * WATCH_STALL_MS / (WATCH_IDLE_EVERY_MS + WATCH_SEND_EVERY_MS));
+    EXPECT_GE(idle, 10 * WATCH_STALL_MS / (WATCH_IDLE_EVERY_MS + WATCH_ALONG_EVERY_MS));
+}
+
+// A fight where both players' keys change all the time (about 23 runs a second).
+WatchHistory busy_fight(uint32_t steps)
+{
+    WatchHistory h;
+    for (uint32_t s = 0; s < steps; s++)
+        h.append((uint16_t)(s / 7 % 5), (uint16_t)((s / 11 % 3) << 8));
+    return h;
+}
+
+// The host's game runs its next step, as whole has it.
+void grow(const WatchHistory &whole, WatchHistory *game)
+{
+    uint16_t one = 0, two = 0;
+    EXPECT_TRUE(whole.at(game->steps(), &one, &two));
+    game->append(one, two);
+}
+
+// How the players' confirmed steps grow: `steps` at once every `every_ms`, and
+// what the host then sends a spectator playing along, batches a second.
+struct Pace {
+    const char *what;
+    uint32_t steps;
+    long every_ms;
+    int least_a_second, most_a_second;
+};
+
+// A spectator joins a live five-minute game (virtual time, every datagram delivered
+// at once): the host's link looks every 2 ms, the spectator takes each batch and
+// acknowledges as its link thread does. It catches up in a fraction of a second,
+// acknowledging fast; then it is sent about ten batches a second, acknowledges each,
+// and lacks at most WATCH_ALONG_STEPS steps (well inside the PLAY_BEHIND_STEPS it
+// plays behind).
+TEST(Spectators, CatchUpIsFastAndPlayingAlongTakesAboutTenBatchesAndAcknowledgementsASecond)
+{
+    const Pace paces[] = {
+        {"a step every 10 ms", 1, 10, 9, 11},
+        {"two steps a frame of 20 ms", 2, 20, 9, 11},
+        {"six steps with each batch of the other player's (60 ms)", 6, 60, 8, 12},
+        {"30 steps after a hitch of 300 ms", 30, 300, 3, 8},
+    };
+    const void *id = (const void *)0x10;
+    const uint32_t played = 5 * 60 * 100;   // five minutes of steps before the spectator came
+    const long along_ms = 10000;
+    const WatchHistory whole = busy_fight(played + 2 * along_ms / 10);
+    for (const Pace &pace : paces) {
+        SCOPED_TRACE(pace.what);
+        WatchHistory game, spectator;
+        while (game.steps() < played)
+            grow(whole, &game);
+        Spectators book;
+        ASSERT_TRUE(book.add(id, 0));
+        uint32_t told = 0;
+        long told_at = 0, caught_at = -1;
+        int acks_catching = 0, batches_along = 0, acks_along = 0;
+        uint32_t most_behind = 0;
+        for (long now = 0; caught_at < 0 ? now < 5000 : now < caught_at + along_ms; now += 2) {
+            for (uint32_t i = 0; now % pace.every_ms == 0 && i < pace.steps; i++)
+                grow(whole, &game);
+            std::vector<HistoryBatch> batches = book.due(id, game, 9, now);
+            for (const HistoryBatch &b : batches)
+                ASSERT_TRUE(spectator.take(b));
+            bool ack = watched_due(now - told_at, spectator.steps() - told);
+            if (ack) {
+                told = spectator.steps();
+                told_at = now;
+                EXPECT_TRUE(book.acknowledged(id, told, game.steps(), now));
+            }
+            if (caught_at < 0) {
+                acks_catching += ack ? 1 : 0;
+                if (game.steps() - spectator.steps() <= WATCH_ALONG_STEPS)
+                    caught_at = now;
+            } else {
+                batches_along += (int)batches.size();
+                acks_along += ack ? 1 : 0;
+                most_behind = std::max(most_behind, game.steps() - spectator.steps());
+            }
+            EXPECT_TRUE(book.stalled(game.steps(), now).empty()) << now;
+        }
+        ASSERT_GE(caught_at, 0);
+        EXPECT_LE(caught_at, 500) << "the catch-up's pace";
+        EXPECT_GE(acks_catching, caught_at / WATCHED_EVERY_MS / 2);
+        const int seconds = (int)(along_ms / 1000);
+        EXPECT_GE(batches_along, pace.least_a_second * seconds);
+        EXPECT_LE(batches_along, pace.most_a_second * seconds);
+        EXPECT_LE(acks_along, pace.most_a_second * seconds);
+        EXPECT_LE(most_behind, WATCH_ALONG_STEPS);
+        std::vector<std::pair<uint16_t, uint16_t>> held = steps_of(game);
+        held.resize(spectator.steps());
+        EXPECT_TRUE(steps_of(spectator) == held);
+    }
+}
+
+// When a spectator tells the host how far it holds: soon after taking new steps,
+// now and then when nothing new came.
+TEST(WatchPlay, AcknowledgesNewStepsWithinTwentyMillisecondsAndOtherwiseNowAndThen)
+{
+    struct Case {
+        long since_ms;
+        uint32_t moved;
+        bool due;
+    } cases[] = {
+        {0, 3000, false},
+        {WATCHED_EVERY_MS - 1, 3000, false},
+        {WATCHED_EVERY_MS, 3000, true},
+        {WATCHED_EVERY_MS, 1, true},
+        {WATCHED_EVERY_MS, 0, false},
+        {WATCH_ALONG_EVERY_MS + 2, 0, false},   // the host's next batch is on its way
+        {WATCHED_IDLE_EVERY_MS - 1, 0, false},
+        {WATCHED_IDLE_EVERY_MS, 0, true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(watched_due(c.since_ms, c.moved), c.due) << c.since_ms << " ms, " << c.moved << " steps";
 }
 
 TEST(Spectators, TakeNoMoreThanTheMostAndNoAckBeyondTheConfirmed)

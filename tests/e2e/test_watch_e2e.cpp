@@ -1,7 +1,8 @@
 // End-to-end tests of a spectator: two players' games and a spectator's, each under
 // its own X server, on 127.0.0.1. A spectator joining in the middle of the game
 // catches up and writes the players' trace to its last line, and its recording plays
-// again to its end; a spectator leaving with Escape, or killed with SIGKILL, leaves the
+// again to its end, and what it costs while it plays along is measured through the
+// tests' relay; a spectator leaving with Escape, or killed with SIGKILL, leaves the
 // players' game as it was.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 
 #include "game_session.h"
 #include "net_games.h"
+#include "support/udp_relay.h"
 
 using namespace e2e;
 
@@ -100,10 +102,20 @@ protected:
         }
     }
 
-    // A spectator of the players' game.
-    std::unique_ptr<GameRun> start_watcher(void)
+    // A spectator of the players' game, joining the host at port (the host's, or a relay's).
+    std::unique_ptr<GameRun> start_watcher(int port = 0)
     {
-        return start_on(*watcher_x_, {"--mute", "--watch", "127.0.0.1:" + std::to_string(port_)}, watcher_home_, &watcher_w_);
+        return start_on(*watcher_x_, {"--mute", "--watch", "127.0.0.1:" + std::to_string(port ? port : port_)},
+                        watcher_home_, &watcher_w_);
+    }
+
+    // True once run has said on standard error that it caught up, within ms.
+    static bool caught_up_within(GameRun &run, int ms)
+    {
+        for (Clock::time_point t = Clock::now(); ms_since(t) < ms; sleep_ms(20))
+            if (run.stderr_text().find("caught up") != std::string::npos)
+                return true;
+        return false;
     }
 
     std::unique_ptr<VirtualDisplay> joiner_x_, watcher_x_;
@@ -117,12 +129,27 @@ TEST_F(WatchE2E, ASpectatorJoiningMidFightWritesThePlayersTraceToTheLastLineAndI
 {
     ASSERT_TRUE(start_players());
     fight_for(6000);
-    std::unique_ptr<GameRun> watcher = start_watcher();
+    relay::UdpRelay wire((uint16_t)port_, {0, 0, 0, 0});
+    std::unique_ptr<GameRun> watcher = start_watcher(wire.port());
     ASSERT_TRUE(watcher->wait_for_output("Joguei " + kSabretooth, kStartupMs)) << transcript(*watcher);
+    // The spectator catches up with the six seconds it missed and plays along.
+    ASSERT_TRUE(caught_up_within(*watcher, kStartupMs)) << transcript(*watcher);
+    // What a spectator playing along costs, UDP payload each way (IP and UDP add 28
+    // bytes a datagram), enet's pings included: about ten batches a second to it and
+    // as many acknowledgements from it, some 0.3 and 0.2 kB/s (when both went 50
+    // times a second, 0.57 and 0.73 kB/s).
+    long sent[2] = {wire.bytes_from_client(), wire.bytes_from_target()};
+    long datagrams = wire.forwarded();
+    Clock::time_point along = Clock::now();
     fight_for(4000);
-    // The spectator plays along within a second of the players: it has drawn
-    // frames the players drew a moment ago, and it is no longer catching up.
-    EXPECT_NE(watcher->stderr_text().find("caught up"), std::string::npos) << transcript(*watcher);
+    const int along_ms = ms_since(along);
+    const long to_spectator_bytes_per_s = (wire.bytes_from_target() - sent[1]) * 1000 / along_ms;
+    const long from_spectator_bytes_per_s = (wire.bytes_from_client() - sent[0]) * 1000 / along_ms;
+    RecordProperty("to_spectator_bytes_per_s", (int)to_spectator_bytes_per_s);
+    RecordProperty("from_spectator_bytes_per_s", (int)from_spectator_bytes_per_s);
+    RecordProperty("spectator_datagrams_per_s", (int)((wire.forwarded() - datagrams) * 1000 / along_ms));
+    EXPECT_LT(to_spectator_bytes_per_s, 500);
+    EXPECT_LT(from_spectator_bytes_per_s, 500);
     focus_window(dpy_, w_);
     hold_key(dpy_, XK_Escape, 150);
     auto host_status = host_->wait_exit(kEndMs), joiner_status = joiner_->wait_exit(kEndMs);
