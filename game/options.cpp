@@ -101,14 +101,13 @@ static int read_net_option(int argc, char **argv, int *i, Options *options, std:
         return -1;
     }
     if (!value || !*value || *value == ':' || *value == '-') {
-        *message = watch ? "option --watch needs a host, for example --watch 192.168.0.10 or --watch box:24642"
-                         : "option --join needs a host, for example --join 192.168.0.10 or --join box:24642";
+        const std::string name = watch ? "--watch" : "--join";
+        *message = "option " + name + " needs a host, for example " + name + " 192.168.0.10 or " + name + " box:24642";
         return -1;
     }
-    const char *colon = strrchr(value, ':');
-    options->join_host.assign(value, colon ? colon - value : strlen(value));
-    if (colon && !read_port(colon + 1, &options->port)) {
-        *message = "bad port '" + shown(colon + 1) + "': give a number from 1 to 65535";
+    if (!read_typed_address(value, DEFAULT_PORT, &options->join_host, &options->port)) {
+        const char *colon = strchr(value, ':');   // the host is there: only the port can be bad
+        *message = "bad port '" + shown(colon ? colon + 1 : value) + "': give a number from 1 to 65535";
         return -1;
     }
     return 1;

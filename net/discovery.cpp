@@ -54,7 +54,7 @@ std::vector<uint8_t> ask_bytes(void)
 
 bool is_ask(const uint8_t *data, size_t size)
 {
-    std::vector<uint8_t> ask = ask_bytes();
+    static const std::vector<uint8_t> ask = ask_bytes();   // every datagram a host gets is looked at
     return size == ASK_BYTES && memcmp(data, ask.data(), ASK_BYTES) == 0;
 }
 

@@ -3,13 +3,14 @@
 
 #include <enet/enet.h>
 
+#include "net/link.h"
+
 // Datagrams read in one poll, at most: whatever arrives, a poll ends.
 static const int MOST_READS = 64;
 
 std::unique_ptr<Finder> Finder::open(uint16_t port, uint32_t to)
 {
-    static bool started = enet_initialize() == 0;
-    if (!started)
+    if (!start_enet())
         return nullptr;
     ENetSocket socket = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
     if (socket == ENET_SOCKET_NULL)

@@ -18,20 +18,23 @@ static const uint32_t PING_MS = 1000;
 static const size_t MOST_PACKET_BYTES = 512;
 static const size_t MOST_WAITING_BYTES = 64 * 1024;
 
-// Starts enet once for the whole program.
-static bool start_enet(void)
+bool start_enet(void)
 {
     static bool started = enet_initialize() == 0;
     return started;
 }
 
+std::string host_text(uint32_t host)
+{
+    ENetAddress address = {host, 0};
+    char ip[64];
+    return enet_address_get_host_ip(&address, ip, sizeof ip) == 0 ? ip : "?";
+}
+
 std::string address_text(uint32_t host, uint16_t port)
 {
-    ENetAddress address = {host, port};
-    char ip[64];
-    if (enet_address_get_host_ip(&address, ip, sizeof ip) != 0)
-        return "?";
-    return std::string(ip) + ":" + std::to_string(port);
+    std::string ip = host_text(host);
+    return ip == "?" ? ip : ip + ":" + std::to_string(port);
 }
 
 // The peer's address, for the lines.

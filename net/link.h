@@ -179,7 +179,12 @@ private:
     uint32_t heard_at_ = 0;         // when the peer's last datagram came (enet's clock)
 };
 
-// "host 10.0.0.2:24642"-style name of an enet address, for the lines.
+// Starts enet once for the whole program; false when it cannot be started.
+bool start_enet(void);
+
+// "10.0.0.2:24642"-style name of an enet address, for the lines.
 std::string address_text(uint32_t host, uint16_t port);
+// The same without the port: "10.0.0.2" ("?" when it cannot be written).
+std::string host_text(uint32_t host);
 
 #endif

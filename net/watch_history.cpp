@@ -3,18 +3,17 @@
 
 #include <algorithm>
 
-void WatchHistory::append(uint16_t one, uint16_t two)
+void WatchHistory::append(uint16_t one, uint16_t two, uint32_t count)
 {
-    if (!runs_.empty()) {
-        Run &last = runs_.back();
-        if (last.one == one && last.two == two && last.steps < (uint32_t)MAX_HISTORY_RUN) {
-            last.steps++;
-            steps_++;
-            return;
-        }
+    while (count > 0) {
+        const Run *last = runs_.empty() ? nullptr : &runs_.back();
+        if (!last || last->one != one || last->two != two || last->steps == (uint32_t)MAX_HISTORY_RUN)
+            runs_.push_back({steps_, 0, one, two});
+        uint32_t added = std::min(count, (uint32_t)MAX_HISTORY_RUN - runs_.back().steps);
+        runs_.back().steps += added;
+        steps_ += added;
+        count -= added;
     }
-    runs_.push_back({steps_, 1, one, two});
-    steps_++;
 }
 
 size_t WatchHistory::run_of(uint32_t step) const
@@ -67,10 +66,11 @@ bool WatchHistory::take(const HistoryBatch &b)
     }
     if (b.first > steps_ || end > MAX_STEP)
         return false;
-    uint32_t step = b.first;
-    for (int i = 0; i < b.count; i++)
-        for (uint32_t k = 0; k < b.runs[i].steps; k++, step++)
-            if (step >= steps_)
-                append(b.runs[i].one, b.runs[i].two);
+    uint32_t step = b.first;   // at most steps_: the batch begins within what is held
+    for (int i = 0; i < b.count; i++) {
+        step += b.runs[i].steps;
+        if (step > steps_)
+            append(b.runs[i].one, b.runs[i].two, step - steps_);
+    }
     return true;
 }

@@ -17,8 +17,8 @@
 
 class WatchHistory {
 public:
-    // The records of the next step: player one's and player two's.
-    void append(uint16_t one, uint16_t two);
+    // The records of the next steps (one, or count of them): player one's and player two's.
+    void append(uint16_t one, uint16_t two, uint32_t count = 1);
     // Steps held: every step below this one.
     uint32_t steps(void) const { return steps_; }
     // Runs held (what the history costs).

@@ -10,8 +10,9 @@ class Estagio;
 // Sets render_busy (stage/callback_state.h) while it composes.
 void render_frame(void);
 
-// Drawn over each frame before it is shown, when set: the viewer's overlay while a
-// replay plays in the window (main sets it); nothing in a game that is played.
+// Drawn over each frame before it is shown, when set (main sets it): the viewer's
+// overlay while a replay plays in the window, the note of the input delay in a game
+// of two machines; nothing in a game played on one machine.
 extern void (*frame_overlay)(BITMAP *frame);
 
 // While false, render_frame composes each frame (and writes its trace) but shows

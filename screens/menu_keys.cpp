@@ -51,6 +51,13 @@ void open_on_first_pass(StartScreen screen)
     first_screen = screen;
 }
 
+// Runs m's screen; its key, still down as the screen leaves, opens nothing more.
+static void open_screen(MenuKey &m)
+{
+    m.open();
+    m.was_down = key[m.key] != 0;
+}
+
 // Opens the screen named at start, once; true when one ran.
 static bool open_first_screen(void)
 {
@@ -58,8 +65,7 @@ static bool open_first_screen(void)
     first_screen = StartScreen::NONE;
     for (MenuKey &m : menu_keys)
         if (named != StartScreen::NONE && m.named == named && may_open(m, 0)) {
-            m.open();
-            m.was_down = key[m.key] != 0;
+            open_screen(m);
             return true;
         }
     return false;
@@ -73,8 +79,7 @@ bool open_screen_of_menu_key(int picture)
         bool down = key[m.key] != 0, pressed = down && !m.was_down;
         m.was_down = down;
         if (pressed && may_open(m, picture)) {
-            m.open();
-            m.was_down = key[m.key] != 0;
+            open_screen(m);
             return true;
         }
     }

@@ -97,8 +97,7 @@ bool join_address(const NetworkState &s, std::string *host, uint16_t *port, std:
         return false;
     }
     const FoundGame &g = s.games[(size_t)s.chosen];
-    *host = address_text(g.host, g.port);
-    *host = host->substr(0, host->rfind(':'));
+    *host = host_text(g.host);
     *port = g.port;
     return true;
 }
@@ -359,6 +358,13 @@ static bool watch_link(NetworkRun *r)
     return true;
 }
 
+// True when two games found make the same row: the same game, answering the same.
+static bool same_row(const FoundGame &a, const FoundGame &b)
+{
+    return a.host == b.host && a.port == b.port && a.answer.room == b.answer.room &&
+           a.answer.machine == b.answer.machine && a.answer.version == b.answer.version;
+}
+
 // Looks at the network once a pass; true when the picture changes.
 static bool look(NetworkRun *r)
 {
@@ -367,13 +373,9 @@ static bool look(NetworkRun *r)
     if (r->state.mode != NetworkMode::FINDING || !r->finder)
         return false;
     r->finder->poll();
-    std::vector<FoundGame> games = r->finder->games();
-    bool same = games.size() == r->state.games.size() && r->finder->no_network() == r->state.no_network;
-    for (size_t i = 0; same && i < games.size(); i++)
-        same = games[i].host == r->state.games[i].host && games[i].port == r->state.games[i].port &&
-               games[i].answer.room == r->state.games[i].answer.room &&
-               games[i].answer.machine == r->state.games[i].answer.machine &&
-               games[i].answer.version == r->state.games[i].answer.version;
+    const std::vector<FoundGame> &games = r->finder->games();
+    bool same = std::equal(games.begin(), games.end(), r->state.games.begin(), r->state.games.end(), same_row) &&
+                r->finder->no_network() == r->state.no_network;
     r->state.no_network = r->finder->no_network();
     if (same)
         return false;

@@ -3,6 +3,7 @@
 // the host's start, a desync seen on both sides, and the goodbye.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -173,6 +174,20 @@ void watch_once(NetLink *link, WatchHistory *history, uint32_t *seed)
     link->send(watched_message(history->steps()));
 }
 
+// The records of steps 0 to steps - 1 as a Game's trace writes them ("1,2 3,4 "), read
+// through at(step, &one, &two); a step not held ends the text with its number.
+std::string records_as_trace(uint32_t steps, const std::function<bool(uint32_t, uint16_t *, uint16_t *)> &at)
+{
+    std::string text;
+    for (uint32_t s = 0; s < steps; s++) {
+        uint16_t one = 0, two = 0;
+        if (!at(s, &one, &two))
+            return text + "(step " + std::to_string(s) + " not held)";
+        text += std::to_string(one) + "," + std::to_string(two) + " ";
+    }
+    return text;
+}
+
 TEST(NetPlayWatched, ASpectatorJoiningMidGameHoldsThePlayersRecordsAndAStalledOneIsDropped)
 {
     std::unique_ptr<NetLink> host_link = make_host(), joiner_link;
@@ -203,13 +218,8 @@ TEST(NetPlayWatched, ASpectatorJoiningMidGameHoldsThePlayersRecordsAndAStalledOn
     poll_until({watching.get()}, [&] { watch_once(watching.get(), &seen, &seed); return seen.steps() >= 700; }, 3000);
     EXPECT_EQ(seed, 0xabcdu);
     // The spectator's records are the players' own, step for step, from the start.
-    std::string replayed;
-    for (uint32_t s = 0; s < 700; s++) {
-        uint16_t one = 0, two = 0;
-        ASSERT_TRUE(seen.at(s, &one, &two)) << s;
-        replayed += std::to_string(one) + "," + std::to_string(two) + " ";
-    }
-    EXPECT_EQ(replayed, host.trace);
+    EXPECT_EQ(records_as_trace(700, [&](uint32_t s, uint16_t *one, uint16_t *two) { return seen.at(s, one, two); }),
+              host.trace);
     EXPECT_EQ(host_play.spectators(), 1) << "the stalled spectator was not dropped";
     EXPECT_TRUE(poll_until({stalled.get()}, [&] { return stalled->state() == LinkState::GONE; }, 3000));
     EXPECT_EQ(stalled->reason(), "dropped by 127.0.0.1:" + std::to_string(port) +
@@ -236,13 +246,8 @@ TEST(NetPlayWatched, ASpectatorOfAWaitingGameLearnsTheSeedAtTheStartAndEveryStep
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_TRUE(watch.started(&seed));
     EXPECT_EQ(seed, 0x5eedu);
-    std::string replayed;
-    for (uint32_t s = 0; s < 300; s++) {
-        uint16_t one = 0, two = 0;
-        ASSERT_TRUE(watch.step(s, &one, &two)) << s;
-        replayed += std::to_string(one) + "," + std::to_string(two) + " ";
-    }
-    EXPECT_EQ(replayed, host.trace);
+    EXPECT_EQ(records_as_trace(300, [&](uint32_t s, uint16_t *one, uint16_t *two) { return watch.step(s, one, two); }),
+              host.trace);
     EXPECT_EQ(watch.garbage(), 0);
     std::string line;
     EXPECT_FALSE(watch.gone(&line)) << line;
