@@ -32,9 +32,7 @@ static const long STAGE_TICK_MS = 100;
 // The line that ended the game of two machines, once told.
 static std::string failure_told;
 
-// Tells the line that ends the game of two machines on standard error, and keeps it
-// for the window.
-static void tell_failure(const std::string &line)
+void tell_net_failure(const std::string &line)
 {
     fprintf(stderr, "quebrapau: %s\n", line.c_str());
     failure_told = line;
@@ -88,7 +86,7 @@ static std::unique_ptr<NetLink> open_link(const Options &options)
         options.net == NetRole::HOST ? NetLink::host(options.port, game_version(), &error)
                                      : NetLink::join(options.join_host, options.port, game_version(), &error);
     if (!link)
-        tell_failure(error);
+        tell_net_failure(error);
     return link;
 }
 
@@ -132,7 +130,7 @@ std::unique_ptr<NetPlay> reach_other_game(const Options &options, int *status)
     if (state == LinkState::WAITING)
         *status = 0;
     else
-        tell_failure(link->reason());
+        tell_net_failure(link->reason());
     return nullptr;
 }
 
@@ -144,7 +142,7 @@ int net_end_status(NetPlay *net)
     NetEnd end = net->ended(&line);
     if (end == NetEnd::NONE)
         return -1;
-    tell_failure(line);
+    tell_net_failure(line);
     return end == NetEnd::DESYNC ? EXIT_DESYNC : EXIT_PEER_GONE;
 }
 

@@ -66,9 +66,13 @@ int net_end_status(NetPlay *net);
 // by main in place of wait_for_quit.
 int wait_for_net_quit(Estagio *stage, NetPlay *net);
 
+// Tells the line that ends a game of two machines, or a spectator's before its game,
+// on standard error, and keeps it for the window. Called here and by game/watch_session.
+void tell_net_failure(const std::string &line);
+
 // The line that ended the game of two machines (no other game joined, the other
-// lost or left, the two parted), as told on standard error; "" while none. main
-// shows it in the window too.
+// lost or left, the two parted; a spectator that reached no game), as told on
+// standard error; "" while none. main shows it in the window too.
 const std::string &net_failure(void);
 
 // Says on standard error the input delay the two games agreed and the round trip

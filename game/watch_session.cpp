@@ -71,7 +71,7 @@ static std::unique_ptr<NetLink> open_watch_link(const Options &options)
     std::string error;
     std::unique_ptr<NetLink> link = NetLink::watch(options.join_host, options.port, game_version(), &error);
     if (!link)
-        fprintf(stderr, "quebrapau: %s\n", error.c_str());
+        tell_net_failure(error);
     return link;
 }
 
@@ -109,10 +109,10 @@ std::unique_ptr<WatchPlay> reach_watched_game(const Options &options, uint32_t *
         *status = 0;
     } else if (watch) {
         watch->gone(&why);
-        fprintf(stderr, "quebrapau: %s\n", why.c_str());
+        tell_net_failure(why);
         *status = EXIT_PEER_GONE;
     } else {
-        fprintf(stderr, "quebrapau: %s\n", link->reason().c_str());
+        tell_net_failure(link->reason());
     }
     return nullptr;
 }

@@ -215,10 +215,10 @@ protected:
     }
 
     // Starts a game joining through port (the host's, or a relay's) and waits for its window.
-    std::unique_ptr<GameRun> start_joiner(int port)
+    std::unique_ptr<GameRun> start_joiner(int port, const std::string &role = "--join")
     {
         auto run = std::make_unique<GameRun>(kGame, kData, joiner_x_->name(),
-                                             std::vector<std::string>{"--mute", "--join", "127.0.0.1:" + std::to_string(port)},
+                                             std::vector<std::string>{"--mute", role, "127.0.0.1:" + std::to_string(port)},
                                              std::vector<std::string>{"XDG_DATA_HOME=" + joiner_home_});
         joiner_w_ = find_window(joiner_x_->display(), kTitle, kStartupMs);
         if (!joiner_w_ || !focus_window(joiner_x_->display(), joiner_w_))
@@ -276,13 +276,17 @@ protected:
     int port_ = 0;
 };
 
-TEST_F(NetE2E, JoiningWhereNoGameAnswersEndsWithOneLineAndItsStatus)
+// A player joining, or a spectator watching, where no game answers reads why in its
+// window, and the game ends with its status.
+TEST_F(NetE2E, JoiningOrWatchingWhereNoGameAnswersEndsWithOneLineAndItsStatus)
 {
-    auto joiner = start_joiner(port_);
-    const std::string line = "quebrapau: no game answered at 127.0.0.1:" + std::to_string(port_) + "\n";
-    auto status = told_then_dismissed(*joiner, line, joiner_x_->display(), joiner_w_, Clock::now(), 10000);
-    ASSERT_TRUE(status) << transcript(*joiner);
-    EXPECT_EQ(*status, kNoPeer);
+    for (const std::string role : {"--join", "--watch"}) {
+        auto joiner = start_joiner(port_, role);
+        const std::string line = "quebrapau: no game answered at 127.0.0.1:" + std::to_string(port_) + "\n";
+        auto status = told_then_dismissed(*joiner, line, joiner_x_->display(), joiner_w_, Clock::now(), 10000);
+        ASSERT_TRUE(status) << role << transcript(*joiner);
+        EXPECT_EQ(*status, kNoPeer) << role;
+    }
 }
 
 TEST_F(NetE2E, EscapeOnTheWaitingScreenEndsTheHostWithZero)
