@@ -202,7 +202,7 @@ void run_setup_keys(void)
         return done ? ScreenVerdict::LEAVE : ScreenVerdict::STAY;
     };
     setup.changed = [&] {   // drawn again only when something on it changed
-        std::string now = held_now() + "|" + std::to_string(state.step) + "|" + state.note;
+        std::string now = held_now() + "|" + std::to_string(state.step) + "|" + state.note + "|" + state.fault;
         bool changed = now != drawn;
         drawn = now;
         return changed;
