@@ -2,8 +2,8 @@
 // 127.0.0.1 holds the players' records of a game of MINUTES minutes (5 by default)
 // in which each player's keys change about seven times a second, and a spectator
 // joins it; prints the runs the host keeps, and the real time from the spectator's
-// first knock to holding every step. (Running the steps costs far less: see the
-// README, "Watching a live game".)
+// first knock to holding every step. (Running the steps costs far less: see
+// docs/measurements.md, "A spectator".)
 //
 //   build/test/bench/watch_catch_up [MINUTES]
 #include <chrono>

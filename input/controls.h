@@ -29,7 +29,7 @@ extern const char *const PAD_ACTION_NAMES[PAD_ACTIONS];
 // The game's keys as they have always been (numeric keypad for player one).
 const Controls &default_controls(void);
 
-// For a keyboard without a keypad: player one's actions beside the arrows (see README).
+// For a keyboard without a keypad: player one's actions beside the arrows (see docs/manual.md).
 const Controls &laptop_controls(void);
 
 // The map in force; the defaults until main or the set-up screen sets another.

@@ -29,7 +29,7 @@ const char *const EFFECT_FILES[EFFECT_COUNT] = {
 // One Ogg Vorbis loop per scene, in the order of Music; none for silence.
 const char *const MUSIC_FILES[MUSIC_COUNT] = {nullptr, "menu.ogg", "street.ogg", "harbour.ogg"};
 
-// The mix (see the README's "Sound"). The library's mixer scales every voice
+// The mix (see docs/building.md, "The mix"). The library's mixer scales every voice
 // by half this many times before adding them up: 0 plays each file at its own
 // level, which the composer sets by loudness. Voice volumes (0-255): the effects
 // at their own level, the music 3 dB under its file (to about -23 LUFS), and

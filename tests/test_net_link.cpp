@@ -274,7 +274,7 @@ TEST(NetLink, NobodyAnsweringIsTold)
     ASSERT_TRUE(poll_until(
         {joiner.get()}, [&] { return joiner->state() == LinkState::REFUSED; }, 8000));
     EXPECT_EQ(joiner->reason(), "no game answered at 127.0.0.1:" + std::to_string(port));
-    EXPECT_LE(ms_since(start), 5000) << "the README promises the line within 5 s";
+    EXPECT_LE(ms_since(start), 5000) << "the manual promises the line within 5 s";
 }
 
 // The silence thresholds, shortened to 4 s so that the test is brief: a pause well
