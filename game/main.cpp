@@ -11,6 +11,7 @@
 #include "game/data_dir.h"
 #include "game/exit_status.h"
 #include "game/game.h"
+#include "game/host_router.h"
 #include "game/menu.h"
 #include "game/net_session.h"
 #include "game/options.h"
@@ -223,6 +224,10 @@ int main(int argc, char **argv)
     if (!options.verify.empty())
         return verify_replay(options.verify.c_str());
     options_file_then_command_line(argc, argv, &options);
+    // A host's mapping on the router is taken back at every clean end of the program.
+    allow_router(options.router);
+    atexit(close_router_port);
+    process_before_signal_end(close_router_port);
     Replay replay;
     bool watching = !options.replay.empty();
     if (watching && !load_replay(options.replay.c_str(), &replay)) {

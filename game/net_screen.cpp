@@ -20,9 +20,21 @@ static void big_text(BITMAP *picture, const char *text, int y, int colour)
 // Addresses shown at most: the rest would run off the picture.
 static const size_t ADDRESSES_SHOWN = 5;
 
-void show_waiting_screen(BITMAP *picture, const char *line, const std::vector<std::string> &addresses)
+void draw_router_lines(BITMAP *picture, const std::vector<std::string> &router, int y, bool centred)
+{
+    const int open = makecol(120, 230, 140), hint = makecol(240, 150, 60);
+    for (const std::string &text : router) {
+        int x = centred ? (FRAME_W - big_text_width(text, 2)) / 2 : 60;
+        draw_big_text(picture, text, x, y, 2, text.rfind("NA INTERNET ", 0) == 0 ? open : hint);
+        y += 30;
+    }
+}
+
+void show_waiting_screen(BITMAP *picture, const char *line, const std::vector<std::string> &addresses,
+                         const std::vector<std::string> &router)
 {
     clear_to_color(picture, makecol(16, 16, 40));
+    draw_router_lines(picture, router, 120, true);
     big_text(picture, WAITING_TEXT, FRAME_H / 2 - 40, makecol(255, 255, 255));
     big_text(picture, line, FRAME_H / 2 + 10, makecol(200, 200, 120));
     if (!addresses.empty())

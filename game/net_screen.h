@@ -13,9 +13,15 @@ extern const char *const WAITING_TEXT;
 
 // Paints the waiting screen into picture (FRAME_W x FRAME_H) and presents it: the
 // banner, what this game waits for (line), the addresses a friend can type (a host's,
-// "10.0.0.2:24642"; none on the joiner) and how to leave. Called by main's wait for
+// "10.0.0.2:24642"; none on the joiner), above them what the host's router said
+// (router's lines, game/host_router) and how to leave. Called by main's wait for
 // the other game.
-void show_waiting_screen(BITMAP *picture, const char *line, const std::vector<std::string> &addresses = {});
+void show_waiting_screen(BITMAP *picture, const char *line, const std::vector<std::string> &addresses = {},
+                         const std::vector<std::string> &router = {});
+
+// Draws the lines of the host's router from height y down, scale 2, centred when
+// centred (else from x 60). The waiting screen's and the network screen's.
+void draw_router_lines(BITMAP *picture, const std::vector<std::string> &router, int y, bool centred);
 
 // The note of the input delay in use, as the player reads it: "ATRASO DA REDE 170 MS".
 std::string delay_note(int delay_ms);

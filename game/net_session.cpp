@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/exit_status.h"
+#include "game/host_router.h"
 #include "game/net_screen.h"
 #include "game/session.h"
 #include "game/version.h"
@@ -115,12 +116,14 @@ std::unique_ptr<NetPlay> reach_other_game(const Options &options, int *status)
                            ? "na porta " + std::to_string(link->port())
                            : "conectando a " + options.join_host + ":" + std::to_string(options.port);
     std::vector<std::string> addresses;
-    if (options.net == NetRole::HOST)
+    if (options.net == NetRole::HOST) {
         for (const std::string &a : machine_addresses())
             addresses.push_back(a + ":" + std::to_string(link->port()));
+        open_router_port(link->port());
+    }
     LinkState state = LinkState::WAITING;
     while (state == LinkState::WAITING && !player_leaves()) {
-        show_waiting_screen(picture, line.c_str(), addresses);
+        show_waiting_screen(picture, line.c_str(), addresses, router_lines());
         state = link->poll(POLL_MS);
         tell_notices(link.get());
     }

@@ -182,6 +182,8 @@ OptionsVerdict parse_options(int argc, char **argv, Options *options, std::strin
             options->fullscreen = true;
         } else if (strcmp(arg, "--mute") == 0) {
             options->mute = true;
+        } else if (strcmp(arg, "--no-router") == 0) {
+            options->router = false;
         } else if (strcmp(arg, "--controls") == 0) {
             options->show_controls = true;
         } else if (strcmp(arg, "--setup-keys") == 0) {
@@ -254,6 +256,7 @@ const char *usage_text(void)
            "  --host [PORT] wait for a player on another machine (port 24642 by default)\n"
            "  --join HOST[:PORT]  play with the game hosted on HOST (an IPv4 address or a name)\n"
            "  --watch HOST[:PORT] watch the game hosted on HOST, live (Escape leaves)\n"
+           "  --no-router   a host does not ask the home router to open its port\n"
            "  --seed N      play on seed N (0 to 4294967295) instead of a new one; a host sends it\n"
            "                to the joining game\n"
            "  --screen NAME open the menu on one of its screens: options, replays or network\n"

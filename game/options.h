@@ -1,6 +1,6 @@
 // The command line: quebrapau [--fullscreen] [--scale S] [--mute] [--no-record]
 // [--replay FILE | --verify FILE] [--controls] [--setup-keys] [--host [PORT] | --join HOST[:PORT] | --watch HOST[:PORT]]
-// [--seed N] [--screen NAME] [--help] [--version].
+// [--no-router] [--seed N] [--screen NAME] [--help] [--version].
 // With no option the game is exactly the 1024x768 window with sound on.
 #ifndef GAME_OPTIONS_H
 #define GAME_OPTIONS_H
@@ -37,6 +37,7 @@ struct Options {
     NetRole net = NetRole::NONE;   // --host, --join or --watch
     std::string join_host;         // --join, --watch: the host's name or address
     uint16_t port = 0;             // --host, --join: the port (0 until read: the default)
+    bool router = true;            // a host asks the home router to forward its port (--no-router: never)
 
     StartScreen screen = StartScreen::NONE;   // --screen: opened over the menu's first picture
 

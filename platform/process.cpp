@@ -29,6 +29,7 @@ sigset_t ending_signals;             // SIGTERM, SIGINT, SIGHUP, SIGQUIT
 std::atomic<int> ending_signal{0};   // the first one that came, or 0
 std::atomic<void (*)(void)> end_game{nullptr};
 std::atomic<bool> exiting{false};   // main has begun its own end
+std::atomic<void (*)(void)> before_end{nullptr};
 int lost_display_status = 1;
 
 // Gives descriptor fd /dev/null when it is closed, so that nothing the library
@@ -91,6 +92,8 @@ void *wait_for_signals(void *)
         end();
         sleep_until(came, END_DEADLINE_MS);
     }
+    if (void (*last)(void) = before_end)
+        last();
     trace_finish(LAST_TRACE_MS);
     die_by(sig);
 }
@@ -157,6 +160,11 @@ void process_start(void)
         pthread_detach(thread);
     else
         pthread_sigmask(SIG_UNBLOCK, &ending_signals, nullptr);   // no thread: the signals keep their default
+}
+
+void process_before_signal_end(void (*last)(void))
+{
+    before_end = last;
 }
 
 void process_watch(void (*end)(void), int lost_status)

@@ -17,6 +17,10 @@ void process_start(void);
 // display ends the program at once with one line and lost_display_status.
 void process_watch(void (*end_game)(void), int lost_display_status);
 
+// Called by main: last runs on our thread before a signal ends the program (after
+// main's own end, or at the deadline), for what must be undone outside the machine.
+void process_before_signal_end(void (*last)(void));
+
 // Says what was lost (the window, the display) in one line on standard error, gives
 // the trace a moment, and ends the program at once with lost_display_status, without
 // the library's shut-down (it would wait for the display for ever). Called by Xlib's

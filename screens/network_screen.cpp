@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "game/host_router.h"
 #include "game/lettering.h"
 #include "game/net_screen.h"
 #include "game/version.h"
@@ -158,8 +159,10 @@ static void draw_hosting(BITMAP *b, const NetworkState &s)
         line_at(b, "NENHUM ENDERECO DE REDE NESTA MAQUINA", 60, 210, note_colour());
     else
         line_at(b, "O OUTRO JOGADOR DIGITA UM DESTES ENDERECOS:", 60, 210, text_colour());
-    for (size_t i = 0; i < s.addresses.size() && i < 6; i++)
+    size_t shown = std::min(s.addresses.size(), s.router.empty() ? (size_t)6 : (size_t)4);   // the router's below
+    for (size_t i = 0; i < shown; i++)
         draw_big_text(b, s.addresses[i] + ":" + std::to_string(s.port), 100, 260 + (int)i * 44, 3, title_colour());
+    draw_router_lines(b, s.router, 270 + (int)shown * 44, false);
     line_at(b, WAITING_TEXT, 60, 560, text_colour());
     line_at(b, "ESC PARA DE HOSPEDAR", 60, 705, hint_colour());
 }
@@ -261,6 +264,14 @@ static void start_hosting(NetworkRun *r)
     }
     r->state.addresses = machine_addresses();
     r->state.mode = NetworkMode::HOSTING;
+    open_router_port(r->state.port);
+}
+
+// Stops hosting: the router's mapping is taken back.
+static void stop_hosting(NetworkRun *r)
+{
+    close_router_port();
+    r->state.router.clear();
 }
 
 // Starts finding: the list empty, the address line empty.
@@ -326,6 +337,8 @@ static void carry_out(NetworkRun *r, NetworkAction action)
     else if (action == NetworkAction::WATCH)
         start_watching(r);
     else if (action == NetworkAction::STOP) {
+        if (r->state.mode == NetworkMode::HOSTING)
+            stop_hosting(r);
         r->link.reset();
         if (r->state.mode == NetworkMode::JOINING) {
             r->state.mode = NetworkMode::FINDING;
@@ -353,6 +366,8 @@ static bool watch_link(NetworkRun *r)
         return false;
     tell(r->link->reason());
     r->state.note = refusal_words(r->link->reason());
+    if (r->state.mode == NetworkMode::HOSTING)
+        stop_hosting(r);
     r->link.reset();
     r->state.mode = r->state.mode == NetworkMode::JOINING ? NetworkMode::FINDING : NetworkMode::CHOOSE;
     return true;
@@ -368,6 +383,12 @@ static bool same_row(const FoundGame &a, const FoundGame &b)
 // Looks at the network once a pass; true when the picture changes.
 static bool look(NetworkRun *r)
 {
+    if (r->link && r->state.mode == NetworkMode::HOSTING) {
+        std::vector<std::string> router = router_lines();
+        bool changed = router != r->state.router;
+        r->state.router = router;
+        return watch_link(r) || changed;
+    }
     if (r->link)
         return watch_link(r);
     if (r->state.mode != NetworkMode::FINDING || !r->finder)

@@ -45,6 +45,7 @@ struct NetworkState {
     uint16_t port = 0;                    // the game's port
     std::string version;                  // this game's version, to grey another's
     std::vector<std::string> addresses;   // hosting: this machine's, for a friend to type
+    std::vector<std::string> router;      // hosting: what the router said (game/host_router)
     std::vector<FoundGame> games;         // finding: the games listed
     int chosen = -1;                      // the row chosen, -1 none
     bool no_network = false;              // finding: the ask could not be sent

@@ -1,6 +1,7 @@
 // The player's options file, $XDG_CONFIG_HOME/quebrapau/options.cfg (else
 // ~/.config/quebrapau/options.cfg), section [options]: the window's scale, full
-// screen, the music's and the effects' levels, recording, and what follows a game.
+// screen, the music's and the effects' levels, recording, what follows a game, and
+// whether a host asks the home router to open its port.
 // Written by the options screen, or by hand; the command line wins for a run.
 #ifndef SCREENS_OPTIONS_FILE_H
 #define SCREENS_OPTIONS_FILE_H
@@ -21,6 +22,7 @@ struct Settings {
     int music = 10;     // 0 to 10
     int effects = 10;   // 0 to 10
     bool record = true;
+    bool router = true;   // a host asks the home router to open its port
     AfterGame after_game = AfterGame::QUIT;
 };
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "game/host_router.h"
 #include "game/lettering.h"
 #include "platform/audio.h"
 #include "platform/frame_size.h"
@@ -67,6 +68,9 @@ static void change(OptionsState *s, int step)
     case LINE_AFTER_GAME:
         set.after_game = set.after_game == AfterGame::QUIT ? AfterGame::MENU : AfterGame::QUIT;
         break;
+    case LINE_ROUTER:
+        set.router = !set.router;
+        break;
     }
 }
 
@@ -109,6 +113,8 @@ static std::pair<std::string, std::string> line_text(const Settings &s, int n)
         return {"EFEITOS", level_bar(s.effects)};
     case LINE_RECORD:
         return {"GRAVAR JOGOS", s.record ? "SIM" : "NAO"};
+    case LINE_ROUTER:
+        return {"ROTEADOR", s.router ? "ABRE A PORTA" : "NAO PERGUNTA"};
     default:
         return {"FIM DO JOGO", s.after_game == AfterGame::MENU ? "VOLTA AO MENU" : "SAI DO JOGO"};
     }
@@ -152,6 +158,8 @@ void run_options_screen(void)
     run_screen(screen);
     settings_in_force() = state.settings;
     record_changed = record_changed || state.settings.record != before.record;
+    if (state.settings.router != before.router)
+        allow_router(state.settings.router);
     std::string error;
     if (!save_options_file(state.settings, &error))
         fprintf(stderr, "quebrapau: %s\n", error.c_str());

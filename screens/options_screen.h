@@ -1,6 +1,6 @@
 // The options screen (O on any menu picture): the window's scale and full screen,
 // the music's and the effects' levels (heard at once), recording, and what follows a
-// game. Up/Down choose a line, Left/Right change it, Escape or Enter go back, keeping
+// game, and whether a host asks the router to open its port. Up/Down choose a line, Left/Right change it, Escape or Enter go back, keeping
 // the choice in the options file; a new scale or full screen takes effect then.
 #ifndef SCREENS_OPTIONS_SCREEN_H
 #define SCREENS_OPTIONS_SCREEN_H
@@ -20,6 +20,7 @@ enum OptionsLine { LINE_SCALE,
                    LINE_EFFECTS,
                    LINE_RECORD,
                    LINE_AFTER_GAME,
+                   LINE_ROUTER,
                    OPTIONS_LINES };
 
 // Where the screen stands: the settings as changed so far, the line chosen and the

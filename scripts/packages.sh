@@ -19,4 +19,4 @@ install_missing() {
 }
 
 # What building the game needs.
-GAME_PACKAGES=(g++ make cmake pkg-config liballegro4-dev libvorbis-dev libx11-dev libenet-dev)
+GAME_PACKAGES=(g++ make cmake pkg-config liballegro4-dev libvorbis-dev libx11-dev libenet-dev libnatpmp-dev libminiupnpc-dev)

@@ -8,12 +8,26 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
 #include "game_session.h"
 
 namespace e2e {
+
+std::string why_no_namespaces(void)
+{
+    if (geteuid() != 0)
+        return "making network namespaces needs root";
+    // In a chroot a namespace can be added but not entered (its root cannot be remounted).
+    const std::string probe = "qbp" + std::to_string(getpid()) + "probe";
+    auto ip = [](const std::string &args) { return system(("ip " + args + " >/dev/null 2>&1").c_str()) == 0; };
+    bool made = ip("netns add " + probe), entered = made && ip("-n " + probe + " link set lo up");
+    if (made)
+        ip("netns del " + probe);
+    return entered ? "" : "no network namespace can be made and entered here (no ip tool, or a chroot)";
+}
 
 int free_udp_port(void)
 {

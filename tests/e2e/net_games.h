@@ -9,6 +9,10 @@
 
 namespace e2e {
 
+// Why games cannot be tried in network namespaces here, for a skipped test's line: not
+// root, or a namespace can be added but not entered (a chroot), or no ip tool; "" when they can.
+std::string why_no_namespaces(void);
+
 // A UDP port free on 127.0.0.1 now.
 int free_udp_port(void);
 

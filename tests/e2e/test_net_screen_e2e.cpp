@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "game_session.h"
+#include "net_games.h"
 
 using namespace e2e;
 
@@ -59,16 +60,9 @@ class NetScreenE2E : public GameSession {
 protected:
     void SetUp() override
     {
-        if (geteuid() != 0)
-            GTEST_SKIP() << "making network namespaces needs root; the network screen is tried only inside them";
-        // In a chroot a namespace can be added but not entered (its root cannot be remounted).
-        std::string probe = "qbp" + std::to_string(getpid()) + "probe";
-        bool made = ip("netns add " + probe), entered = made && ip("-n " + probe + " link set lo up");
-        if (made)
-            ip("netns del " + probe);
-        if (!entered)
-            GTEST_SKIP() << "no network namespace can be made and entered here (no ip tool, or a chroot); "
-                            "the network screen is tried only inside them";
+        std::string why = why_no_namespaces();
+        if (!why.empty())
+            GTEST_SKIP() << why << "; the network screen is tried only inside network namespaces";
         GameSession::SetUp();
         joiner_x_ = std::make_unique<VirtualDisplay>();
         for (std::string *home : {&host_home_, &joiner_home_}) {

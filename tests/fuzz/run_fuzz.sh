@@ -9,6 +9,7 @@
 #   net_message  a network message of each kind, made by make_net_seeds
 #   discovery    an ask and answers of finding games, made by make_discovery_seeds
 #   command_line the command lines of command_line_seeds/ (arguments apart at zero bytes)
+#   router       router answers of router_seeds/ (addresses, a port, a NAT-PMP mapping)
 # Usage: run_fuzz.sh FUZZ_BUILD_DIR TARGET [DATA_DIR | SEED_DIR]
 # ./test runs every target; FUZZ_SECONDS=600 ./test -L fuzz runs longer.
 set -euo pipefail
@@ -33,6 +34,7 @@ net_message) "$build/make_net_seeds" "$work/seeds" ;;
 discovery) "$build/make_discovery_seeds" "$work/seeds" ;;
 options) cp "$here"/options_seeds/* "$work/seeds"/ ;;
 command_line) cp "$here"/command_line_seeds/* "$work/seeds"/ ;;
+router) cp "$here"/router_seeds/* "$work/seeds"/ ;;
 controls)
     cp "$here"/controls_seeds/* "$work/seeds"/
     extra=(-dict="$here/controls.dict")
