@@ -204,7 +204,8 @@ protected:
     // Starts the host (on seed, when given) and waits for its window, focused.
     std::unique_ptr<GameRun> start_host(long seed = -1)
     {
-        std::vector<std::string> args = {"--mute", "--host", std::to_string(port_)};
+        // --no-router: nothing of a test leaves loopback for the machine's own router
+        std::vector<std::string> args = {"--mute", "--no-router", "--host", std::to_string(port_)};
         if (seed >= 0)
             args.insert(args.end(), {"--seed", std::to_string(seed)});
         auto run = launch(kData, args, {"XDG_DATA_HOME=" + host_home_});

@@ -65,7 +65,8 @@ protected:
     // The host on seed 7 and a joiner, greeted, their game started from the host's menu.
     bool start_players(void)
     {
-        host_ = launch(kData, {"--mute", "--host", std::to_string(port_), "--seed", "7"}, {"XDG_DATA_HOME=" + host_home_});
+        host_ = launch(kData, {"--mute", "--no-router", "--host", std::to_string(port_), "--seed", "7"},
+                       {"XDG_DATA_HOME=" + host_home_});   // --no-router: nothing leaves loopback
         w_ = find_window(dpy_, kTitle, kStartupMs);
         if (!w_ || !focus_window(dpy_, w_)) {
             ADD_FAILURE() << "no host window" << transcript(*host_);
