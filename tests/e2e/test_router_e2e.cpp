@@ -1,5 +1,6 @@
 // End-to-end tests of hosting behind a home router, in network namespaces the test
-// makes itself (root only): a home with the host (192.168.77.2), a router that
+// makes itself (root only): a home with the host (192.168.77.2; a second machine at
+// .3 on the same bridge), a router that
 // masquerades the home behind its outside address 1.2.3.4 with nftables and runs the
 // router daemon (NAT-PMP, UPnP, or both, as the test configures it), and an outside
 // with the joiner (1.2.3.9). The host asks the router for its port, says the address
@@ -125,28 +126,43 @@ protected:
         if (joiner_)
             joiner_.reset();
         host_.reset();
-        daemon_.reset();
-        for (const std::string &ns : {home_, router_, outside_})
-            run("ip netns del " + ns);
+        tear_down_home();
         drop_game_homes({host_home_, joiner_home_}, HasFailure());
         std::error_code ignored;
         if (!state_.empty())
             std::filesystem::remove_all(state_, ignored);
     }
 
-    // The three namespaces, wired and routed, and the daemon started as router says.
+    // The router's daemon stopped and every namespace of the test removed.
+    void tear_down_home(void)
+    {
+        daemon_.reset();
+        for (const std::string &ns : {home_, home2_, router_, outside_})
+            run("ip netns del " + ns);
+    }
+
+    // Plugs namespace ns into the router's home bridge as 192.168.77.last.
+    bool plug_home(const std::string &ns, const std::string &port, int last)
+    {
+        const std::string r = "ip -n " + router_ + " ", h = "ip -n " + ns + " ";
+        return run(r + "link add " + port + " type veth peer name eth0 netns " + ns) &&
+               run(r + "link set " + port + " master lan0") && run(r + "link set " + port + " up") &&
+               run(h + "addr add 192.168.77." + std::to_string(last) + "/24 dev eth0") && run(h + "link set eth0 up") &&
+               run(h + "route add default via 192.168.77.1");
+    }
+
+    // The namespaces (two machines at home), wired and routed, and the daemon started as router says.
     bool build_home(Router router)
     {
-        const std::string r = "ip -n " + router_ + " ", h = "ip -n " + home_ + " ", o = "ip -n " + outside_ + " ";
-        bool ok = run("ip netns add " + home_) && run("ip netns add " + router_) && run("ip netns add " + outside_);
-        for (const std::string &ns : {h, r, o})
-            ok = ok && run(ns + "link set lo up");
-        ok = ok && run(r + "link add lan0 type veth peer name eth0 netns " + home_) &&
+        const std::string r = "ip -n " + router_ + " ", o = "ip -n " + outside_ + " ";
+        bool ok = true;
+        for (const std::string &ns : {home_, home2_, router_, outside_})
+            ok = ok && run("ip netns add " + ns) && run("ip -n " + ns + " link set lo up");
+        ok = ok && run(r + "link add lan0 type bridge forward_delay 0") && run(r + "addr add 192.168.77.1/24 dev lan0") &&
+             run(r + "link set lan0 up") && plug_home(home_, "home0", 2) && plug_home(home2_, "home1", 3) &&
              run(r + "link add wan0 type veth peer name eth0 netns " + outside_) &&
-             run(h + "addr add 192.168.77.2/24 dev eth0") && run(h + "link set eth0 up") &&
-             run(h + "route add default via 192.168.77.1") && run(r + "addr add 192.168.77.1/24 dev lan0") &&
-             run(r + "addr add " + kOutside + "/24 dev wan0") && run(r + "link set lan0 up") &&
-             run(r + "link set wan0 up") && run(o + "addr add 1.2.3.9/24 dev eth0") && run(o + "link set eth0 up") &&
+             run(r + "addr add " + kOutside + "/24 dev wan0") && run(r + "link set wan0 up") &&
+             run(o + "addr add 1.2.3.9/24 dev eth0") && run(o + "link set eth0 up") &&
              run("ip netns exec " + router_ + " sysctl -qw net.ipv4.ip_forward=1");
         std::ofstream(state_ + "/router.nft") << kRouterRules;
         ok = ok && run("ip netns exec " + router_ + " nft -f " + state_ + "/router.nft");
@@ -224,6 +240,7 @@ protected:
     }
 
     const std::string home_ = "qbr" + std::to_string(getpid()) + "home";
+    const std::string home2_ = "qbr" + std::to_string(getpid()) + "home2";
     const std::string router_ = "qbr" + std::to_string(getpid()) + "router";
     const std::string outside_ = "qbr" + std::to_string(getpid()) + "outside";
     std::unique_ptr<VirtualDisplay> joiner_x_;
@@ -278,11 +295,8 @@ INSTANTIATE_TEST_SUITE_P(Routers, RouterGameE2E, ::testing::Values(Router::NATPM
 TEST_F(RouterE2E, SigtermTakesTheMappingBack)
 {
     for (Router router : {Router::NATPMP, Router::UPNP}) {
-        if (router == Router::UPNP) {
-            daemon_.reset();
-            for (const std::string &ns : {home_, router_, outside_})
-                run("ip netns del " + ns);
-        }
+        if (router == Router::UPNP)
+            tear_down_home();
         ASSERT_TRUE(build_home(router));
         ASSERT_TRUE(host_says(kOpenLine + (router == Router::UPNP ? "UPnP" : "NAT-PMP") + kOpenAt));
         ASSERT_NE(forwarding(kPort), "");
@@ -291,6 +305,33 @@ TEST_F(RouterE2E, SigtermTakesTheMappingBack)
         ASSERT_TRUE(status) << transcript(*host_);
         EXPECT_EQ(*status, 128 + SIGTERM) << transcript(*host_);
         EXPECT_EQ(forwarding(kPort), "") << "the mapping outlived the host";
+    }
+}
+
+// A second machine of the home hosting on the same port is given the next outside port
+// and says it; each mapping goes with its host.
+TEST_F(RouterE2E, ASecondHostOfTheHomeIsGivenAnotherOutsidePort)
+{
+    for (Router router : {Router::NATPMP, Router::UPNP}) {
+        if (router == Router::UPNP)
+            tear_down_home();
+        ASSERT_TRUE(build_home(router));
+        const std::string by = router == Router::UPNP ? "UPnP" : "NAT-PMP";
+        ASSERT_TRUE(host_says(kOpenLine + by + kOpenAt));
+        Window w2 = 0;
+        auto second = game_in(home2_, *joiner_x_, joiner_home_, {"--host"}, &w2);
+        const std::string line = kOpenLine + by + "): on the internet 1.2.3.4:24643\n";
+        for (Clock::time_point t = Clock::now(); ms_since(t) < kRouterMs; sleep_ms(50))
+            if (second->stderr_text().find(line) != std::string::npos)
+                break;
+        EXPECT_NE(second->stderr_text().find(line), std::string::npos) << by << transcript(*second);
+        EXPECT_NE(forwarding(24643), "") << by;
+        EXPECT_NE(forwarding(kPort), "") << by << ": the first host's mapping is gone";
+        for (GameRun *game : {second.get(), host_.get()}) {
+            kill(game->pid(), SIGTERM);
+            EXPECT_TRUE(game->wait_exit(kReactMs)) << transcript(*game);
+        }
+        EXPECT_EQ(forwarding(kPort) + forwarding(24643), "") << by << ": a mapping outlived its host";
     }
 }
 
