@@ -20,6 +20,7 @@ struct RouterPort::Shared {
     std::condition_variable wake;
     bool stop = false;   // close was called
     bool done = false;   // the thread has taken its mapping back and ended
+    uint32_t lease_s = ROUTER_LEASE_S;
     RouterReport report;
 };
 
@@ -225,10 +226,10 @@ RouterReport ask(RouterPort::Shared &s, uint16_t port, Held *held)
     RouterReport r;
     r.game_port = port;
     std::string natpmp_why, upnp_why;
-    Asked by_natpmp = natpmp_map(s, port, port, ROUTER_LEASE_S, held, &r.outside, &natpmp_why);
+    Asked by_natpmp = natpmp_map(s, port, port, s.lease_s, held, &r.outside, &natpmp_why);
     Asked by_upnp = Asked::NO_ANSWER;
     if (by_natpmp != Asked::OPEN && !stopped(s))
-        by_upnp = upnp_map(s, port, ROUTER_LEASE_S, held, &r.outside, &upnp_why);
+        by_upnp = upnp_map(s, port, s.lease_s, held, &r.outside, &upnp_why);
     if (by_natpmp == Asked::OPEN || by_upnp == Asked::OPEN) {
         r.state = RouterState::OPEN;
         r.outside_port = held->outside_port;
@@ -249,7 +250,7 @@ bool renew(RouterPort::Shared &s, uint16_t port, Held *held, RouterReport *r)
         return upnp_add(*held, port, held->lease_s) == 0;
     Held again;
     std::string why;
-    if (natpmp_map(s, port, held->outside_port, ROUTER_LEASE_S, &again, &r->outside, &why) != Asked::OPEN)
+    if (natpmp_map(s, port, held->outside_port, s.lease_s, &again, &r->outside, &why) != Asked::OPEN)
         return false;
     *held = again;
     r->outside_port = again.outside_port;
@@ -293,8 +294,9 @@ void run(SharedPtr s, uint16_t port)
 
 }   // namespace
 
-RouterPort::RouterPort(uint16_t port) : shared_(std::make_shared<Shared>())
+RouterPort::RouterPort(uint16_t port, uint32_t lease_s) : shared_(std::make_shared<Shared>())
 {
+    shared_->lease_s = lease_s;
     shared_->report.state = RouterState::ASKING;
     shared_->report.game_port = port;
     try {

@@ -13,10 +13,14 @@
 
 #include "net/router_answer.h"
 
+// The lease asked for, in seconds.
+const uint32_t ROUTER_LEASE_S = 3600;
+
 class RouterPort {
 public:
-    // Starts asking the router to forward UDP port to this machine.
-    explicit RouterPort(uint16_t port);
+    // Starts asking the router to forward UDP port to this machine for lease_s, renewed
+    // at half of it.
+    explicit RouterPort(uint16_t port, uint32_t lease_s = ROUTER_LEASE_S);
     // Takes the mapping back (see close).
     ~RouterPort();
 
@@ -32,8 +36,5 @@ public:
 private:
     std::shared_ptr<Shared> shared_;
 };
-
-// The lease asked for, in seconds.
-const uint32_t ROUTER_LEASE_S = 3600;
 
 #endif

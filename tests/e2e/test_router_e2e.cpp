@@ -335,6 +335,29 @@ TEST_F(RouterE2E, ASecondHostOfTheHomeIsGivenAnotherOutsidePort)
     }
 }
 
+// A lease of 4 s is renewed at half its time, for as long as the mapping is held (the
+// router lets a lease run out within a second), and taken back at the end.
+TEST_F(RouterE2E, ALeaseIsRenewedAtHalfItsTimeAndTakenBackAtTheEnd)
+{
+    for (Router router : {Router::NATPMP, Router::UPNP}) {
+        if (router == Router::UPNP)
+            tear_down_home();
+        ASSERT_TRUE(build_home(router));
+        GameRun probe("/usr/sbin/ip", state_, std::nullopt,
+                      {"netns", "exec", home_, ROUTER_PROBE_BIN, std::to_string(kPort), "4", "10"});
+        sleep_ms(9500);   // over twice the lease
+        EXPECT_NE(forwarding(kPort), "") << "the mapping ran out";
+        ASSERT_TRUE(probe.wait_exit(kReactMs)) << transcript(probe);
+        EXPECT_NE(probe.stdout_text().find(kOpenLine.substr(11)), std::string::npos) << transcript(probe);
+        EXPECT_EQ(forwarding(kPort), "") << "the mapping outlived its asker";
+        const std::string asked = router == Router::UPNP
+                                      ? "AddPortMapping: ext port 24642 to 192.168.77.2:24642 protocol UDP for: "
+                                        "Quebra-Pau leaseduration=4"
+                                      : "NAT-PMP port mapping request : 24642->192.168.77.2:24642 udp lifetime=4s";
+        EXPECT_GE(count_of(daemon_->stderr_text(), asked), 3u) << daemon_->stderr_text();
+    }
+}
+
 // Hosting from the network screen (H) opens the port; Escape stops hosting and takes
 // the mapping back while the game goes on.
 TEST_F(RouterE2E, StoppingHostingOnTheNetworkScreenTakesTheMappingBack)
