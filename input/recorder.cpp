@@ -22,10 +22,16 @@
 namespace {
 
 const char *const EXTENSION = ".replay";
+// Kept free under the reader's limit for the last step's change and the end line.
+const long END_ROOM = 2 * (long)MAX_REPLAY_LINE;
 
 std::mutex lock;       // the timer thread adds, main writes out
 std::string pending;   // lines not yet written
 bool recording = false;
+long bytes = 0;        // the file's length once pending is written
+long limit = 0;        // the most it may hold; 0: MAX_REPLAY_BYTES
+long capped_at = -1;   // the time of the line that did not fit, -1 while all fit
+bool cap_said = false;
 InputFrame last = {};   // the frame of the latest line
 int fd = -1;
 std::string path;
@@ -150,12 +156,35 @@ void give_up(const std::string &why)
     pending.clear();
 }
 
-// Adds a line for main to write out.
-void add(const std::string &line)
+// Adds a line at t for main to write out, keeping `room` bytes free after it. A line
+// that does not fit stops the recording there: the file ends as a cut one does, and
+// plays to its last line.
+void add(long t, const std::string &line, long room)
 {
     std::lock_guard<std::mutex> guard(lock);
-    if (recording)
-        pending += line;
+    if (!recording)
+        return;
+    if (bytes + (long)line.size() + room > recording_limit()) {
+        recording = false;
+        capped_at = t;
+        return;
+    }
+    pending += line;
+    bytes += (long)line.size();
+}
+
+// Says once, from main, that the recording reached the reader's limit.
+void say_cap(void)
+{
+    long at;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        at = cap_said ? -1 : capped_at;
+        cap_said = cap_said || capped_at >= 0;
+    }
+    if (at >= 0)
+        fprintf(stderr, "quebrapau: %s stops at %.1f s: a recording is %ld bytes at most\n", path.c_str(), at / 1000.0,
+                recording_limit());
 }
 
 }   // namespace
@@ -213,6 +242,9 @@ bool start_recording(const char *game_version, int players, unsigned seed)
         recording = true;
         last = empty_frame();
         pending = replay_header(game_version, players, seed);
+        bytes = (long)pending.size();
+        capped_at = -1;
+        cap_said = false;
     }
     keep_newest(dir, path.substr(dir.size() + 1));
     flush_recording();
@@ -223,13 +255,13 @@ void record_frame(long t, const InputFrame &frame)
 {
     if (same_frame(frame, last))
         return;
-    add(change_line(t, last, frame));
+    add(t, change_line(t, last, frame), END_ROOM);
     last = frame;
 }
 
-void record_check(long t, unsigned checksum) { add(check_line(t, checksum)); }
+void record_check(long t, unsigned checksum) { add(t, check_line(t, checksum), END_ROOM); }
 
-void record_end(long t, unsigned checksum, const char *how) { add(end_line(t, checksum, how)); }
+void record_end(long t, unsigned checksum, const char *how) { add(t, end_line(t, checksum, how), 0); }
 
 void flush_recording(void)
 {
@@ -238,6 +270,7 @@ void flush_recording(void)
         std::lock_guard<std::mutex> guard(lock);
         out.swap(pending);
     }
+    say_cap();
     for (size_t at = 0; fd >= 0 && at < out.size();) {
         ssize_t n = write(fd, out.data() + at, out.size() - at);
         if (n < 0 && errno == EINTR)
@@ -264,3 +297,7 @@ void finish_recording(void)
 }
 
 std::string recording_path(void) { return path; }
+
+long recording_limit(void) { return limit > 0 ? limit : MAX_REPLAY_BYTES; }
+
+void set_recording_limit(long bytes) { limit = bytes; }

@@ -4,6 +4,9 @@
 // lines to a buffer; main writes them out while it waits and at the end, so a
 // slow or full disk never holds a callback up. A directory that cannot be made or
 // written, or a disk that fills, is said in one line and the game plays on unrecorded.
+// A recording never outgrows its reader: at MAX_REPLAY_BYTES it stops, said in one
+// line, and the file ends as a cut one does, playing to its last line (a game of
+// at least eight minutes, with every key changing at every step).
 #ifndef INPUT_RECORDER_H
 #define INPUT_RECORDER_H
 
@@ -55,5 +58,10 @@ void finish_recording(void);
 
 // The file being written, "" when nothing is recorded.
 std::string recording_path(void);
+
+// The most bytes a recording holds: MAX_REPLAY_BYTES, the reader's limit, unless a
+// test lowers it (0 puts it back) to reach it in a short game.
+long recording_limit(void);
+void set_recording_limit(long bytes);
 
 #endif

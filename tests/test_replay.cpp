@@ -257,6 +257,82 @@ TEST_F(ReplayTest, ARecordingCutShortPlaysToItsLastWholeLineAndStopsThere)
     EXPECT_LT(again.size(), live.size());
 }
 
+// Players who pause the game at once and then change every key they have at every
+// step: the most a recording can grow in a game that never ends.
+class RestlessPlayers : public InputSource {
+public:
+    bool ready(long) override { return true; }
+    InputFrame frame(long t) override
+    {
+        InputFrame f = empty_frame();
+        f.pause = t >= 100;
+        for (int field = 0; field < FRAME_PLAYERS * ACTIONS; field++)
+            *frame_field(&f, field) = t >= 200 && t / REPLAY_STEP_MS % 2 == 0;
+        return f;
+    }
+};
+
+// A recording with every field changing at every step, the most a file can grow
+// in a game, stops at the reader's limit: its file ends as a cut one and is read.
+TEST_F(ReplayTest, ARecordingStopsAtTheReadersLimit)
+{
+    EXPECT_EQ(recording_limit(), MAX_REPLAY_BYTES);
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(start_recording(game_version(), 2, 7));
+    InputFrame all = empty_frame();
+    for (int f = 0; f < FRAME_FIELDS; f++)
+        *frame_field(&all, f) = true;
+    long t = REPLAY_STEP_MS;
+    for (; t <= MAX_REPLAY_MS && !recording_path().empty(); t += REPLAY_STEP_MS) {
+        record_frame(t, t / REPLAY_STEP_MS % 2 ? all : empty_frame());
+        if (t % REPLAY_CHECK_MS == 0)
+            record_check(t, (unsigned)t);
+        if (t % 100000 == 0)
+            flush_recording();
+        if (t > 10 * 60 * 1000)
+            break;   // well past the limit: ten minutes of it
+    }
+    record_end(t, 0, "escape");
+    finish_recording();
+    std::string said = testing::internal::GetCapturedStderr();
+    fs::path file = *fs::directory_iterator(replays());
+    long line = (long)change_line(MAX_REPLAY_MS, empty_frame(), all).size();
+    EXPECT_LE((long)fs::file_size(file), MAX_REPLAY_BYTES);
+    EXPECT_GT((long)fs::file_size(file), MAX_REPLAY_BYTES - 2 * (long)MAX_REPLAY_LINE - line);
+    EXPECT_NE(said.find(" stops at "), std::string::npos) << said;
+    Replay replay;
+    ASSERT_EQ(read_replay_file(file.c_str(), game_version(), &replay), "");
+    EXPECT_TRUE(replay.cut_short) << "no end line: the recording stopped before it";
+    RecordProperty("worst_case_ms", (int)replay.end.t);
+}
+
+// A game at the recording's limit: the file ends as a cut one and plays to its last line.
+TEST_F(ReplayTest, ARecordingAtItsLimitPlaysToItsEnd)
+{
+    set_recording_limit(48 * 1024);
+    RestlessPlayers players;
+    testing::internal::CaptureStderr();
+    play(&players, 5, true, nullptr);   // a minute: about three times what the limit holds
+    std::string said = testing::internal::GetCapturedStderr();
+    set_recording_limit(0);
+
+    fs::path file = *fs::directory_iterator(replays());
+    long line = (long)change_line(MAX_REPLAY_MS, empty_frame(), players.frame(1000)).size();
+    EXPECT_LE((long)fs::file_size(file), 48 * 1024);
+    EXPECT_GT((long)fs::file_size(file), 48 * 1024 - 2 * (long)MAX_REPLAY_LINE - line);
+    EXPECT_NE(said.find(" stops at "), std::string::npos) << said;
+    Replay replay;
+    ASSERT_EQ(read_replay_file(file.c_str(), game_version(), &replay), "");
+    EXPECT_TRUE(replay.cut_short) << "it ends as a cut recording does, not as a game that ended: " << replay.how
+                                  << " at " << replay.end.t;
+    EXPECT_GT(replay.checks.size(), 0u);
+
+    ReplaySource source(replay);
+    play(&source, replay.seed, false, &replay);
+    EXPECT_TRUE(session_over()) << "it plays to its last line";
+    EXPECT_EQ(session_parting(), "") << "and every check on the way agrees";
+}
+
 TEST_F(ReplayTest, AnUnwritableDirectoryIsOneLineAndTheGamePlaysOn)
 {
     setenv("XDG_DATA_HOME", "/dev/null/nowhere", 1);
