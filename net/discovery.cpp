@@ -25,7 +25,15 @@ static void put_field(uint8_t *out, size_t size, const std::string &text)
     }
 }
 
+// True for the characters a machine's name or a version is made of.
+static bool name_character(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
+           c == '_' || c == '+' || c == '~';
+}
+
 // Reads a field of size bytes: printable characters, at least one, then NULs only.
+// Characters no name is made of read as '?'.
 static bool get_field(const uint8_t *in, size_t size, std::string *text)
 {
     size_t length = 0;
@@ -40,6 +48,9 @@ static bool get_field(const uint8_t *in, size_t size, std::string *text)
         if (in[i] != 0)
             return false;
     text->assign((const char *)in, length);
+    for (char &c : *text)
+        if (!name_character(c))
+            c = '?';
     return true;
 }
 
@@ -106,6 +117,35 @@ bool AnswerLimit::allow(uint32_t host, uint32_t now)
     return true;
 }
 
+// How many rows of found come from host.
+static size_t rows_of(const std::vector<FoundGame> &found, uint32_t host)
+{
+    size_t n = 0;
+    for (const FoundGame &g : found)
+        n += g.host == host;
+    return n;
+}
+
+// The row that gives way to a new one from host: host's own when it has its share,
+// else one of the address with the most rows; of those, the one heard longest ago.
+static size_t row_giving_way(const std::vector<FoundGame> &found, uint32_t host, uint32_t now)
+{
+    bool own = rows_of(found, host) >= FOUND_PER_HOST;
+    size_t pick = 0, pick_rows = 0;
+    for (size_t i = 0; i < found.size(); i++) {
+        const FoundGame &g = found[i];
+        if (own && g.host != host)
+            continue;
+        size_t rows = rows_of(found, g.host);
+        bool older = now - g.heard_at > now - found[pick].heard_at;
+        if (rows > pick_rows || (rows == pick_rows && older)) {
+            pick = i;
+            pick_rows = rows;
+        }
+    }
+    return pick;
+}
+
 void note_answer(std::vector<FoundGame> *found, uint32_t host, uint16_t port, const Answer &answer, uint32_t now)
 {
     for (FoundGame &g : *found)
@@ -114,8 +154,9 @@ void note_answer(std::vector<FoundGame> *found, uint32_t host, uint16_t port, co
             g.heard_at = now;
             return;
         }
-    if (found->size() < FOUND_KEPT)
-        found->push_back({host, port, answer, now});
+    if (found->size() >= FOUND_KEPT || rows_of(*found, host) >= FOUND_PER_HOST)
+        found->erase(found->begin() + (long)row_giving_way(*found, host, now));
+    found->push_back({host, port, answer, now});
 }
 
 void forget_silent(std::vector<FoundGame> *found, uint32_t now)

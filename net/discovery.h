@@ -9,7 +9,10 @@
 //
 // Every field of an answer is checked before use: its size, its magic, the format,
 // the game's name, a version and a machine name of printable characters ended by a
-// NUL inside their fields, a room flag of 0 or 1. A pure unit with no socket: the
+// NUL inside their fields, a room flag of 0 or 1. A name or a version keeps only the
+// characters a machine's name or a version is made of (letters, digits, '.', '-',
+// '_', '+', '~'), every other becomes '?': no name can pose as an address and its
+// port, nor as the list's own words. A pure unit with no socket: the
 // link answers, net/finder asks; tested directly and by a fuzz target.
 #ifndef NET_DISCOVERY_H
 #define NET_DISCOVERY_H
@@ -72,7 +75,7 @@ private:
     int next_ = 0;
 };
 
-// A hosting game as a finding game lists it.
+// A hosting game as a finding game lists it: the address its answer came from.
 struct FoundGame {
     uint32_t host = 0;   // enet's order (network bytes)
     uint16_t port = 0;
@@ -84,8 +87,15 @@ struct FoundGame {
 const uint32_t FORGET_FOUND_MS = 3500;
 // Games listed at once, at most.
 const size_t FOUND_KEPT = 32;
+// Games listed from one address (its ports), at most.
+const size_t FOUND_PER_HOST = 4;
 
 // Notes an answer from host:port at now: a row updated, or a new row at the end.
+// A full list, or an address at its FOUND_PER_HOST, makes room: the row heard
+// longest ago of the address with the most rows gives way. A game that is the only
+// one of its address gives way only when every row is the only one of its address:
+// answers forged from at most FOUND_KEPT - 2 addresses, however many, never push
+// it out.
 void note_answer(std::vector<FoundGame> *found, uint32_t host, uint16_t port, const Answer &answer, uint32_t now);
 // Removes the rows silent for over FORGET_FOUND_MS at now.
 void forget_silent(std::vector<FoundGame> *found, uint32_t now);

@@ -29,6 +29,12 @@ Finder::~Finder()
     enet_socket_destroy(socket_);
 }
 
+uint16_t Finder::local_port(void) const
+{
+    ENetAddress here;
+    return enet_socket_get_address(socket_, &here) == 0 ? here.port : 0;
+}
+
 void Finder::poll(void)
 {
     uint32_t now = enet_time_get();

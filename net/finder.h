@@ -30,6 +30,8 @@ public:
     bool no_network(void) const { return no_network_; }
     // Datagrams dropped for not reading as an answer.
     long dropped(void) const { return dropped_; }
+    // The port answers come to; 0 when it cannot be told.
+    uint16_t local_port(void) const;
 
 private:
     Finder(int socket, uint16_t port, uint32_t to) : socket_(socket), port_(port), to_(to) {}

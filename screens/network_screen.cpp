@@ -31,11 +31,16 @@ static int grey_colour(void) { return makecol(120, 120, 130); }
 static int note_colour(void) { return makecol(255, 120, 100); }
 static int hint_colour(void) { return makecol(240, 150, 60); }
 
-// Moves the choice a row up (-1) or down (1), round the list.
+// Moves the choice a row up (-1) or down (1), round the list; from no choice, Down
+// chooses the first row and Up the last.
 static void move_choice(NetworkState *s, int step)
 {
     int count = (int)s->games.size();
-    if (count > 0)
+    if (count == 0)
+        return;
+    if (s->chosen < 0)
+        s->chosen = step > 0 ? 0 : count - 1;
+    else
         s->chosen = (s->chosen + step + count) % count;
 }
 
@@ -76,7 +81,7 @@ void network_type(NetworkState *s, int c)
 void network_found(NetworkState *s, const std::vector<FoundGame> &games)
 {
     const FoundGame *was = s->chosen >= 0 && s->chosen < (int)s->games.size() ? &s->games[(size_t)s->chosen] : nullptr;
-    int chosen = games.empty() ? -1 : 0;
+    int chosen = -1;
     for (size_t i = 0; was && i < games.size(); i++)
         if (games[i].host == was->host && games[i].port == was->port)
             chosen = (int)i;
@@ -140,10 +145,9 @@ static void line_at(BITMAP *b, std::string text, int x, int y, int colour)
     draw_big_text(b, text, x, y, 2, colour);
 }
 
-// The row of a game found: its machine, its address, and what stands in its way.
-static std::string row_text(const FoundGame &g, const std::string &version)
+std::string found_row_text(const FoundGame &g, const std::string &version)
 {
-    std::string row = g.answer.machine + "  " + address_text(g.host, g.port);
+    std::string row = address_text(g.host, g.port) + "  [" + g.answer.machine + "]";
     if (g.answer.version != version)
         row += "  (VERSAO " + g.answer.version + ")";
     else if (!g.answer.room)
@@ -179,7 +183,7 @@ static void draw_finding(BITMAP *b, const NetworkState &s)
         const FoundGame &g = s.games[(size_t)i];
         bool on = i == s.chosen && s.typed.empty();
         int colour = g.answer.version != s.version ? grey_colour() : on ? chosen_colour() : text_colour();
-        line_at(b, (on ? "> " : "  ") + row_text(g, s.version), 60, 175 + (i - first) * 40, colour);
+        line_at(b, (on ? "> " : "  ") + found_row_text(g, s.version), 60, 175 + (i - first) * 40, colour);
     }
     line_at(b, "OU DIGITE O ENDERECO:", 60, 520, text_colour());
     draw_big_text(b, s.typed + "_", 80, 560, 3, title_colour());

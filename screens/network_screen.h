@@ -1,8 +1,8 @@
 // The network screen (N on any menu picture): "JOGAR PELA REDE". H hosts, as --host
 // does, showing the addresses a friend can type; J finds the games hosting on the
 // local network (a list kept current, a game of another version greyed) beside an
-// address line the player types into; Up and Down choose a row, Enter joins the row
-// chosen or the typed address, as --join does, saying that this player plays player
+// address line the player types into; no row is chosen until Up or Down moves to
+// one, and Enter joins the row chosen or the typed address, as --join does, saying that this player plays player
 // two; Tab watches it instead, as --watch does. Every refusal is shown in words and the player stays on the screen; Escape
 // goes back a step, and from the first one to the menu. A game reached is kept for
 // main, which plays it exactly as one reached from the command line.
@@ -62,8 +62,12 @@ NetworkAction network_press(NetworkState *state, int k);
 void network_type(NetworkState *state, int c);
 
 // The games found have changed: the list shown takes them, the choice stays on its
-// game (the first one as soon as there is one).
+// game (none when its game is gone: the player moves to a row before Enter joins it).
 void network_found(NetworkState *state, const std::vector<FoundGame> &games);
+
+// The row of a game found: the address its answer came from, its machine's name in
+// brackets (a name holds no bracket, colon or blank), and what stands in its way.
+std::string found_row_text(const FoundGame &game, const std::string &version);
 
 // Where Enter joins: the typed address ("HOST" or "HOST:PORT", the game's port by
 // default) or the row chosen; false and *fault in words when there is none or the

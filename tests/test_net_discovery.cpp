@@ -143,6 +143,41 @@ TEST(Discovery, TheListIsKeptCurrentInTheOrderFound)
     EXPECT_EQ(found.size(), FOUND_KEPT);
 }
 
+// Answers forged from a few addresses, as many as the forger likes, never push out a
+// game that is the only one of its address, and one address holds its share at most.
+TEST(Discovery, ForgedAnswersFromFewAddressesNeverPushOutARealGame)
+{
+    struct Case {
+        const char *what;
+        uint32_t addresses;   // the forger's
+        uint32_t ports;       // each address's
+    };
+    const Case cases[] = {{"one address, 5000 ports", 1, 5000},
+                          {"8 addresses", 8, 625},
+                          {"30 addresses", 30, 167}};
+    const uint32_t REAL = 0x0500000a;   // 10.0.0.5
+    for (const Case &c : cases) {
+        std::vector<FoundGame> found;
+        uint32_t now = 1000;
+        note_answer(&found, REAL, 24642, {"1.0.0", "sala", true}, now);
+        for (uint32_t i = 0; i < c.addresses * c.ports; i++, now++) {
+            note_answer(&found, HOME + (i % c.addresses << 24), (uint16_t)(1000 + i / c.addresses),
+                        {"1.0.0", "x", true}, now);
+            if (i % 1000 == 999)   // the real game answers each ask
+                note_answer(&found, REAL, 24642, {"1.0.0", "sala", true}, now);
+        }
+        EXPECT_EQ(found.size(), std::min(FOUND_KEPT, c.addresses * FOUND_PER_HOST + 1)) << c.what;
+        EXPECT_EQ(std::count_if(found.begin(), found.end(), [&](const FoundGame &g) { return g.host == REAL; }), 1)
+            << c.what;
+        for (const FoundGame &g : found)
+            EXPECT_LE(std::count_if(found.begin(), found.end(), [&](const FoundGame &o) { return o.host == g.host; }),
+                      (long)FOUND_PER_HOST)
+                << c.what;
+        // The newest of an address at its share took the place of its oldest.
+        EXPECT_EQ(found.back().port, (uint16_t)(1000 + (c.addresses * c.ports - 1) / c.addresses)) << c.what;
+    }
+}
+
 // A plain UDP socket of the test on 127.0.0.1.
 struct Asker {
     ENetSocket socket = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
@@ -206,6 +241,65 @@ TEST(Discovery, AFinderListsAHostUntilItGoesAndSaysWhenItHasNoRoom)
     EXPECT_TRUE(poll_until({host.get(), joiner.get()}, [&] { finder->poll(); return !finder->games()[0].answer.room; }, 2500));
     host.reset();
     EXPECT_TRUE(poll_until({joiner.get()}, [&] { finder->poll(); return finder->games().empty(); }, FORGET_FOUND_MS + 2000));
+}
+
+// A UDP socket bound to an address of the loopback network (127.0.0.2 and on) that
+// sends answers of its own making to a finder.
+struct Forger {
+    ENetSocket socket = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
+    explicit Forger(uint32_t host)
+    {
+        ENetAddress at = {host, 0};
+        enet_socket_set_option(socket, ENET_SOCKOPT_NONBLOCK, 1);
+        bound = enet_socket_bind(socket, &at) == 0;
+    }
+    ~Forger() { enet_socket_destroy(socket); }
+    void send(uint16_t port, const Answer &answer)
+    {
+        std::vector<uint8_t> bytes = answer_bytes(answer);
+        ENetAddress to = {HOME, port};
+        ENetBuffer buffer = {bytes.data(), bytes.size()};
+        enet_socket_send(socket, &to, &buffer, 1);
+    }
+    bool bound = false;
+};
+
+TEST(Discovery, FiveThousandForgedAnswersNeitherHideTheRealHostNorPassForIt)
+{
+    std::unique_ptr<NetLink> host = make_host();
+    std::unique_ptr<Finder> finder = Finder::open(host->port(), HOME);
+    ASSERT_TRUE(finder);
+    ASSERT_NE(finder->local_port(), 0);
+    // Eight forged addresses with five ports each, answering before the host and
+    // all along, under names that read as the host's address, full.
+    std::vector<std::unique_ptr<Forger>> forgers;
+    for (uint32_t a = 2; a < 10; a++)
+        for (int p = 0; p < 5; p++) {
+            forgers.push_back(std::make_unique<Forger>(0x7f + (a << 24)));
+            ASSERT_TRUE(forgers.back()->bound);
+        }
+    const Answer posing = {VERSION, "127.0.0.1:" + std::to_string(host->port()) + "  (CHEIO)", true};
+    int sent = 0;
+    auto forge = [&](int n) {
+        for (int i = 0; i < n && sent < 5000; i++, sent++)
+            forgers[(size_t)sent % forgers.size()]->send(finder->local_port(), posing);
+        finder->poll();
+    };
+    while (sent < 1000)
+        forge(40);
+    ASSERT_EQ(finder->games().size(), FOUND_KEPT) << "the list is full of forged rows";
+    auto real_listed = [&] {
+        forge(40);
+        for (const FoundGame &g : finder->games())
+            if (g.host == HOME && g.port == host->port())
+                return sent == 5000;
+        return false;
+    };
+    ASSERT_TRUE(poll_until({host.get()}, real_listed, 5000)) << sent << " forged answers sent";
+    for (const FoundGame &g : finder->games()) {
+        EXPECT_EQ(g.answer.machine.find(':'), std::string::npos) << g.answer.machine;
+        EXPECT_EQ(g.host == HOME, g.port == host->port()) << "only the host answers from 127.0.0.1";
+    }
 }
 
 TEST(Discovery, TheAddressesShownAreThisMachinesIPv4OnesButLoopback)

@@ -85,14 +85,19 @@ TEST(NetworkScreen, TabWatchesWhereEnterWouldJoinAndOnlyOnTheList)
     }
 }
 
-TEST(NetworkScreen, TheFirstGameFoundIsChosenAndTheChoiceStaysOnItsGame)
+TEST(NetworkScreen, NoRowIsChosenUntilThePlayerMovesToItAndTheChoiceStaysOnItsGame)
 {
     NetworkState s = finding();
     network_found(&s, {});
     EXPECT_EQ(s.chosen, -1);
     network_found(&s, {game_at(HOME, "a")});
-    EXPECT_EQ(s.chosen, 0) << "chosen as soon as it shows";
+    EXPECT_EQ(s.chosen, -1) << "a row that shows is not chosen for the player";
+    std::string host, fault;
+    uint16_t port = 0;
+    EXPECT_FALSE(join_address(s, &host, &port, &fault)) << "Enter joins nothing yet";
     network_found(&s, {game_at(HOME, "a"), game_at(OTHER, "b"), game_at(OTHER + 1, "c")});
+    network_press(&s, KEY_DOWN);
+    EXPECT_EQ(s.chosen, 0) << "Down from no choice: the first row";
     network_press(&s, KEY_DOWN);
     EXPECT_EQ(s.chosen, 1);
     network_found(&s, {game_at(OTHER, "b"), game_at(OTHER + 1, "c")});
@@ -100,7 +105,22 @@ TEST(NetworkScreen, TheFirstGameFoundIsChosenAndTheChoiceStaysOnItsGame)
     network_press(&s, KEY_UP);
     EXPECT_EQ(s.chosen, 1) << "round the list";
     network_found(&s, {game_at(OTHER, "b")});
-    EXPECT_EQ(s.chosen, 0) << "its game gone: the first";
+    EXPECT_EQ(s.chosen, -1) << "its game gone: nothing chosen";
+    network_press(&s, KEY_UP);
+    EXPECT_EQ(s.chosen, 0) << "Up from no choice: the last row";
+}
+
+TEST(NetworkScreen, ARowShowsTheAddressItsAnswerCameFromAndANameCannotPoseAsOne)
+{
+    Answer posing;
+    std::vector<uint8_t> bytes = answer_bytes({"1.0.0) (CHEIO", "127.0.0.1:24642  (CHEIO)", true});
+    ASSERT_TRUE(read_answer(bytes.data(), bytes.size(), &posing));
+    FoundGame g = game_at(OTHER, "");
+    g.answer = posing;
+    std::string row = found_row_text(g, "1.0.0");
+    EXPECT_EQ(row, "10.0.0.2:24642  [127.0.0.1?24642???CHEIO?]  (VERSAO 1.0.0???CHEIO)");
+    EXPECT_EQ(row.find("127.0.0.1:"), std::string::npos) << row;
+    EXPECT_EQ(found_row_text(game_at(OTHER, "casa-da-ana"), "1.0.0"), "10.0.0.2:24642  [casa-da-ana]");
 }
 
 TEST(NetworkScreen, EnterJoinsTheTypedAddressOrElseTheRowChosen)
@@ -126,8 +146,10 @@ TEST(NetworkScreen, EnterJoinsTheTypedAddressOrElseTheRowChosen)
     for (const Case &c : cases) {
         NetworkState s = finding();
         s.typed = c.typed;
-        if (c.row)
+        if (c.row) {
             network_found(&s, {game_at(OTHER, "b")});
+            network_press(&s, KEY_DOWN);
+        }
         std::string host, fault;
         uint16_t port = 0;
         ASSERT_EQ(join_address(s, &host, &port, &fault), c.ok) << c.typed;
@@ -170,8 +192,11 @@ TEST_F(WorldTest, TheChosenRowStandsOutAndAGameOfAnotherVersionIsGreyed)
     NetworkState s = finding();
     network_found(&s, {game_at(HOME, "sala"), game_at(OTHER, "quarto", "0.9")});
     BITMAP *b = create_bitmap(1024, 768);
-    draw_network(b, s);
     int chosen = makecol(120, 230, 255), grey = makecol(120, 120, 130);
+    draw_network(b, s);
+    EXPECT_EQ(pixels_of(b, chosen, 175, 240), 0) << "nothing chosen before the player moves";
+    network_press(&s, KEY_DOWN);
+    draw_network(b, s);
     EXPECT_GT(pixels_of(b, chosen, 175, 200), 100) << "the first row, chosen";
     EXPECT_EQ(pixels_of(b, chosen, 215, 240), 0);
     EXPECT_GT(pixels_of(b, grey, 215, 240), 100) << "the second row, another version";

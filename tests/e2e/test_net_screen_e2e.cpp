@@ -25,7 +25,7 @@ using namespace e2e;
 namespace {
 
 // The screen's colours, as network_screen.cpp paints them.
-const Rgb kBack{12, 22, 40}, kChosen{120, 230, 255}, kNote{255, 120, 100};
+const Rgb kBack{12, 22, 40}, kChosen{120, 230, 255}, kNote{255, 120, 100}, kText{230, 230, 240};
 // The rows of the list, top to bottom: where the first and second game are written;
 // and the line of a refusal.
 const int kRow0 = 175, kRow1 = 215, kNoteRow = 620, kRowHigh = 16;
@@ -296,7 +296,7 @@ TEST_F(NetScreenE2E, TheListShowsAHostOfTheNetworkWithinTwoSecondsAndNotOneOnAno
     ASSERT_TRUE(seen_within(there, joiner_w, shows_network_screen, kReactMs));
     const auto asked = Clock::now();
     hold_key(there, XK_j, 150);
-    ASSERT_TRUE(seen_within(there, joiner_w, [](const Picture &shot) { return colour_in_row(shot, kChosen, kRow0) > 100; },
+    ASSERT_TRUE(seen_within(there, joiner_w, [](const Picture &shot) { return colour_in_row(shot, kText, kRow0) > 100; },
                             kReactMs))
         << "no game listed" << transcript(*joiner) << transcript(*host);
     int listed_ms = ms_since(asked);
@@ -307,8 +307,13 @@ TEST_F(NetScreenE2E, TheListShowsAHostOfTheNetworkWithinTwoSecondsAndNotOneOnAno
     auto shot = grab_window(there, joiner_w);
     ASSERT_TRUE(shot);
     EXPECT_EQ(written_in_row(*shot, kRow1), 0) << "a second game was listed";
-    EXPECT_GT(colour_in_row(*shot, kChosen, kRow0), 100) << "the host left the list";
+    EXPECT_GT(colour_in_row(*shot, kText, kRow0), 100) << "the host left the list";
+    EXPECT_EQ(colour_in_row(*shot, kChosen, kRow0), 0) << "the row was chosen before the player moved to it";
     EXPECT_TRUE(far->running()) << transcript(*far);
+    hold_key(there, XK_Down, 150);
+    ASSERT_TRUE(seen_within(there, joiner_w, [](const Picture &shot) { return colour_in_row(shot, kChosen, kRow0) > 100; },
+                            kReactMs))
+        << "Down did not choose the row";
     hold_key(there, XK_Return, 150);
     play_and_compare(*host, *joiner, joiner_w);
 }
