@@ -203,6 +203,7 @@ std::string read_header(const std::vector<std::string> &lines, const char *game_
     std::vector<std::string> game = words_of(lines[0]), players = words_of(lines[1]), seed = words_of(lines[2]);
     if (game.size() != 2 || game[0] != "game")
         return "line 2: no game version";
+    replay->game_version = game[1];   // kept when it is another: the caller may say which
     if (game[1] != game_version)
         return "recorded by version " + game[1].substr(0, 40) + " of the game, this is " + game_version;
     if (players.size() != 2 || players[0] != "players" || (players[1] != "1" && players[1] != "2"))
@@ -215,7 +216,6 @@ std::string read_header(const std::vector<std::string> &lines, const char *game_
         return "line 4: no seed";
     if (number == Number::TOO_LARGE)
         return "line 4: a seed too large: '" + seed[1].substr(0, 40) + "' (at most 4294967295)";
-    replay->game_version = game[1];
     replay->players = players[1][0] - '0';
     replay->seed = (unsigned)seed_value;
     return "";

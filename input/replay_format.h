@@ -79,8 +79,8 @@ std::string end_line(long t, unsigned checksum, const char *how);
 
 // Reads a whole replay from text, strictly, line by line as read_replay_file does:
 // "" when sound, otherwise what is wrong ("line 7: times go back, 1200 after 1500").
-// game_version is this game's: a replay of another version is refused. The fuzz
-// target calls it.
+// game_version is this game's: a replay of another version is refused, its version
+// left in replay->game_version. The fuzz target calls it.
 std::string parse_replay(const std::string &text, const char *game_version, Replay *replay);
 
 // Reads the replay file at path (a regular file of at most MAX_REPLAY_BYTES, opened

@@ -153,11 +153,15 @@ Settings read_options_text(const char *data, size_t size, std::vector<std::strin
                           "; the defaults stand");
         return settings;
     }
+    size_t bad = 0;
     for (const Entry &entry : entries_of(data, size)) {
         std::string what = read_setting(entry.key, entry.value, &settings);
-        if (!what.empty())
+        if (!what.empty() && ++bad <= OPTIONS_PROBLEMS_TOLD)
             faults->push_back(fault_line(entry, entry.value, what));
     }
+    if (bad > OPTIONS_PROBLEMS_TOLD)
+        faults->push_back("options.cfg: " + std::to_string(bad - OPTIONS_PROBLEMS_TOLD) +
+                          " more problems, not told one by one");
     return settings;
 }
 

@@ -33,8 +33,12 @@ std::string options_file_path(void);
 // (settings then unchanged).
 std::string read_setting(const std::string &key, const std::string &value, Settings *settings);
 
+// The most problems of the file told one by one; one more line counts the rest.
+const size_t OPTIONS_PROBLEMS_TOLD = 20;
+
 // Reads the text of an options file: the defaults, with each good entry of [options]
-// over them; each bad one adds a line to faults ("options.cfg line N key K: ...").
+// over them; each bad one adds a line to faults ("options.cfg line N key K: ..."),
+// the first OPTIONS_PROBLEMS_TOLD of them, and then one line for the rest.
 Settings read_options_text(const char *data, size_t size, std::vector<std::string> *faults);
 
 // Reads the options file (the defaults when there is none); faults as above.

@@ -10,6 +10,7 @@
 #include "game/lettering.h"
 #include "platform/audio.h"
 #include "platform/frame_size.h"
+#include "screens/error_window.h"
 #include "screens/window_mode.h"
 
 // The scales the screen steps through.
@@ -34,7 +35,10 @@ std::vector<double> scales_that_fit(int screen_w, int screen_h, double current)
 
 OptionsState options_start(const Settings &in_force, int screen_w, int screen_h)
 {
-    return {in_force, LINE_SCALE, scales_that_fit(screen_w, screen_h, in_force.scale)};
+    OptionsState s;
+    s.settings = in_force;
+    s.scales = scales_that_fit(screen_w, screen_h, in_force.scale);
+    return s;
 }
 
 // The next scale offered from the current one, a step up (step 1) or down (-1), held at the ends.
@@ -87,6 +91,22 @@ ScreenVerdict options_press(OptionsState *s, int k)
     return ScreenVerdict::STAY;
 }
 
+ScreenVerdict options_key(OptionsState *s, int k)
+{
+    if (k == KEY_LEFT || k == KEY_RIGHT)
+        s->unsaved = false;
+    ScreenVerdict verdict = options_press(s, k);
+    if (verdict != ScreenVerdict::LEAVE || s->unsaved)
+        return verdict;
+    std::string error;
+    if (save_options_file(s->settings, &error))
+        return verdict;
+    fprintf(stderr, "quebrapau: %s\n", error.c_str());
+    s->unsaved = true;
+    s->fault = error;
+    return ScreenVerdict::STAY;
+}
+
 // ---------------------------------------------------------------- the picture
 
 // A level as a bar of ten marks.
@@ -129,12 +149,19 @@ void draw_options(BITMAP *b, const OptionsState &s)
     for (int n = 0; n < OPTIONS_LINES; n++) {
         auto [name, value] = line_text(s.settings, n);
         bool on = n == s.line;
-        int y = 180 + n * 64;
+        int y = 160 + n * 56;
         draw_big_text(b, (on ? "> " : "  ") + name, 80, y, 3, on ? chosen : text);
         draw_big_text(b, on ? "< " + value + " >" : "  " + value, 520, y, 3, on ? chosen : text);
     }
+    if (s.unsaved) {
+        const int note = makecol(255, 90, 80);
+        draw_big_text(b, "NAO FOI POSSIVEL SALVAR", 80, 552, 3, note);
+        std::vector<std::string> lines = failure_lines(s.fault, 72);
+        for (size_t i = 0; i < lines.size() && i < 2; i++)   // two lines at most
+            draw_big_text(b, lines[i], 80, 590 + (int)i * 20, 2, note);
+    }
     draw_big_text(b, "CIMA E BAIXO ESCOLHEM - ESQUERDA E DIREITA MUDAM", 80, 640, 2, hint);
-    draw_big_text(b, "ESC OU ENTER VOLTA E GUARDA", 80, 680, 2, hint);
+    draw_big_text(b, s.unsaved ? "ESC OU ENTER VOLTA SEM SALVAR" : "ESC OU ENTER VOLTA E GUARDA", 80, 680, 2, hint);
 }
 
 // ---------------------------------------------------------------- the run
@@ -148,7 +175,7 @@ void run_options_screen(void)
     OptionsState state = options_start(before, screen_w, screen_h);
     Screen screen;
     screen.press = [&](int k) {
-        ScreenVerdict verdict = options_press(&state, k);
+        ScreenVerdict verdict = options_key(&state, k);
         set_levels(state.settings.music, state.settings.effects);
         if (k == KEY_LEFT || k == KEY_RIGHT || k == KEY_UP || k == KEY_DOWN)
             play_effect(Effect::MENU_MOVE);   // heard at the effects' new level
@@ -160,9 +187,6 @@ void run_options_screen(void)
     record_changed = record_changed || state.settings.record != before.record;
     if (state.settings.router != before.router)
         allow_router(state.settings.router);
-    std::string error;
-    if (!save_options_file(state.settings, &error))
-        fprintf(stderr, "quebrapau: %s\n", error.c_str());
     if (state.settings.scale != before.scale || state.settings.fullscreen != before.fullscreen)
         change_window_mode(state.settings, before);
 }

@@ -1,12 +1,15 @@
 // The options screen (O on any menu picture): the window's scale and full screen,
 // the music's and the effects' levels (heard at once), recording, and what follows a
-// game, and whether a host asks the router to open its port. Up/Down choose a line, Left/Right change it, Escape or Enter go back, keeping
-// the choice in the options file; a new scale or full screen takes effect then.
+// game, and whether a host asks the router to open its port. Up/Down choose a line,
+// Left/Right change it, Escape or Enter go back, keeping the choice in the options
+// file (a save that fails is said in the window); a new scale or full screen takes
+// effect then.
 #ifndef SCREENS_OPTIONS_SCREEN_H
 #define SCREENS_OPTIONS_SCREEN_H
 
 #include <allegro.h>
 
+#include <string>
 #include <vector>
 
 #include "game/options.h"
@@ -23,12 +26,14 @@ enum OptionsLine { LINE_SCALE,
                    LINE_ROUTER,
                    OPTIONS_LINES };
 
-// Where the screen stands: the settings as changed so far, the line chosen and the
-// scales offered.
+// Where the screen stands: the settings as changed so far, the line chosen, the
+// scales offered, and a save that failed.
 struct OptionsState {
     Settings settings;
-    int line;
+    int line = LINE_SCALE;
     std::vector<double> scales;
+    bool unsaved = false;   // the save failed and nothing changed since
+    std::string fault;      // why, as standard error said it ("" none)
 };
 
 // The scales offered on a screen of screen_w x screen_h (0 x 0: unknown, all of
@@ -40,6 +45,12 @@ OptionsState options_start(const Settings &in_force, int screen_w, int screen_h)
 
 // One key pressed on the screen.
 ScreenVerdict options_press(OptionsState *state, int k);
+
+// One key on the running screen: options_press, and on leaving, the settings saved.
+// A save that fails keeps the screen up, saying "NAO FOI POSSIVEL SALVAR" and why
+// (and one line on standard error); the next Escape or Enter leaves unsaved, a
+// change tries again.
+ScreenVerdict options_key(OptionsState *state, int k);
 
 // Draws the whole screen for state.
 void draw_options(BITMAP *buffer, const OptionsState &state);

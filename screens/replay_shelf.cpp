@@ -4,11 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <sys/stat.h>
 
 #include "game/lettering.h"
 #include "input/recorder.h"
@@ -45,7 +42,7 @@ ShelfAction shelf_press(ShelfState *s, int k)
     if (k == KEY_ENTER) {
         if (row.fault.empty())
             return ShelfAction::WATCH;
-        s->note = "ESTE REPLAY ESTA DANIFICADO";
+        s->note = row.version.empty() ? "ESTE REPLAY ESTA DANIFICADO" : "ESTE REPLAY E DE OUTRA VERSAO DO JOGO";
         return ShelfAction::NONE;
     }
     if (k == KEY_K)
@@ -59,22 +56,47 @@ ShelfAction shelf_press(ShelfState *s, int k)
     return ShelfAction::NONE;
 }
 
+// The first row shown: the chosen one kept in the middle where the list allows.
+static int first_shown(const ShelfState &s)
+{
+    return std::max(0, std::min(s.chosen - ROWS_SHOWN / 2, (int)s.rows.size() - ROWS_SHOWN));
+}
+
+void read_rows_shown(ShelfState *s)
+{
+    int first = first_shown(*s);
+    for (int i = first; i < (int)s->rows.size() && i < first + ROWS_SHOWN; i++)
+        read_shelf_row(&s->rows[(size_t)i]);
+}
+
+// Draws a row's line at y: whole when it names another version (smaller when it must
+// be), cut to the frame otherwise.
+static void draw_row(BITMAP *b, const ShelfRow &row, bool on, int y, int colour)
+{
+    std::string line = (on ? ">" : " ") + row_text(row);
+    int scale = 2;
+    if (!row.version.empty() && big_text_width(line, scale) > FRAME_W - 48)
+        scale = 1;
+    else if (line.size() > 60)
+        line = line.substr(0, 57) + "...";
+    draw_big_text(b, line, 24, y + (scale == 1 ? 4 : 0), scale, colour);
+}
+
 void draw_shelf(BITMAP *b, const ShelfState &s)
 {
     const int back = makecol(16, 14, 36), title = makecol(255, 226, 110), text = makecol(230, 230, 240),
-              chosen = makecol(120, 230, 255), damaged = makecol(255, 120, 100), hint = makecol(240, 150, 60);
+              chosen = makecol(120, 230, 255), damaged = makecol(255, 120, 100), hint = makecol(240, 150, 60),
+              other = makecol(150, 150, 165);
     clear_to_color(b, back);
     draw_big_text(b, "REPLAYS", (FRAME_W - big_text_width("REPLAYS", 6)) / 2, 24, 6, title);
     if (s.rows.empty())
         draw_big_text(b, "NENHUM JOGO GRAVADO", 80, 200, 3, text);
-    int first = std::max(0, std::min(s.chosen - ROWS_SHOWN / 2, (int)s.rows.size() - ROWS_SHOWN));
+    int first = first_shown(s);
     for (int i = first; i < (int)s.rows.size() && i < first + ROWS_SHOWN; i++) {
         const ShelfRow &row = s.rows[(size_t)i];
         bool on = i == s.chosen;
-        std::string line = (on ? ">" : " ") + row_text(row);
-        if (line.size() > 60)
-            line = line.substr(0, 57) + "...";
-        draw_big_text(b, line, 24, 110 + (i - first) * 40, 2, on ? chosen : row.fault.empty() ? text : damaged);
+        int colour = on ? chosen : row.fault.empty() ? text : row.version.empty() ? damaged : other;
+        draw_row(b, row, on, 110 + (i - first) * 40, colour);
     }
     draw_big_text(b, s.note, 24, 610, 3, damaged);
     draw_big_text(b, "CIMA E BAIXO ESCOLHEM - ENTER ASSISTE - K GUARDA (*)", 24, 670, 2, hint);
@@ -86,22 +108,6 @@ static std::pair<std::string, std::string> split_path(const std::string &path)
 {
     size_t slash = path.rfind('/');
     return {path.substr(0, slash), path.substr(slash + 1)};
-}
-
-std::string keep_or_put_back(const ShelfRow &row)
-{
-    auto [folder, name] = split_path(row.path);
-    std::string to;
-    if (row.kept) {
-        to = split_path(folder).first + "/" + name;
-    } else {
-        if (mkdir((folder + "/kept").c_str(), 0755) != 0 && errno != EEXIST)
-            return folder + "/kept: " + strerror(errno);
-        to = folder + "/kept/" + name;
-    }
-    if (rename(row.path.c_str(), to.c_str()) != 0)
-        return row.path + ": " + strerror(errno);
-    return "";
 }
 
 // Ends this process's window and sound and starts it again to watch the replay at
@@ -127,41 +133,54 @@ static int row_of(const std::vector<ShelfRow> &rows, const std::string &path)
     return 0;
 }
 
-// Carries out what a key asked for; the shelf reads its rows again after a change.
-static void carry_out(ShelfState *s, ShelfAction action)
+void open_shelf(ShelfState *s, const std::string &dir)
 {
-    if (action == ShelfAction::WATCH)
-        watch(s->rows[(size_t)s->chosen].path);
-    if (action != ShelfAction::KEEP && action != ShelfAction::REMOVE)
+    std::string fault = s->folder.open(dir);
+    if (!fault.empty()) {
+        fprintf(stderr, "quebrapau: %s\n", fault.c_str());
+        s->note = "A PASTA DE REPLAYS NAO PODE SER LIDA";
+    }
+    s->rows = s->folder.list();
+    s->chosen = 0;
+}
+
+void carry_out_on_row(ShelfState *s, ShelfAction action)
+{
+    if ((action != ShelfAction::KEEP && action != ShelfAction::REMOVE) || s->rows.empty())
         return;
-    const ShelfRow row = s->rows[(size_t)s->chosen];
-    std::string error = action == ShelfAction::KEEP ? keep_or_put_back(row)
-                        : unlink(row.path.c_str()) == 0 ? ""
-                                                        : row.path + ": " + strerror(errno);
+    ShelfRow &row = s->rows[(size_t)s->chosen];
+    std::string error = action == ShelfAction::KEEP ? s->folder.keep_or_put_back(&row) : s->folder.remove(row);
     if (!error.empty()) {
         fprintf(stderr, "quebrapau: %s\n", error.c_str());
         s->note = "NAO FOI POSSIVEL";
+        return;
     }
-    s->rows = read_shelf(replay_directory());
-    std::string name = split_path(row.path).second;
-    s->chosen = action == ShelfAction::KEEP ? row_of(s->rows, name)
-                                            : std::min(s->chosen, std::max(0, (int)s->rows.size() - 1));
+    if (action == ShelfAction::REMOVE) {
+        s->rows.erase(s->rows.begin() + s->chosen);
+        s->chosen = std::min(s->chosen, std::max(0, (int)s->rows.size() - 1));
+    }
 }
 
 void run_replay_shelf_at(const std::string &chosen)
 {
     ShelfState state;
-    state.rows = read_shelf(replay_directory());
+    open_shelf(&state, replay_directory());
     state.chosen = chosen.empty() ? 0 : row_of(state.rows, chosen);
     Screen screen;
     screen.press = [&](int k) {
+        read_rows_shown(&state);   // the row chosen is read before a key acts on it
         ShelfAction action = shelf_press(&state, k);
         if (k == KEY_UP || k == KEY_DOWN)
             play_effect(Effect::MENU_MOVE);
-        carry_out(&state, action);
+        if (action == ShelfAction::WATCH)
+            watch(state.rows[(size_t)state.chosen].path);
+        carry_out_on_row(&state, action);
         return action == ShelfAction::LEAVE ? ScreenVerdict::LEAVE : ScreenVerdict::STAY;
     };
-    screen.draw = [&](BITMAP *b) { draw_shelf(b, state); };
+    screen.draw = [&](BITMAP *b) {
+        read_rows_shown(&state);
+        draw_shelf(b, state);
+    };
     run_screen(screen);
 }
 

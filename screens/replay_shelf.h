@@ -19,22 +19,32 @@ enum class ShelfAction { NONE,
                          KEEP,
                          REMOVE };
 
-// Where the shelf stands: its rows, the one chosen, and whether Delete was pressed once on it.
+// Where the shelf stands: its folder, its rows, the one chosen, and whether Delete
+// was pressed once on it.
 struct ShelfState {
+    ShelfFolder folder;
     std::vector<ShelfRow> rows;
     int chosen = 0;
     bool confirming = false;
     std::string note;   // the word at the foot ("" none)
 };
 
+// Opens the shelf on the replay folder dir: its rows listed, none read yet; a folder
+// that cannot be listed is said on standard error and at the foot.
+void open_shelf(ShelfState *state, const std::string &dir);
+
+// Reads the files of the rows shown (only those: a folder of thousands opens at once).
+void read_rows_shown(ShelfState *state);
+
+// Carries out what a key asked for on the row chosen: K and Delete change that row
+// alone, the folder is not read again. Watching is left to the runner.
+void carry_out_on_row(ShelfState *state, ShelfAction action);
+
 // One key pressed on the shelf: moves the choice, or says what to do with the row chosen.
 ShelfAction shelf_press(ShelfState *state, int k);
 
 // Draws the whole shelf for state.
 void draw_shelf(BITMAP *buffer, const ShelfState &state);
-
-// Moves the replay at path into kept/ beside it, or back out of it; "" or what went wrong.
-std::string keep_or_put_back(const ShelfRow &row);
 
 // Runs the shelf, the row of the replay at chosen chosen ("" the newest). Called by the
 // menu (R) and by main coming back from a replay watched from it.

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -233,7 +234,55 @@ TEST(OptionsFile, TheCommandLineWinsOverTheFile)
     settings_in_force() = Settings();
 }
 
+TEST(OptionsFile, AFileOfThousandsOfBadLinesNamesTwentyAndCountsTheRest)
+{
+    std::string text = "[options]\n";
+    for (int i = 0; i < 3000; i++)
+        text += "music = loud\n";
+    text += "effects = 4\n";
+    std::vector<std::string> faults;
+    Settings s = read_options_text(text.data(), text.size(), &faults);
+    EXPECT_EQ(s.effects, 4) << "the good entry after them is read";
+    ASSERT_EQ(faults.size(), OPTIONS_PROBLEMS_TOLD + 1);
+    EXPECT_EQ(faults[19].rfind("options.cfg line 21 key music: ", 0), 0u) << faults[19];
+    EXPECT_EQ(faults[20], "options.cfg: 2980 more problems, not told one by one");
+}
+
 // ---------------------------------------------------------------- the options screen
+
+TEST_F(WorldTest, AFailedSaveOfTheOptionsIsSaidInTheWindowAndTheNextLeaveGoesUnsaved)
+{
+    ConfigHome home;
+    fs::create_directories(home.file());   // a folder where the file goes: no save can be made
+    OptionsState s = options_start(Settings(), 1280, 1024);
+    s.line = LINE_MUSIC;
+    options_key(&s, KEY_LEFT);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(options_key(&s, KEY_ESC), ScreenVerdict::STAY) << "the screen stays up to say it";
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("quebrapau: cannot write "), std::string::npos) << said;
+    EXPECT_TRUE(s.unsaved);
+    EXPECT_NE(s.fault.find(home.file().string()), std::string::npos) << s.fault;
+    BITMAP *b = create_bitmap(1024, 768);
+    draw_options(b, s);
+    int red = 0;
+    for (int y = 552; y < 630; y++)
+        for (int x = 0; x < 1024; x++)
+            red += getpixel(b, x, y) == makecol(255, 90, 80);
+    EXPECT_GT(red, 500) << "the words of the failed save are drawn";
+    destroy_bitmap(b);
+    // A change tries again; with nothing changed, the next leave goes unsaved.
+    testing::internal::CaptureStderr();
+    options_key(&s, KEY_RIGHT);
+    EXPECT_FALSE(s.unsaved);
+    EXPECT_EQ(options_key(&s, KEY_ENTER), ScreenVerdict::STAY);
+    EXPECT_EQ(options_key(&s, KEY_ENTER), ScreenVerdict::LEAVE);
+    testing::internal::GetCapturedStderr();
+    fs::remove(home.file());
+    EXPECT_EQ(options_key(&s, KEY_RIGHT), ScreenVerdict::STAY);
+    EXPECT_EQ(options_key(&s, KEY_ESC), ScreenVerdict::LEAVE) << "a save that works leaves at once";
+    EXPECT_TRUE(fs::is_regular_file(home.file()));
+}
 
 TEST(OptionsScreen, OffersTheScalesThatFitAndTheOneInForce)
 {
@@ -438,17 +487,22 @@ protected:
     fs::path dir_;
 };
 
-TEST_F(ShelfFolder, RowsComeNewestFirstWithTheirEndsAndTheKeptAndDamagedOnesShown)
+TEST_F(ShelfFolder, RowsComeNewestFirstWithTheirEndsAndTheKeptDamagedAndOtherVersionsShown)
 {
     copy_corpus("one_player_game_over.replay", dir_ / "2026-12-17_10-45-12Z.replay");
     copy_corpus("two_players_victory.replay", dir_ / "kept" / "2026-12-17_10-45-12Z-2.replay");
     std::ofstream(dir_ / "2026-12-18_09-00-00Z.replay") << "quebrapau replay 1\ngame 1.0.0\nplayers 3\n";
     copy_corpus("two_players_fight.replay", dir_ / "2025-12-31_23-59-59Z.replay");
+    std::ofstream(dir_ / "2025-01-01_00-00-00Z.replay") << "quebrapau replay 1\ngame 0.9.1+git.20251231.abcdef1\nplayers 2\nseed 1\n";
     std::ofstream(dir_ / "notes.txt") << "not a replay\n";
     std::ofstream(dir_ / "1 my best game ever.replay") << "a player's own file\n";
 
-    std::vector<ShelfRow> rows = read_shelf(dir_.string());
-    ASSERT_EQ(rows.size(), 4u);
+    ShelfState s;
+    open_shelf(&s, dir_.string());
+    std::vector<ShelfRow> &rows = s.rows;
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_FALSE(rows[0].read) << "nothing is read before it is shown";
+    read_rows_shown(&s);
     EXPECT_EQ(fs::path(rows[0].path).filename(), "2026-12-18_09-00-00Z.replay");
     EXPECT_NE(rows[0].fault, "");   // damaged: its fault shown, not hidden
     EXPECT_EQ(fs::path(rows[1].path).filename(), "2026-12-17_10-45-12Z-2.replay");
@@ -467,20 +521,95 @@ TEST_F(ShelfFolder, RowsComeNewestFirstWithTheirEndsAndTheKeptAndDamagedOnesShow
     EXPECT_NE(row_text(rows[1]).find("2 JOGADORES   0:35  VITORIA"), std::string::npos) << row_text(rows[1]);
     EXPECT_NE(row_text(rows[2]).find("1 JOGADOR     0:08  FIM DE JOGO"), std::string::npos) << row_text(rows[2]);
     EXPECT_NE(row_text(rows[0]).find("DANIFICADO: "), std::string::npos) << row_text(rows[0]);
+    // Another version's recording is no damaged one, and its version is said whole.
+    std::string other = row_text(rows[4]);
+    EXPECT_EQ(other.find("DANIFICADO"), std::string::npos) << other;
+    const std::string says = "OUTRA VERSAO DO JOGO: 0.9.1+git.20251231.abcdef1";
+    EXPECT_EQ(other.substr(other.size() - says.size()), says) << other;
+    s.chosen = 4;
+    EXPECT_EQ(shelf_press(&s, KEY_ENTER), ShelfAction::NONE);
+    EXPECT_EQ(s.note, "ESTE REPLAY E DE OUTRA VERSAO DO JOGO");
 }
 
-TEST_F(ShelfFolder, KeepingMovesIntoKeptAndBackOut)
+TEST_F(ShelfFolder, KeepingMovesIntoKeptAndBackOutAndDeleteRemovesTheRowAlone)
 {
     copy_corpus("one_player_game_over.replay", dir_ / "2026-12-17_10-45-12Z.replay");
-    std::vector<ShelfRow> rows = read_shelf(dir_.string());
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(keep_or_put_back(rows[0]), "");
+    copy_corpus("two_players_victory.replay", dir_ / "2026-12-17_10-45-13Z.replay");
+    fs::remove(dir_ / "kept");   // made by the first K
+    ShelfState s;
+    open_shelf(&s, dir_.string());
+    ASSERT_EQ(s.rows.size(), 2u);
+    s.chosen = 1;
+    carry_out_on_row(&s, ShelfAction::KEEP);
+    EXPECT_EQ(s.note, "");
     EXPECT_TRUE(fs::exists(dir_ / "kept" / "2026-12-17_10-45-12Z.replay"));
-    rows = read_shelf(dir_.string());
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_TRUE(rows[0].kept);
-    EXPECT_EQ(keep_or_put_back(rows[0]), "");
+    EXPECT_TRUE(s.rows[1].kept);
+    EXPECT_EQ(s.rows[1].path, (dir_ / "kept" / "2026-12-17_10-45-12Z.replay").string());
+    // K never puts a file back over one of the same name.
+    copy_corpus("two_players_fight.replay", dir_ / "2026-12-17_10-45-12Z.replay");
+    carry_out_on_row(&s, ShelfAction::KEEP);
+    EXPECT_EQ(s.note, "NAO FOI POSSIVEL");
+    EXPECT_TRUE(fs::exists(dir_ / "kept" / "2026-12-17_10-45-12Z.replay"));
+    fs::remove(dir_ / "2026-12-17_10-45-12Z.replay");
+    s.note.clear();
+    carry_out_on_row(&s, ShelfAction::KEEP);
+    EXPECT_EQ(s.note, "");
     EXPECT_TRUE(fs::exists(dir_ / "2026-12-17_10-45-12Z.replay"));
+    EXPECT_FALSE(s.rows[1].kept);
+    s.chosen = 0;
+    carry_out_on_row(&s, ShelfAction::REMOVE);
+    ASSERT_EQ(s.rows.size(), 1u);
+    EXPECT_FALSE(fs::exists(dir_ / "2026-12-17_10-45-13Z.replay"));
+    EXPECT_EQ(fs::path(s.rows[0].path).filename(), "2026-12-17_10-45-12Z.replay");
+}
+
+// However a symbolic link is laid in the replay folder, Delete and K act inside it
+// or not at all: a file outside is never removed nor a recording moved out.
+TEST_F(ShelfFolder, NoSymbolicLinkLeadsDeleteOrKOutsideTheFolder)
+{
+    struct Case {
+        const char *what;
+        std::function<void(const fs::path &dir, const fs::path &outside)> lay;
+        size_t rows;   // what the shelf lists
+    };
+    const char *const NAME = "2026-12-17_10-45-12Z.replay", *const OWN = "2026-12-17_10-45-13Z.replay";
+    const Case cases[] = {
+        {"kept/ a link to a folder outside", [&](const fs::path &dir, const fs::path &outside) {
+             fs::remove(dir / "kept");
+             fs::create_directory_symlink(outside, dir / "kept");
+         }, 1},
+        {"an entry a link to a recording outside", [&](const fs::path &dir, const fs::path &outside) {
+             fs::create_symlink(outside / NAME, dir / "kept" / NAME);
+             fs::create_symlink(outside / NAME, dir / "2026-12-17_10-45-14Z.replay");
+         }, 1},
+        {"the folder itself a link", [&](const fs::path &dir, const fs::path &outside) {
+             fs::rename(dir, dir.string() + "-real");
+             fs::create_directory_symlink(outside, dir);
+         }, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        fs::path outside = dir_.string() + "-outside";
+        fs::create_directories(outside);
+        copy_corpus("one_player_game_over.replay", outside / NAME);
+        copy_corpus("two_players_victory.replay", dir_ / OWN);
+        c.lay(dir_, outside);
+        ShelfState s;
+        open_shelf(&s, dir_.string());
+        ASSERT_EQ(s.rows.size(), c.rows);
+        for (int press = 0; press < 4 && !s.rows.empty(); press++) {
+            carry_out_on_row(&s, ShelfAction::KEEP);
+            EXPECT_FALSE(fs::exists(outside / OWN)) << "K moved a recording out";
+            if (press == 2)
+                carry_out_on_row(&s, ShelfAction::REMOVE);
+        }
+        EXPECT_TRUE(fs::exists(outside / NAME)) << "a file outside was removed";
+        EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 1);
+        fs::remove_all(outside);
+        fs::remove_all(dir_.string() + "-real");
+    }
 }
 
 TEST(ReplayShelf, EndingsAreSaidInThePlayersWords)

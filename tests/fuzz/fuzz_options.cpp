@@ -22,6 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (s.scale < MIN_SCALE || s.scale > MAX_SCALE || s.music < 0 || s.music > 10 || s.effects < 0 ||
         s.effects > 10)
         abort();   // a value out of range taken
+    if (faults.size() > OPTIONS_PROBLEMS_TOLD + 1)
+        abort();   // a damaged file flooding the terminal
     for (const std::string &fault : faults)
         if (fault.find('\n') != std::string::npos)
             abort();   // a fault told in more than one line
