@@ -105,10 +105,20 @@ static unsigned new_seed(void)
     return (unsigned)time(nullptr) ^ ((unsigned)getpid() << 16);
 }
 
+// Whether the game just ended on its victory or game-over picture and the menu comes
+// next: then the picture stays a moment, which the end of the program needs not.
+static bool shows_how_it_ended(int status)
+{
+    EndCause end = end_requested();
+    return status == 0 && !close_requested && (end == EndCause::VICTORY || end == EndCause::GAME_OVER) &&
+           settings_in_force().after_game == AfterGame::MENU;
+}
+
 // Plays one game from source to its end: its steps hooked to the session, then main
 // waits. A game of two machines (net) also ends when the other does, or when the two
-// part. Returns 0, or the status of how it went wrong.
-static int play(int choice, const SessionSetup &setup, bool watching, NetPlay *net)
+// part; a spectator's (watch) when the players' does, or the host drops it. Returns
+// 0, or the status of how it went wrong. What went wrong is shown in the window.
+static int play(int choice, const SessionSetup &setup, bool watching, NetPlay *net, WatchPlay *watch = nullptr)
 {
     sched_hold();   // the game's logical time begins here, on the driver's grid
     begin_session(setup);
@@ -124,8 +134,12 @@ static int play(int choice, const SessionSetup &setup, bool watching, NetPlay *n
         wait_for_quit(game.stage);
     int status = end_status(end_requested());
     sched_stop();
-    if (net && !net_failure().empty())
+    if (watch)
+        status = watch_end_status(watch, status);
+    if ((net || watch) && !net_failure().empty())
         show_failure_in_window(net_failure());   // the other game lost, gone or parted
+    else if (!net && !watching && shows_how_it_ended(status))
+        wait_for_key_or(END_PICTURE_SHOWN_MS);   // the menu comes next: the end is seen first
     clear_keybuf();
     shut_down();
     end_session();
@@ -135,6 +149,9 @@ static int play(int choice, const SessionSetup &setup, bool watching, NetPlay *n
     }
     return status;   // the players are destroyed here, player two first
 }
+
+// What the host's menu says for a moment as it opens.
+static const char *const ARRIVED_TEXT = "O OUTRO JOGADOR CHEGOU: ESCOLHA O JOGO";
 
 // The game to play and its seed: the menu's choice or, on the machine that joined,
 // the host's. A game of two machines is always one of two players, on the host's seed.
@@ -156,6 +173,7 @@ static int choose_game(NetPlay *net, NetRole role, unsigned *seed, int *status)
             *status = end;
         return end >= 0;
     };
+    note_on_menu(ARRIVED_TEXT);
     int choice = run_menu(other_left);
     if (choice == CHOICE_LEAVE)
         return choice;
@@ -199,8 +217,7 @@ static int spectate(const Options &options)
     decode_all_pictures();
     WatchScreen screen;
     WatchSource players(watch.get(), &screen);
-    status = play(CHOICE_TWO_PLAYERS, {&players, seed, 2, options.record, nullptr}, false, nullptr);
-    status = watch_end_status(watch.get(), status);
+    status = play(CHOICE_TWO_PLAYERS, {&players, seed, 2, options.record, nullptr}, false, nullptr, watch.get());
     watch.reset();   // says goodbye to the host
     return status;
 }

@@ -7,6 +7,7 @@
 
 #include "game/controls_picture.h"
 #include "game/game.h"
+#include "game/lettering.h"
 #include "game/mute_key.h"
 #include "game/picture_check.h"
 #include "game/picture_files.h"
@@ -96,6 +97,37 @@ static void choose_and_draw(BITMAP *buffer, int *selection, int *shown)
     draw_menu_picture(buffer, picture);
 }
 
+// The words the next menu shows over its pictures for a moment; "" for none.
+static std::string note_words;
+
+void note_on_menu(const std::string &words)
+{
+    note_words = words;
+}
+
+// The note's band across the top of the picture in the buffer.
+static void draw_note(BITMAP *buffer, const std::string &words)
+{
+    const int scale = 3, band_h = 56;
+    rectfill(buffer, 0, 0, FRAME_W - 1, band_h - 1, makecol(0, 0, 0));
+    draw_plain_big_text(buffer, words, (FRAME_W - big_text_width(words, scale)) / 2,
+                        (band_h - big_text_height(scale)) / 2, scale, makecol(255, 226, 110));
+}
+
+// Keeps the note over the picture until its time is up, then draws the picture
+// alone again; the note is then spent.
+static void keep_note(BITMAP *buffer, long note_end, int shown)
+{
+    if (note_words.empty())
+        return;
+    if (sched_now() < note_end) {
+        draw_note(buffer, note_words);
+        return;
+    }
+    note_words.clear();
+    draw_menu_picture(buffer, shown);
+}
+
 // The pass's work: a picture decoded (see menu.h).
 bool (*menu_pass_work)(void) = decode_next_picture;
 bool (*menu_added_keys)(int picture) = nullptr;
@@ -106,9 +138,11 @@ int run_menu(const std::function<bool()> &other_left)
     clear_bitmap(buffer);
     play_music(Music::MENU);
     int selection = 1, shown = 1;
+    const long note_end = sched_now() + MENU_NOTE_MS;
     for (bool first = true;; first = false) {
         long pass_start = sched_now();
         choose_and_draw(buffer, &selection, &shown);
+        keep_note(buffer, note_end, shown);
         if (first)
             present(buffer);   // the first picture at once, rather than after the pass's rest
         if (menu_added_keys && menu_added_keys(shown))   // O, R, T: the screens of our own

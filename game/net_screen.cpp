@@ -6,6 +6,7 @@
 #include "platform/present.h"
 
 const char *const WAITING_TEXT = "aguardando o outro jogador";
+const char *const PLAYERS_WAITED_TEXT = "aguardando os jogadores";
 
 // The library's 8-pixel font drawn three times as large, centred on y.
 static const int TEXT_SCALE = 3;
@@ -41,14 +42,14 @@ void show_waiting_screen(BITMAP *picture, const char *line, const std::vector<st
         big_text(picture, "o outro jogador digita:", FRAME_H / 2 + 80, makecol(200, 200, 200));
     for (size_t i = 0; i < addresses.size() && i < ADDRESSES_SHOWN; i++)
         big_text(picture, addresses[i].c_str(), FRAME_H / 2 + 125 + (int)i * 36, makecol(200, 200, 120));
-    big_text(picture, "Esc: sair", FRAME_H - 60, makecol(150, 150, 150));
+    big_text(picture, "Esc: desiste e sai", FRAME_H - 60, makecol(255, 226, 110));
     present(picture);
 }
 
-void draw_waiting_banner(BITMAP *frame)
+void draw_waiting_banner(BITMAP *frame, const char *words)
 {
     rectfill(frame, 0, FRAME_H / 2 - 30, FRAME_W - 1, FRAME_H / 2 + 30, makecol(0, 0, 0));
-    big_text(frame, WAITING_TEXT, FRAME_H / 2, makecol(255, 255, 255));
+    big_text(frame, words, FRAME_H / 2, makecol(255, 255, 255));
 }
 
 std::string delay_note(int delay_ms)

@@ -30,8 +30,12 @@ std::string delay_note(int delay_ms);
 // players' names. Called by the frame overlay of a game of two machines.
 void draw_delay_note(BITMAP *frame, int delay_ms);
 
-// Paints the banner across the middle of a finished frame. Called by render_frame
-// while a step waits for the other player's inputs.
-void draw_waiting_banner(BITMAP *frame);
+// The banner's words on a spectator's game that waits for the players.
+extern const char *const PLAYERS_WAITED_TEXT;
+
+// Paints the banner (words, WAITING_TEXT unless given) across the middle of a
+// finished frame. Called while a step waits for the other player's inputs, or a
+// spectator's for the players'.
+void draw_waiting_banner(BITMAP *frame, const char *words = WAITING_TEXT);
 
 #endif

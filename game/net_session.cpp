@@ -58,25 +58,35 @@ void NetStepScreen::asked(long t)
     }
 }
 
-void NetStepScreen::held(long, bool escape)
+bool StillStep::waits(const char *words)
 {
     if (held_since_ < 0)
         held_since_ = clock_ms_();
     if (!banner_shown_ && clock_ms_() - held_since_ >= BANNER_AFTER_MS && current_stage) {
-        draw_waiting_banner(current_stage->buffer);
+        draw_waiting_banner(current_stage->buffer, words);
         present(current_stage->buffer);
         banner_shown_ = true;
     }
-    if (banner_shown_ && escape)
+    return banner_shown_;
+}
+
+long StillStep::ran(void)
+{
+    long waited = held_since_ >= 0 ? clock_ms_() - held_since_ : 0;
+    held_since_ = -1;
+    banner_shown_ = false;
+    return waited;
+}
+
+void NetStepScreen::held(long, bool escape)
+{
+    if (still_.waits(WAITING_TEXT) && escape)
         request_end(EndCause::ESCAPE);
 }
 
 void NetStepScreen::ran(long)
 {
-    if (held_since_ >= 0)
-        waited_ms_ += clock_ms_() - held_since_;
-    held_since_ = -1;
-    banner_shown_ = false;
+    waited_ms_ += still_.ran();
 }
 
 // The link the options ask for; nullptr (and its line told) when it cannot be opened.

@@ -20,6 +20,23 @@ const long BANNER_AFTER_MS = 150;
 // Real milliseconds on the monotonic clock.
 long real_ms(void);
 
+// A step that stands still waiting for the network: after BANNER_AFTER_MS, a banner
+// of words across the frame says so, once a wait. Shared by the players' games and
+// the spectator's.
+class StillStep {
+public:
+    explicit StillStep(std::function<long()> clock_ms) : clock_ms_(std::move(clock_ms)) {}
+    // The step waits now; true once the banner (words) is shown.
+    bool waits(const char *words);
+    // The step ran: real ms it had waited (0 when it had not).
+    long ran(void);
+
+private:
+    std::function<long()> clock_ms_;
+    long held_since_ = -1;   // when the step began to wait, -1: not held
+    bool banner_shown_ = false;
+};
+
 // The game around the network's steps: the state's checksum at each stage tick goes
 // to the other game; a step held BANNER_AFTER_MS shows the waiting banner over the
 // frame, and from then on Escape (pressed then or during the wait) ends the game at
@@ -29,7 +46,7 @@ long real_ms(void);
 class NetStepScreen : public NetStepWatcher {
 public:
     explicit NetStepScreen(NetPlay *net, std::function<long()> clock_ms = real_ms)
-        : net_(net), clock_ms_(std::move(clock_ms)) {}
+        : net_(net), still_(std::move(clock_ms)) {}
     void asked(long t) override;
     void held(long t, bool escape) override;
     void ran(long t) override;
@@ -38,10 +55,8 @@ public:
 
 private:
     NetPlay *net_;
-    std::function<long()> clock_ms_;
-    long summed_ = -1;       // the last step whose state was summed
-    long held_since_ = -1;   // when the step began to wait, -1: not held
-    bool banner_shown_ = false;
+    StillStep still_;
+    long summed_ = -1;   // the last step whose state was summed
     long waited_ms_ = 0;
 };
 

@@ -1,4 +1,5 @@
 // Start-up of the library and the window.
+#include "input/key_taps.h"
 #include "game/video.h"
 
 #include <allegro.h>
@@ -96,6 +97,7 @@ int init_video(const Options &options)
     }
     install_timer();
     install_keyboard();
+    count_key_taps();
     install_mouse();
     start_pads();
     set_window_title("Titulo");

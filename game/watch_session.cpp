@@ -30,6 +30,12 @@ void WatchScreen::asked(uint32_t step, uint32_t confirmed, bool gone)
         request_end(EndCause::CLOSED);   // this spectator leaves; the players play on
     if (gone && step >= confirmed)
         request_end(EndCause::PEER_LOST);   // the host has nothing more to give
+    bool held = !gone && confirmed < step + PLAY_BEHIND_STEPS;
+    if (held && playing_)
+        still_.waits(PLAYERS_WAITED_TEXT);   // nothing new from the players' game
+    else if (!held)
+        still_.ran();
+    playing_ = playing_ || !held;   // the wait for the first steps is no standing still
     if (!catching_ && confirmed > step + PLAY_BEHIND_STEPS + CATCH_UP_STEPS)
         catch_up(true);
     else if (catching_ && confirmed <= step + PLAY_BEHIND_STEPS + CAUGHT_UP_STEPS)
@@ -122,10 +128,10 @@ int watch_end_status(WatchPlay *watch, int status)
     std::string line;
     bool gone = watch->gone(&line);
     if (watch->dropped()) {
-        fprintf(stderr, "quebrapau: %s\n", line.c_str());
+        tell_net_failure(line);
         return EXIT_WATCH_DROPPED;
     }
     if (gone && status == EXIT_PEER_GONE)
-        fprintf(stderr, "quebrapau: %s\n", line.c_str());
+        tell_net_failure(line);
     return status;
 }

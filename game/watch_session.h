@@ -5,8 +5,10 @@
 #define GAME_WATCH_SESSION_H
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
+#include "game/net_session.h"
 #include "game/options.h"
 #include "input/watch_source.h"
 #include "net/watch_play.h"
@@ -23,6 +25,7 @@ const int CATCH_UP_SPEED = 100000;
 // game on Escape (as the close button does) or once the host has nothing more to give.
 class WatchScreen : public WatchStepWatcher {
 public:
+    explicit WatchScreen(std::function<long()> clock_ms = real_ms) : still_(std::move(clock_ms)) {}
     void asked(uint32_t step, uint32_t confirmed, bool gone) override;
     // Real ms the catch-ups took; each one's end is said on standard error ("caught
     // up with the players in 1.2 s (30000 steps)").
@@ -36,6 +39,8 @@ private:
     long caught_from_ms_ = 0;
     long catch_up_ms_ = 0;
     uint32_t step_ = 0;   // the step asked last
+    StillStep still_;     // the players' game standing still, said after a moment
+    bool playing_ = false;   // a step has been ready
     struct BITMAP *hidden_ = nullptr;   // the stage's picture, put aside while catching up
 };
 
@@ -45,9 +50,9 @@ private:
 // EXIT_PEER_GONE when the host left first (its line told). Called by main after the window opens.
 std::unique_ptr<WatchPlay> reach_watched_game(const Options &options, uint32_t *seed, int *status);
 
-// Tells how the watching ended on standard error (dropped, the players' game over)
-// and returns the spectator's status: EXIT_WATCH_DROPPED when the host dropped it,
-// else status. Called by main at the end.
+// Tells how the watching ended on standard error (dropped, the players' game over),
+// keeping the line for the window (net_failure), and returns the spectator's status:
+// EXIT_WATCH_DROPPED when the host dropped it, else status. Called by main at the end.
 int watch_end_status(WatchPlay *watch, int status);
 
 #endif

@@ -7,10 +7,12 @@
 #include <thread>
 
 #include "game/lettering.h"
+#include "input/key_taps.h"
 #include "game/video.h"
 #include "platform/display_wait.h"
 #include "platform/frame_size.h"
 #include "platform/present.h"
+#include "screens/failure_words.h"
 
 // The size of the lettering, and so the characters a line holds.
 static const int LETTER_SCALE = 3;
@@ -61,28 +63,14 @@ void draw_failure(BITMAP *b, const std::string &message)
     draw_big_text(b, hint, (FRAME_W - big_text_width(hint, 3)) / 2, FRAME_H - 100, 3, makecol(255, 226, 110));
 }
 
-// True while any key is down.
-static bool any_key_down(void)
+void wait_for_key_or(int bound_ms)
 {
-    for (int k = 1; k < KEY_MAX; k++)
-        if (key[k])
-            return true;
-    return false;
-}
-
-// Waits, in real time, for a key pressed after the start, the close button, or the bound.
-static void wait_for_key_or_bound(void)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ERROR_SHOWN_MS);
-    bool held_at_start = any_key_down();
-    clear_keybuf();
-    while (std::chrono::steady_clock::now() < end && !close_requested) {
-        bool down = any_key_down();
-        if ((down && !held_at_start) || keypressed())
-            return;
-        held_at_start = held_at_start && down;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(bound_ms);
+    AnyKeyTaps taps;
+    any_key_taps_start(&taps);
+    while (std::chrono::steady_clock::now() < end && !close_requested && !any_key_tapped(&taps))
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    clear_keybuf();   // what was typed meanwhile is no one's text
 }
 
 void show_failure_in_window(const std::string &message)
@@ -92,10 +80,10 @@ void show_failure_in_window(const std::string &message)
     BITMAP *buffer = create_bitmap(FRAME_W, FRAME_H);
     if (!buffer)
         return;
-    draw_failure(buffer, message);
+    draw_failure(buffer, failure_words(message));   // the screens' language; standard error keeps its line
     present(buffer);
     destroy_bitmap(buffer);
-    wait_for_key_or_bound();
+    wait_for_key_or(ERROR_SHOWN_MS);
 }
 
 void show_failure_before_window(const std::string &message)
@@ -112,6 +100,7 @@ void show_failure_in_small_window(const std::string &message)
     if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, SMALL_W, SMALL_H, 0, 0) == 0) {
         install_timer();
         install_keyboard();
+        count_key_taps();
         set_window_title("Titulo");
         set_close_button_callback(on_close_request);
         show_failure_in_window(message);

@@ -1,5 +1,6 @@
-// Keys read as presses: a key counts when it goes down and, held, again after a
-// delay at a steady rate, as a keyboard repeats. Used by the screens' loop.
+// Keys read as presses: a key counts each time it goes down, however short the press,
+// and, held, again after a delay at a steady rate, as a keyboard repeats. Used by the
+// screens' loop.
 #ifndef SCREENS_KEY_PRESSES_H
 #define SCREENS_KEY_PRESSES_H
 
@@ -7,20 +8,22 @@
 
 #include <vector>
 
+#include "input/key_taps.h"
+
 // A held key repeats after this long, then this often.
 const int KEY_REPEAT_DELAY_MS = 400;
 const int KEY_REPEAT_MS = 80;
 
-// What the reader remembers of each key: since when it is down, when it repeats next.
+// What the reader remembers of each key: its presses seen, when it repeats next.
 struct KeyPresses {
-    bool down[KEY_MAX] = {};
+    KeyTapSeen seen[KEY_MAX];
     long next_repeat[KEY_MAX] = {};
 };
 
 // Starts reading at now: the keys already down are not presses until released.
 void key_presses_start(KeyPresses *presses, long now);
 
-// The keys pressed at now (down since the last look, or due to repeat), in key order.
+// The keys pressed at now (each press since the last look, or a repeat due), in key order.
 std::vector<int> key_presses_read(KeyPresses *presses, long now);
 
 // The characters typed since the last look, from the library's keyboard buffer

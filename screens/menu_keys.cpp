@@ -3,6 +3,7 @@
 
 #include <allegro.h>
 
+#include "input/key_taps.h"
 #include "screens/network_screen.h"
 #include "screens/options_screen.h"
 #include "screens/replay_shelf.h"
@@ -19,14 +20,14 @@ struct MenuKey {
     StartScreen named;    // the name --screen gives it
     void (*open)(void);
     bool one_machine_only;
-    bool was_down;
+    KeyTapSeen seen;   // its presses the menu has seen
 };
 
 static MenuKey menu_keys[] = {
-    {KEY_O, 0, StartScreen::OPTIONS, run_options_screen, false, false},
-    {KEY_R, 0, StartScreen::REPLAYS, run_replay_shelf, true, false},
-    {KEY_N, 0, StartScreen::NETWORK, run_network_screen, true, false},
-    {SETUP_KEY, CONTROLS_PICTURE, StartScreen::NONE, run_setup_keys, false, false},
+    {KEY_O, 0, StartScreen::OPTIONS, run_options_screen, false, {}},
+    {KEY_R, 0, StartScreen::REPLAYS, run_replay_shelf, true, {}},
+    {KEY_N, 0, StartScreen::NETWORK, run_network_screen, true, {}},
+    {SETUP_KEY, CONTROLS_PICTURE, StartScreen::NONE, run_setup_keys, false, {}},
 };
 
 // Whether R and N open their screens.
@@ -51,11 +52,25 @@ void open_on_first_pass(StartScreen screen)
     first_screen = screen;
 }
 
-// Runs m's screen; its key, still down as the screen leaves, opens nothing more.
+// Whether the menu keys' presses are counted from now on: not before the menu's first pass.
+static bool counting = false;
+
+// Counts the menu keys' presses from now on: one made on a screen (an O typed into an
+// address) or before the menu opens nothing; a key held as the menu begins does, as ever.
+static void count_from_now(bool held_counts)
+{
+    for (MenuKey &m : menu_keys) {
+        key_taps_start(&m.seen, m.key);
+        m.seen.down = m.seen.down && !held_counts;
+    }
+    counting = true;
+}
+
+// Runs m's screen; a key pressed on it, or still down as it leaves, opens nothing more.
 static void open_screen(MenuKey &m)
 {
     m.open();
-    m.was_down = key[m.key] != 0;
+    count_from_now(false);
 }
 
 // Opens the screen named at start, once; true when one ran.
@@ -75,9 +90,10 @@ bool open_screen_of_menu_key(int picture)
 {
     if (open_first_screen())
         return true;
+    if (!counting)
+        count_from_now(true);
     for (MenuKey &m : menu_keys) {
-        bool down = key[m.key] != 0, pressed = down && !m.was_down;
-        m.was_down = down;
+        bool pressed = key_taps_since(&m.seen, m.key) > 0;   // a tap between two passes counts
         if (pressed && may_open(m, picture)) {
             open_screen(m);
             return true;
@@ -90,6 +106,5 @@ void reset_menu_keys(void)
 {
     shelf_allowed = true;
     first_screen = StartScreen::NONE;
-    for (MenuKey &m : menu_keys)
-        m.was_down = false;
+    counting = false;
 }

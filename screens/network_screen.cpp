@@ -13,6 +13,7 @@
 #include "net/link.h"
 #include "platform/audio.h"
 #include "platform/frame_size.h"
+#include "screens/failure_words.h"
 #include "screens/start_again.h"
 
 // How many rows of games the screen shows at once.
@@ -134,7 +135,7 @@ std::string refusal_words(const std::string &line)
                    versions.substr(there + 8, here - there - 8) + " AQUI";
         return "OUTRA VERSAO";
     }
-    return line;   // not a refusal of the table: its own words
+    return failure_words(line);   // not a refusal of the table: the window's words for it
 }
 
 // Text drawn at scale 2 with its top-left corner at (x, y), cut to the frame.
@@ -309,7 +310,7 @@ static void start_joining(NetworkRun *r)
     r->link = NetLink::join(host, port, r->state.version, &error);
     if (!r->link) {
         tell(error);
-        r->state.note = error.rfind("cannot find the host", 0) == 0 ? "ENDERECO DESCONHECIDO: " + host : error;
+        r->state.note = error.rfind("cannot find the host", 0) == 0 ? "ENDERECO DESCONHECIDO: " + host : failure_words(error);
         return;
     }
     r->state.joining = host + ":" + std::to_string(port);

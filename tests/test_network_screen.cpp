@@ -174,7 +174,7 @@ TEST(NetworkScreen, TheLinksRefusalsAreShownInWords)
     poll_until({host.get(), joiner.get(), third.get()}, [&] { return third->state() == LinkState::REFUSED; }, 5000);
     EXPECT_EQ(refusal_words(third->reason()), "O JOGO JA TEM SEUS DOIS JOGADORES") << third->reason();
     EXPECT_EQ(refusal_words("no game answered at 10.0.0.2:24642"), "NINGUEM RESPONDEU EM 10.0.0.2:24642");
-    EXPECT_EQ(refusal_words("refused by x:1: not greeted as this game"), "refused by x:1: not greeted as this game");
+    EXPECT_EQ(refusal_words("refused by x:1: not greeted as this game"), "O JOGO EM x:1 RECUSOU A ENTRADA");
 }
 
 // Pixels of colour in the band of the picture from y0 to y1.

@@ -9,9 +9,11 @@
 #include <sstream>
 
 #include "game/menu.h"
+#include "game/replay_modes.h"
 #include "platform/audio.h"
 #include "platform/timers.h"
 #include "screens/error_window.h"
+#include "screens/failure_words.h"
 #include "screens/key_presses.h"
 #include "screens/menu_keys.h"
 #include "screens/network_screen.h"
@@ -417,6 +419,72 @@ TEST_P(FailureLinesTest, BreaksTheWordsIntoLinesOfTheWidth)
 
 INSTANTIATE_TEST_SUITE_P(Messages, FailureLinesTest, ::testing::ValuesIn(LINES_CASES),
                          [](const auto &info) { return std::string(info.param.what); });
+
+// Each line the game ends with, as standard error says it, and the window's words for it.
+struct WordsCase {
+    const char *line;
+    const char *words;
+};
+
+const WordsCase WORDS_CASES[] = {
+    {"quebrapau: no game answered at 10.0.0.2:24642\n", "NINGUEM RESPONDEU EM 10.0.0.2:24642"},
+    {"refused by casa:24642: the game is full", "O JOGO EM casa:24642 ESTA CHEIO"},
+    {"refused by 10.0.0.2:24642: another version (version 1.1.0 there, 1.0.0 here)",
+     "O JOGO EM 10.0.0.2:24642 E DE OUTRA VERSAO: 1.1.0 LA, 1.0.0 AQUI"},
+    {"cannot join 10.0.0.2:24642: version 0.9 there, 1.0.0 here",
+     "O JOGO EM 10.0.0.2:24642 E DE OUTRA VERSAO: 0.9 LA, 1.0.0 AQUI"},
+    {"cannot listen on port 24642 (is another program using it?)", "A PORTA 24642 ESTA OCUPADA (OUTRO PROGRAMA A USA?)"},
+    {"cannot find the host 'casa'", "ENDERECO DESCONHECIDO: casa"},
+    {"the other player ended the game", "O OUTRO JOGADOR SAIU DO JOGO"},
+    {"lost the other player: nothing heard for 12 s", "O OUTRO JOGADOR SUMIU: NADA CHEGOU DELE EM 12 S"},
+    {"lost the other player: its link closed", "O OUTRO JOGADOR SUMIU: A CONEXAO FECHOU"},
+    {"the two games parted at stage tick 57", "OS DOIS JOGOS DIVERGIRAM NO TIQUE 57 DA FASE"},
+    {"the players' game ended", "O JOGO DOS JOGADORES TERMINOU"},
+    {"dropped by 10.0.0.2:24642: this spectator fell too far behind the game",
+     "O JOGO EM 10.0.0.2:24642 DESLIGOU ESTE ESPECTADOR: FICOU ATRASADO DEMAIS"},
+    {"quebrapau: picture menu3.bmp cannot be opened: No such file or directory\n", "FALTA A FIGURA menu3.bmp"},
+    {"picture menu3.bmp is 640x480, smaller than the 1024x768 the game needs",
+     "A FIGURA menu3.bmp TEM 640 X 480, MENOS QUE OS 1024 X 768 DE QUE O JOGO PRECISA"},
+    {"picture menu3.bmp is a PNG file, not a BMP file", "A FIGURA menu3.bmp NAO E UM ARQUIVO BMP"},
+    {"picture menu3.bmp has 2 colour planes, not 1", "A FIGURA menu3.bmp ESTA DANIFICADA"},
+    {"data directory /usr/share/games/quebrapau cannot be opened: Permission denied",
+     "A PASTA DE DADOS /usr/share/games/quebrapau NAO PODE SER ABERTA"},
+    {"/tmp/a game.replay is damaged: line 70: no check at 10.0 s", "O REPLAY /tmp/a game.replay ESTA DANIFICADO NA LINHA 70"},
+    {"a.replay: cannot be opened: No such file or directory", "O REPLAY a.replay NAO EXISTE"},
+    {"a.replay: recorded by version 0.9 of the game, this is 1.0.0",
+     "O REPLAY a.replay FOI GRAVADO PELA VERSAO 0.9 DO JOGO; ESTA E A 1.0.0"},
+    {"a.replay: not a replay file", "O ARQUIVO a.replay NAO E UM REPLAY"},
+    {"a.replay: is a directory, not a replay file", "O REPLAY a.replay NAO E UM ARQUIVO COMUM"},
+};
+
+void PrintTo(const WordsCase &c, std::ostream *os) { *os << c.line; }
+
+class FailureWordsTest : public ::testing::TestWithParam<WordsCase> {};
+
+TEST_P(FailureWordsTest, SaysTheLineInTheScreensWordsKeepingItsNamesAndNumbers)
+{
+    EXPECT_EQ(failure_words(GetParam().line), GetParam().words);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, FailureWordsTest, ::testing::ValuesIn(WORDS_CASES));
+
+TEST(FailureWords, ALineOfTheGamesOwnReadersIsNeverLeftInEnglish)
+{
+    // What the replay reader says of files it cannot take, as load_replay words it.
+    char where[] = "/tmp/quebrapau-words-XXXXXX";
+    const std::string dir = mkdtemp(where);
+    const std::string missing = dir + "/none.replay", empty = dir + "/empty.replay", other = dir + "/other.replay";
+    std::ofstream(empty).close();
+    std::ofstream(other) << "quebrapau replay 1\ngame 0.0.1\nplayers 1\nseed 1\n0 end 0 escape\n";
+    for (const std::string &path : {missing, empty, other, dir}) {
+        Replay replay;
+        ASSERT_FALSE(load_replay(path.c_str(), &replay)) << path;
+        EXPECT_EQ(failure_words(replay_load_fault()).rfind(UNKNOWN_FAILURE_WORDS, 0), std::string::npos)
+            << replay_load_fault();
+    }
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(failure_words("something new went wrong"), std::string(UNKNOWN_FAILURE_WORDS) + " something new went wrong");
+}
 
 // ---------------------------------------------------------------- the replay shelf
 

@@ -231,6 +231,31 @@ TEST_F(NetScreenE2E, AHostAndAJoinerFromTheMenuPlayOneGameThroughATypedAddress)
     play_and_compare(*host, *joiner, joiner_w);
 }
 
+// The address line takes every press, however quick: nine Backspaces of 20 ms, 20 ms
+// apart, take nine characters away, and Enter joins what is left.
+TEST_F(NetScreenE2E, NineQuickBackspacesTakeNineCharactersAway)
+{
+    std::string ns = make_namespace("bs");
+    auto game = game_in(ns, *x_, host_home_, {}, &w_);
+    ASSERT_TRUE(open_network_screen_and(dpy_, w_, XK_j)) << transcript(*game);
+    press_keys(dpy_, {XK_1, XK_2, XK_7, XK_period, XK_0, XK_period, XK_0, XK_period, XK_1}, 80, 60);
+    key_down(dpy_, XK_Shift_L);
+    hold_key(dpy_, XK_semicolon, 80);
+    key_up(dpy_, XK_Shift_L);
+    press_keys(dpy_, {XK_9, XK_1, XK_2, XK_3, XK_4, XK_5, XK_6, XK_7, XK_8, XK_9}, 80, 60);
+    press_keys(dpy_, std::vector<unsigned long>(9, XK_BackSpace), 20, 20);
+    sleep_ms(200);
+    hold_key(dpy_, XK_Return, 150);
+    const std::string refused = "quebrapau: no game answered at 127.0.0.1:9\n";
+    const auto start = Clock::now();
+    while (ms_since(start) < 10000 && game->stderr_text().find("no game answered") == std::string::npos)
+        sleep_ms(50);
+    EXPECT_NE(game->stderr_text().find(refused), std::string::npos)
+        << "the address left was not 127.0.0.1:9" << transcript(*game);
+    request_close(dpy_, w_);
+    EXPECT_TRUE(game->wait_exit(kReactMs).has_value()) << transcript(*game);
+}
+
 TEST_F(NetScreenE2E, TabOnTheListWatchesTheGameAndTheSpectatorWritesThePlayersTrace)
 {
     std::string ns = make_namespace("lo");

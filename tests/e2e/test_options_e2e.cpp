@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -92,6 +93,35 @@ protected:
                 w_ = w;
         }
         return w_ != 0;
+    }
+    // Waits until a window (the game's, started again) shows menu1; then w_, focused.
+    bool menu_back_within(const Picture &menu1, int timeout_ms)
+    {
+        const auto start = Clock::now();
+        for (w_ = 0; !w_ && ms_since(start) < timeout_ms;) {
+            Window w = find_window(dpy_, kTitle, 200);
+            if (w && focus_window(dpy_, w) && shows(*grab_window(dpy_, w), menu1, telling_points(menu1, {})))
+                w_ = w;
+        }
+        return w_ != 0;
+    }
+    // From the menu: a game of two, Caps Lock held through both stages; the moment the
+    // window shows the victory picture, or nullopt.
+    std::optional<Clock::time_point> play_to_victory(GameRun &run, const Picture &youwin,
+                                                     const std::vector<Point> &pts)
+    {
+        hold_key(dpy_, XK_Return);
+        if (!run.wait_for_output(kFirstDraw, kStartupMs))
+            return std::nullopt;
+        key_down(dpy_, XK_Caps_Lock);
+        std::optional<Clock::time_point> seen;
+        for (const auto start = Clock::now(); !seen && ms_since(start) < kReactMs;) {
+            auto shot = grab_window(dpy_, w_);
+            if (shot && shows(*shot, youwin, pts))
+                seen = Clock::now();
+        }
+        key_up(dpy_, XK_Caps_Lock);
+        return seen;
     }
     // True once the window shows the options screen's dark violet (within 5 s).
     bool shows_options_screen()
@@ -180,6 +210,61 @@ TEST_F(OptionsE2E, AfterAGameTheMenuComesBackInAFreshProcessWhenTheFileSaysSo)
     ASSERT_TRUE(status.has_value()) << transcript(*run);
     EXPECT_EQ(*status, 0) << transcript(*run);
     EXPECT_EQ(run->stderr_text(), "") << transcript(*run);
+}
+
+// The menu's letter keys take every press, however short: a tap of O of 20 ms opens
+// the options screen each time, wherever it falls in the menu's pass of 80 ms.
+TEST_F(OptionsE2E, ATwentyMillisecondTapOfOOpensTheOptions)
+{
+    auto menu1 = picture("menu1.bmp");
+    ASSERT_TRUE(menu1);
+    const auto pts = telling_points(*menu1, {});
+    auto run = launch(kData, {}, env());
+    w_ = find_window(dpy_, kTitle, kStartupMs);
+    ASSERT_TRUE(w_ && focus_window(dpy_, w_)) << transcript(*run);
+    ASSERT_TRUE(shows_within(*menu1, pts, kStartupMs)) << transcript(*run);
+    for (int tap = 0; tap < 4; ++tap) {
+        sleep_ms(300 + 23 * tap);   // each tap at another point of the pass
+        key_down(dpy_, XK_o);
+        sleep_ms(20);
+        key_up(dpy_, XK_o);
+        EXPECT_TRUE(shows_options_screen()) << "tap " << tap << " was missed" << transcript(*run);
+        hold_key(dpy_, XK_Escape, 100);
+        ASSERT_TRUE(shows_within(*menu1, pts, kReactMs)) << transcript(*run);
+    }
+    request_close(dpy_, w_);
+    EXPECT_EQ(run->wait_exit(kReactMs).value_or(-1), 0) << transcript(*run);
+}
+
+// With "FIM DO JOGO: VOLTA AO MENU" the victory picture stays until a key is pressed,
+// then the menu comes back; left alone, the menu comes back after about 5 s.
+TEST_F(OptionsE2E, TheVictoryPictureStaysUntilAKeyOrFiveSecondsBeforeTheMenu)
+{
+    auto menu1 = picture("menu1.bmp"), youwin = picture("youwin.bmp"), street = picture("cenario2.bmp"),
+         harbour = picture("cenario.bmp");
+    ASSERT_TRUE(menu1 && youwin && street && harbour);
+    const auto pts = telling_points(*youwin, {*street, *harbour});
+    std::ofstream(options_file()) << "[options]\nafter_game = menu\n";
+    auto run = launch(kData, {}, env());
+    ASSERT_TRUE(menu_back_within(*menu1, kStartupMs)) << transcript(*run);
+
+    ASSERT_TRUE(play_to_victory(*run, *youwin, pts)) << "no victory picture" << transcript(*run);
+    sleep_ms(4000);
+    auto shot = grab_window(dpy_, w_);
+    EXPECT_TRUE(shot && shows(*shot, *youwin, pts)) << "the victory picture went before 4 s" << transcript(*run);
+    hold_key(dpy_, XK_x, 100);
+    auto pressed = Clock::now();
+    ASSERT_TRUE(menu_back_within(*menu1, kStartupMs)) << "no menu after the key" << transcript(*run);
+    EXPECT_LT(ms_since(pressed), 4000) << "the key did not end the wait";
+
+    auto shown = play_to_victory(*run, *youwin, pts);
+    ASSERT_TRUE(shown) << "no victory picture in the game started again" << transcript(*run);
+    ASSERT_TRUE(menu_back_within(*menu1, kStartupMs)) << "no menu after the victory" << transcript(*run);
+    EXPECT_GE(ms_since(*shown), 4500) << "the picture did not stay";
+    EXPECT_LT(ms_since(*shown), 10000) << "the picture stayed past its bound";
+    EXPECT_TRUE(run->running()) << transcript(*run);
+    request_close(dpy_, w_);
+    EXPECT_EQ(run->wait_exit(kReactMs).value_or(-1), 0) << transcript(*run);
 }
 
 // The desktop's action "Opções" starts the game on the options screen (--screen options);

@@ -207,4 +207,53 @@ TEST_F(WatchE2E, ASpectatorLeavingOrKilledLeavesThePlayersGameUntouched)
     EXPECT_NE(host_->stderr_text().find("dropped the spectator at 127.0.0.1"), std::string::npos) << transcript(*host_);
 }
 
+// The players' game dies under a spectator (the joining player killed, the host waiting
+// for it until it is taken for lost): the spectator's picture says at once that it waits
+// for the players, and when the host's game ends the spectator's window says why,
+// in the screens' words, until a key; standard error keeps its line.
+TEST_F(WatchE2E, ASpectatorWhosePlayersGameDiesSaysItWaitsAndThenWhyItEnds)
+{
+    ASSERT_TRUE(start_players());
+    std::unique_ptr<GameRun> watcher = start_watcher();
+    ASSERT_TRUE(watcher->wait_for_output("Joguei " + kSabretooth, kStartupMs)) << transcript(*watcher);
+    fight_for(1500);
+    kill(joiner_->pid(), SIGKILL);
+    ASSERT_TRUE(joiner_->wait_exit(kEndMs));
+    Display *there = watcher_x_->display();
+    // The banner: a black band across the middle of the frame, with its words in white.
+    auto banner = [](const Picture &shot) {
+        const int y = shot.height / 2;
+        int black = 0, white = 0;
+        for (int x = 0; x < shot.width; x++) {
+            black += near(shot.at(x, y - 25), Rgb{0, 0, 0}, kColourTolerance);
+            for (int dy = -10; dy <= 10; dy++)
+                white += near(shot.at(x, y + dy), Rgb{255, 255, 255}, kColourTolerance);
+        }
+        return black > shot.width * 9 / 10 && white > 200;
+    };
+    bool waiting = false;
+    for (Clock::time_point t = Clock::now(); !waiting && ms_since(t) < 3000; sleep_ms(50)) {
+        auto shot = grab_window(there, watcher_w_);
+        waiting = shot && banner(*shot);
+    }
+    EXPECT_TRUE(waiting) << "the spectator's picture did not say that it waits" << transcript(*watcher);
+    // The host takes the other player for lost after 12 s and ends; the spectator then
+    // shows the failure's window (its dark red), and a key closes it.
+    bool told = false;
+    for (Clock::time_point t = Clock::now(); !told && ms_since(t) < 25000; sleep_ms(100)) {
+        auto p = pixel(there, watcher_w_, 4, 4);
+        told = p && near(*p, Rgb{40, 8, 12}, kColourTolerance) && watcher->running();
+    }
+    EXPECT_TRUE(told) << "no failure in the spectator's window" << transcript(*watcher) << transcript(*host_);
+    EXPECT_NE(watcher->stderr_text().find("quebrapau: the players' game ended\n"), std::string::npos)
+        << transcript(*watcher);
+    focus_window(there, watcher_w_);
+    hold_key(there, XK_x, 100);
+    auto status = watcher->wait_exit(kEndMs);
+    ASSERT_TRUE(status) << "the key did not close the window" << transcript(*watcher);
+    EXPECT_EQ(*status, 4) << transcript(*watcher);
+    kill(host_->pid(), SIGKILL);
+    host_->wait_exit(kEndMs);
+}
+
 }   // namespace
