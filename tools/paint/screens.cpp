@@ -159,9 +159,11 @@ BITMAP *paint_title()
     big_text_centre(b, "QUEBRA-PAU", W / 2, 110, title_style(10));
     TextStyle sub = plain_style(3, {255, 255, 255}, {200, 200, 220});
     big_text_centre(b, "BRIGA DE RUA", W / 2, 212, sub);
+    // what Enter does at once, and where the arrows lead
     TextStyle press = plain_style(4, {255, 255, 255}, {255, 210, 120});
-    panel(b, W / 2 - 230, 600, W / 2 + 230, 672);
-    big_text_centre(b, "APERTE ENTER", W / 2, 620, press);
+    panel(b, W / 2 - 320, 572, W / 2 + 320, 700);
+    big_text_centre(b, "ENTER: 2 JOGADORES", W / 2, 590, press);
+    big_text_centre(b, "SETAS: MENU E 1 JOGADOR", W / 2, 646, plain_style(3, {255, 226, 110}, {240, 150, 60}));
     menu_keys_line(b, 730);
     return b;
 }
