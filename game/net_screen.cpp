@@ -1,6 +1,8 @@
 // The waiting screen and banner of a game of two machines; see net_screen.h.
 #include "game/net_screen.h"
 
+#include <algorithm>
+
 #include "game/lettering.h"
 #include "platform/frame_size.h"
 #include "platform/present.h"
@@ -18,8 +20,9 @@ static void big_text(BITMAP *picture, const char *text, int y, int colour)
                         y - big_text_height(TEXT_SCALE) / 2, TEXT_SCALE, colour);
 }
 
-// Addresses shown at most: the rest would run off the picture.
+// Addresses shown at most: the rest would run off the picture; fewer above the router's lines.
 static const size_t ADDRESSES_SHOWN = 5;
+static const size_t ADDRESSES_OVER_ROUTER = 2;
 
 void draw_router_lines(BITMAP *picture, const std::vector<std::string> &router, int y, bool centred)
 {
@@ -35,13 +38,14 @@ void show_waiting_screen(BITMAP *picture, const char *line, const std::vector<st
                          const std::vector<std::string> &router)
 {
     clear_to_color(picture, makecol(16, 16, 40));
-    draw_router_lines(picture, router, 120, true);
     big_text(picture, WAITING_TEXT, FRAME_H / 2 - 40, makecol(255, 255, 255));
     big_text(picture, line, FRAME_H / 2 + 10, makecol(200, 200, 120));
     if (!addresses.empty())
         big_text(picture, "o outro jogador digita:", FRAME_H / 2 + 80, makecol(200, 200, 200));
-    for (size_t i = 0; i < addresses.size() && i < ADDRESSES_SHOWN; i++)
+    size_t shown = std::min(addresses.size(), router.empty() ? ADDRESSES_SHOWN : ADDRESSES_OVER_ROUTER);
+    for (size_t i = 0; i < shown; i++)
         big_text(picture, addresses[i].c_str(), FRAME_H / 2 + 125 + (int)i * 36, makecol(200, 200, 120));
+    draw_router_lines(picture, router, FRAME_H / 2 + 125 + (int)shown * 36, true);
     big_text(picture, "Esc: desiste e sai", FRAME_H - 60, makecol(255, 226, 110));
     present(picture);
 }

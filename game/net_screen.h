@@ -13,7 +13,7 @@ extern const char *const WAITING_TEXT;
 
 // Paints the waiting screen into picture (FRAME_W x FRAME_H) and presents it: the
 // banner, what this game waits for (line), the addresses a friend can type (a host's,
-// "10.0.0.2:24642"; none on the joiner), above them what the host's router said
+// "10.0.0.2:24642"; none on the joiner), below them what the host's router said
 // (router's lines, game/host_router) and how to leave. Called by main's wait for
 // the other game.
 void show_waiting_screen(BITMAP *picture, const char *line, const std::vector<std::string> &addresses = {},

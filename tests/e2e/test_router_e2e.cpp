@@ -221,12 +221,13 @@ protected:
         return false;
     }
 
-    // Pixels of colour c in the band of the waiting screen where the router's lines are.
+    // Pixels of colour c in the band of the waiting screen where the router's lines are
+    // (below the machine's addresses).
     int router_band(const Rgb &c)
     {
         sleep_ms(300);   // a pass of the waiting screen after the line
         auto shot = grab_window(dpy_, w_);
-        return shot ? colour_in_rows(*shot, c, 120, 180) : 0;
+        return shot ? colour_in_rows(*shot, c, 500, 690) : 0;
     }
 
     // The host's window shows the opening menu picture (the two games greeted).
