@@ -7,6 +7,7 @@
 #include "characters/boneco.h"
 #include "platform/timers.h"
 #include "platform/trace.h"
+#include "stage/enemy_pool.h"
 #include "stage/estagio.h"
 #include "stage/waves.h"
 
@@ -18,7 +19,7 @@ void BM_SpawnWaveOfFour(benchmark::State &state)
     build_stage(2);
     for (auto _ : state) {
         for (int k = 0; k < 4; k++)
-            new Boneco(k % 2 ? QUICK_ENEMY_SHEET : HEAVY_ENEMY_SHEET, 0, 5, 600, 70);
+            make_enemy(k % 2 ? QUICK_ENEMY_SHEET : HEAVY_ENEMY_SHEET, 70);
         state.PauseTiming();
         while (current_stage->count > 2)
             remove_object(current_stage, current_stage->objects[current_stage->count - 1]);

@@ -23,32 +23,6 @@ namespace {
 
 const long GAME_MS = 5 * 60 * 1000;
 
-// Two players who fight all the time, in patterns that change every few tenths of a
-// second as a person's hands do: about ten changes a second between them.
-class Fighters : public InputSource {
-public:
-    bool ready(long) override { return true; }
-    InputFrame frame(long t) override
-    {
-        InputFrame f = empty_frame();
-        HeldActions &one = f.players[0], &two = f.players[1];
-        one.right = t % 4100 < 1300;
-        one.left = t % 4100 >= 2600 && t % 4100 < 3300;
-        one.up = t % 2900 < 300;
-        one.down = t % 3700 < 250;
-        one.run = t % 5300 < 700;
-        one.attack = t % 700 < 150;
-        one.jump = t % 6100 < 120;
-        two.left = t % 3300 < 900;
-        two.right = t % 3300 >= 1800 && t % 3300 < 2400;
-        two.down = t % 4700 < 350;
-        two.up = t % 3900 < 300;
-        two.attack = t % 900 < 200;
-        two.jump = t % 7300 < 120;
-        return f;
-    }
-};
-
 // Plays five minutes of the fighters, recorded into dir; returns the file.
 std::string record_five_minutes(const std::string &dir)
 {

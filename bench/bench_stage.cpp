@@ -8,6 +8,7 @@
 #include "platform/timers.h"
 #include "platform/timers_testing.h"
 #include "platform/trace.h"
+#include "stage/enemy_pool.h"
 #include "stage/estagio.h"
 
 namespace {
@@ -34,9 +35,29 @@ void build_stage(int characters)
     players[0] = new Boneco(PLAYER_ONE_SHEET, 1, 100, 420, 70);
     players[1] = new Boneco(PLAYER_TWO_SHEET, 2, 300, 560, 70);
     for (int n = 0; n < characters - 2; n++) {
-        Boneco *e = new Boneco(n % 2 ? QUICK_ENEMY_SHEET : HEAVY_ENEMY_SHEET, 0, 0, 0, 70);
+        Boneco *e = make_enemy(n % 2 ? QUICK_ENEMY_SHEET : HEAVY_ENEMY_SHEET, 70);
         e->x = 450 + (n * 110) % 440;
         e->y = 450 + (n * 53) % 180;
     }
     trace_take();
+}
+
+InputFrame Fighters::frame(long t)
+{
+    InputFrame f = empty_frame();
+    HeldActions &one = f.players[0], &two = f.players[1];
+    one.right = t % 4100 < 1300;
+    one.left = t % 4100 >= 2600 && t % 4100 < 3300;
+    one.up = t % 2900 < 300;
+    one.down = t % 3700 < 250;
+    one.run = t % 5300 < 700;
+    one.attack = t % 700 < 150;
+    one.jump = t % 6100 < 120;
+    two.left = t % 3300 < 900;
+    two.right = t % 3300 >= 1800 && t % 3300 < 2400;
+    two.down = t % 4700 < 350;
+    two.up = t % 3900 < 300;
+    two.attack = t % 900 < 200;
+    two.jump = t % 7300 < 120;
+    return f;
 }

@@ -24,8 +24,9 @@ const int PUSHED_RIGHT = 2;   // struck by a character on its left
 // Where every enemy waits to enter, beyond the right edge; no enemy goes further right.
 const int ENEMY_ENTRY_X = FRAME_W + 100;
 
-class Boneco {
-public:
+// Everything a character is in play, as one plain record: the game's copies hold
+// it whole, so a field lives here and nowhere else in Boneco.
+struct BonecoState {
     char name[52];   // sheet file name without ".bmp"
     int x, y;        // top-left corner of the frame on screen
     int blocked_right, blocked_left, blocked_up, blocked_down;
@@ -66,7 +67,10 @@ public:
     int pending_damage;
     int attack_damage;
     int sight;   // pursuit range of an enemy
+};
 
+class Boneco : public BonecoState {
+public:
     Boneco(const char *file, int kind, int x, int y, int jump_velocity, int speed, int walk_frames,
            int jump_frames, int attack_frames, int frame_width, int attack_frame_width,
            int frame_height, int gravity, int health, int attack_damage);
@@ -84,5 +88,7 @@ public:
 private:
     void cut_sheet(const char *file, int attack_frame_width);
 };
+
+static_assert(sizeof(Boneco) == sizeof(BonecoState), "a character's fields belong to BonecoState");
 
 #endif

@@ -10,6 +10,7 @@
 #include "game/video.h"
 #include "input/player_input.h"
 #include "input/recorder.h"
+#include "platform/step_output.h"
 #include "platform/timers.h"
 #include "platform/trace.h"
 #include "stage/estagio.h"
@@ -176,9 +177,10 @@ void step_begins(long t)
 }
 
 // After each callback: the game's own end is the callback that set its quit flag.
+// Only a written step records, checks or ends (platform/step_output.h).
 void callback_done(long t)
 {
-    if (session.ended || !current_stage || !current_stage->quit || ends_from_outside(end_requested()))
+    if (!step_written() || session.ended || !current_stage || !current_stage->quit || ends_from_outside(end_requested()))
         return;
     reach_end(t - session.origin, trace_checksum(), ending_of(current_stage));
 }
@@ -188,7 +190,7 @@ void callback_done(long t)
 // counted: such a game ends before it.
 void step_ends(long t)
 {
-    if (session.ended || ends_from_outside(end_requested()))
+    if (!step_written() || session.ended || ends_from_outside(end_requested()))
         return;
     long since = t - session.origin;
     if (session.setup.record)

@@ -9,7 +9,7 @@
 #include "interaction/collision.h"
 #include "platform/audio.h"
 #include "platform/pictures.h"
-#include "platform/present.h"
+#include "platform/step_output.h"
 #include "platform/timers.h"
 #include "stage/callback_state.h"
 #include "stage/estagio.h"
@@ -34,11 +34,11 @@ static void game_over(Estagio *stage)
     stage->background->image = picture("gameover.bmp");
     play_jingle(Effect::GAME_OVER);
     if (stage->players == 1) {
-        present(stage->background->image);
+        show_step_picture(stage->background->image);
         sched_rest(500);
     } else {
         sched_rest(500);
-        present(stage->background->image);
+        show_step_picture(stage->background->image);
     }
     request_end(EndCause::GAME_OVER);
     stage->quit = 1;

@@ -1,6 +1,7 @@
 // The game's side of sound: the state that must survive a change of sink, and
 // the calls passed on to it; see audio.h.
 #include "platform/audio.h"
+#include "platform/step_output.h"
 
 #include <atomic>
 
@@ -21,12 +22,16 @@ void audio_use(AudioSink *s)
 
 void play_effect(Effect e)
 {
+    if (!step_seen())
+        return;
     if (AudioSink *s = sink)
         s->effect(e);
 }
 
 void play_music(Music m)
 {
+    if (!step_seen())
+        return;
     if (music_now.exchange((int)m) == (int)m)
         return;
     if (AudioSink *s = sink)
@@ -46,6 +51,8 @@ void play_jingle(Effect e)
 
 void audio_pause(bool paused)
 {
+    if (!step_seen())
+        return;
     play_effect(paused ? Effect::PAUSE : Effect::RELEASE);
     if (AudioSink *s = sink)
         s->duck(paused);

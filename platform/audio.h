@@ -51,6 +51,9 @@ const int LEVEL_FULL = 10;
 // Puts sink behind the calls below (nullptr: silence); main and tests call it.
 void audio_use(AudioSink *sink);
 
+// Every call below that a step makes is heard only when the step is seen
+// (platform/step_output.h): a step played again is silent.
+
 // Plays an effect once; called at each moment of the game.
 void play_effect(Effect e);
 // Plays the music of a scene in a loop; the same scene again changes nothing.

@@ -1,25 +1,20 @@
 // One scheduler for every timer callback of the game; see timers.h.
 #include "platform/timers.h"
 #include "platform/timers_testing.h"
+#include "platform/step_output.h"
 
 #include <allegro.h>
 
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
 
 namespace {
 
-struct Timer {
-    timer_proc plain;   // set for a callback without parameter
-    timer_param_proc with_param;
-    void *param;
-    long period;   // milliseconds
-    long due;      // logical time of the next call
-    long order;    // installation order, breaks ties in due time
-};
+typedef SchedTimer Timer;
 
 std::mutex list_lock;   // main thread installs while the timer thread runs
 // Held by the real-time driver for a whole drive, and taken by sched_hold: a hold
@@ -160,6 +155,20 @@ void call(const Timer &t, long step)
         hooks.after_callback(step);
 }
 
+// Runs step t: every callback due then, between the hooks' begin and end.
+void run_step(long step)
+{
+    if (hooks.begin)
+        hooks.begin(step);
+    Timer t;
+    while (take_due(step, &t))
+        call(t, step);
+    if (hooks.end)
+        hooks.end(step);
+    if (step > clock_ms)
+        clock_ms = step;
+}
+
 // Runs every step due at or before `until`, in order; false when the step hooks held one.
 bool run_steps(long until)
 {
@@ -167,15 +176,7 @@ bool run_steps(long until)
     while (next_step(until, &step)) {
         if (hooks.ready && !hooks.ready(step))
             return false;
-        if (hooks.begin)
-            hooks.begin(step);
-        Timer t;
-        while (take_due(step, &t))
-            call(t, step);
-        if (hooks.end)
-            hooks.end(step);
-        if (step > clock_ms)
-            clock_ms = step;
+        run_step(step);
     }
     return true;
 }
@@ -195,10 +196,27 @@ long paced_target(long real_ms, bool owe_nothing)
     return target - target % SCHED_GRID_MS;
 }
 
-bool held_or_stopped(void)
+bool is_held(void)
 {
     std::lock_guard<std::mutex> guard(list_lock);
-    return hold_depth > 0 || stopped;
+    return hold_depth > 0;
+}
+
+bool is_stopped(void)
+{
+    std::lock_guard<std::mutex> guard(list_lock);
+    return stopped;
+}
+
+// Real time: how far the logical clock stands ahead of the pace now (a rest taken
+// inside a step), in ms; 0 when it does not.
+long owed_rest_ms(void)
+{
+    std::lock_guard<std::mutex> guard(pace_lock);
+    if (!real_time || !paced)
+        return 0;
+    long pace = base_clock + (monotonic_ms() - real_base) * speed;
+    return clock_ms > pace ? clock_ms - pace : 0;
 }
 
 // The real-time driver: runs the steps the real clock has reached. A held or stopped
@@ -206,12 +224,17 @@ bool held_or_stopped(void)
 void drive(long real_ms)
 {
     std::lock_guard<std::mutex> guard(drive_lock);
-    if (held_or_stopped()) {
+    long target = paced_target(real_ms, false);
+    deliver_step_output(target);   // what a step showed after a rest, once its time has come
+    if (is_stopped())
+        return;   // the pace stays: the end waits for a rest's time to pass
+    if (is_held()) {
         paced_target(real_ms, true);
         return;
     }
+    if (target < clock_ms)
+        return;   // a rest inside a step: its time passes before the next step runs
     driving = true;
-    long target = paced_target(real_ms, false);
     bool ran_all = run_steps(target);
     driving = false;
     if (ran_all && target > clock_ms)
@@ -260,9 +283,10 @@ bool sched_param_installed(timer_param_proc proc, void *param)
 void sched_rest(int ms)
 {
     if (in_callback) {
-        callback_now += ms;   // the callback's own clock moves on; the others wait
-        if (real_time)
-            rest(ms);
+        // The callback's own clock moves on and the others wait, in logical time only:
+        // the step goes on at once, and the real-time driver lets the rested time pass
+        // before the next step (the thread is never put to sleep inside a step).
+        callback_now += ms;
     } else if (real_time) {
         rest_on_main_thread(ms);
     } else {
@@ -332,9 +356,42 @@ void sched_stop(void)
         std::lock_guard<std::mutex> guard(list_lock);
         stopped = true;   // a drive under way takes no callback after the one it runs
     }
-    if (!driving) {
+    if (driving)
+        return;
+    {
         std::lock_guard<std::mutex> drive_ended(drive_lock);   // and it ends: no step hook runs after this
     }
+    // A rest taken by the last steps (the victory's or the game over's picture held
+    // on screen) passes in real time before the game ends, with a drive more to show
+    // what it held back.
+    long owed = owed_rest_ms();
+    if (owed > 0)
+        rest_on_main_thread((int)(owed + SCHED_GRID_MS));
+}
+
+long sched_run_step(void)
+{
+    long step = 0;
+    if (!next_step(LONG_MAX, &step))
+        return -1;
+    run_step(step);
+    return step;
+}
+
+void sched_save(SchedState *into)
+{
+    std::lock_guard<std::mutex> guard(list_lock);
+    into->timers.assign(timers.begin(), timers.end());
+    into->next_order = next_order;
+    into->clock = clock_ms;
+}
+
+void sched_restore(const SchedState &from)
+{
+    std::lock_guard<std::mutex> guard(list_lock);
+    timers.assign(from.timers.begin(), from.timers.end());
+    next_order = from.next_order;
+    clock_ms = from.clock;
 }
 
 void sched_advance(int ms)
@@ -358,6 +415,7 @@ void sched_reset(void)
     stopped = false;
     clock_ms = 0;
     hooks = StepHooks{};
+    forget_step_output();
     std::lock_guard<std::mutex> pace_guard(pace_lock);
     paced = false;
     speed = 1;

@@ -29,6 +29,8 @@
 #ifndef PLATFORM_TIMERS_H
 #define PLATFORM_TIMERS_H
 
+#include <vector>
+
 typedef void (*timer_proc)(void);
 typedef void (*timer_param_proc)(void *param);
 
@@ -49,9 +51,11 @@ void sched_remove_all_with_param(void *param);
 bool sched_installed(timer_proc proc);
 bool sched_param_installed(timer_param_proc proc, void *param);
 
-// Sleeps ms milliseconds. On the timer thread (inside a callback) it holds every
-// other callback up; in virtual time it moves the clock, and from outside a
-// callback it also runs what falls due.
+// Sleeps ms milliseconds. Inside a callback it holds every other callback up, in
+// logical time only: the callback's clock moves on and the step goes on at once,
+// and in real time the driver lets the rested time pass before the next step. In
+// virtual time it moves the clock, and from outside a callback it also runs what
+// falls due; on the main thread in real time it sleeps.
 void sched_rest(int ms);
 
 // Holds every callback back until sched_release (main's set-up of a game). In
@@ -99,9 +103,36 @@ void sched_end_rests(void);
 
 // Game only, at shut-down: no callback starts after the one running now, so a
 // burst of catching up (after a rest on the timer thread) cannot hold the end up.
-// Called from main, it returns once a drive under way has ended: no step hook
-// runs after it.
+// Called from main, it returns once a drive under way has ended (no step hook runs
+// after it) and a rest the last steps took has passed in real time.
 void sched_stop(void);
+
+// Runs the next step now, whatever the clock says: the callbacks due at the earliest
+// due time, between the step hooks' begin and end (ready is not asked). Returns its
+// time, or -1 when nothing is installed or the scheduler is held or stopped. Called
+// between steps only, on the thread that runs them.
+long sched_run_step(void);
+
+// One installed callback, as the scheduler keeps it.
+struct SchedTimer {
+    timer_proc plain;   // set for a callback without parameter
+    timer_param_proc with_param;
+    void *param;
+    long period;   // milliseconds
+    long due;      // logical time of the next call
+    long order;    // installation order, breaks ties in due time
+};
+// The scheduler's part of a game: its callbacks with their due times, the order
+// counter and the logical clock (a rest inside a step moves it ahead of the steps).
+struct SchedState {
+    std::vector<SchedTimer> timers;
+    long next_order;
+    long clock;
+};
+// Copies it out, or puts a copy back; between steps only. A copy into a state that
+// held as many callbacks before allocates nothing.
+void sched_save(SchedState *into);
+void sched_restore(const SchedState &from);
 
 // Virtual time: move the clock ms forward, running every callback due (the tests,
 // and the check of a replay, which plays it as fast as it can).

@@ -1,5 +1,6 @@
 // The trace stream; see trace.h.
 #include "platform/trace.h"
+#include "platform/step_output.h"
 
 #include <poll.h>
 #include <pthread.h>
@@ -175,7 +176,7 @@ void trace(const char *format, ...)
     vsnprintf(line, sizeof line, format, args);
     va_end(args);
     sum(line);
-    if (to_nowhere)
+    if (to_nowhere || !step_written())
         return;
     if (to_buffer)
         captured += line;
@@ -237,6 +238,8 @@ long trace_finish(int timeout_ms)
 unsigned trace_checksum(void) { return checksum; }
 
 void trace_checksum_restart(void) { checksum = FNV_OFFSET; }
+
+void trace_checksum_restore(unsigned sum) { checksum = sum; }
 
 void trace_to_nowhere(void) { to_nowhere = true; }
 

@@ -6,7 +6,8 @@
 #include <string>
 
 // Writes one piece of the trace, printf style ("NUMERO DE INIMIGOS: %d\n").
-// Every piece ends a line. It never waits for the output.
+// Every piece ends a line. It never waits for the output. A step that is not
+// written (platform/step_output.h) only sums its pieces.
 void trace(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
 // Game: standard output, through a writer thread of the trace's own. The timer
@@ -31,6 +32,8 @@ long trace_finish(int timeout_ms);
 // seconds and at the end, and a replay compares its own against it.
 unsigned trace_checksum(void);
 void trace_checksum_restart(void);
+// Puts back a checksum a copy of the game held.
+void trace_checksum_restore(unsigned sum);
 
 // Checking a replay: the trace is only summed, never written.
 void trace_to_nowhere(void);

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "characters/boneco.h"
-#include "platform/present.h"
+#include "platform/step_output.h"
 #include "platform/trace.h"
 #include "stage/callback_state.h"
 #include "stage/estagio.h"
@@ -22,14 +22,16 @@ static void draw_hud(BITMAP *buffer, const Boneco *c)
     textout_ex(buffer, font, health, left, 10, blue, -1);
 }
 
-// Draws listed character i with its three trace lines, unless it reaches past the right or bottom edge.
-static void draw_character(BITMAP *buffer, const Boneco *c, int i)
+// Draws listed character i with its three trace lines, unless it reaches past the
+// right or bottom edge; a step that is not seen only traces them.
+static void draw_character(BITMAP *buffer, const Boneco *c, int i, bool seen)
 {
     if (c->x + c->frame_width > FRAME_W || c->y + c->frame_height > FRAME_H)
         return;
     trace("Vou jogar %d%s no buffer  de posicao %d no array\n", c->kind, c->name, i);
     trace("Na posicao ( %d,%d)\n", c->x, c->y);
-    draw_sprite(buffer, c->image, c->x, c->y);
+    if (seen)
+        draw_sprite(buffer, c->image, c->x, c->y);
     trace("Joguei %d%s no buffer  de posicao %d no array\n", c->kind, c->name, i);
 }
 
@@ -40,18 +42,21 @@ void render_frame(void)
 {
     Estagio *stage = current_stage;
     render_busy = true;
-    clear_bitmap(stage->buffer);
-    masked_blit(stage->background->image, stage->buffer, stage->background->scroll_x, 0, 0, 0, FRAME_W, FRAME_H);
+    bool seen = step_seen();   // a step played again sorts and traces, and draws nothing
+    if (seen) {
+        clear_bitmap(stage->buffer);
+        masked_blit(stage->background->image, stage->buffer, stage->background->scroll_x, 0, 0, 0, FRAME_W, FRAME_H);
+    }
     sort_by_depth(stage, 0, stage->count - 1);
     for (int i = 0; i < stage->count; i++) {
         const Boneco *c = stage->objects[i];
-        if (c->kind == KIND_PLAYER_ONE || c->kind == KIND_PLAYER_TWO)
+        if (seen && (c->kind == KIND_PLAYER_ONE || c->kind == KIND_PLAYER_TWO))
             draw_hud(stage->buffer, c);
-        draw_character(stage->buffer, c, i);
+        draw_character(stage->buffer, c, i, seen);
     }
-    if (frame_overlay)
+    if (seen && frame_overlay)
         frame_overlay(stage->buffer);
-    if (frames_shown)
-        present(stage->buffer);
+    if (seen && frames_shown)
+        show_step_picture(stage->buffer);
     render_busy = false;
 }

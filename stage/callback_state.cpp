@@ -1,40 +1,28 @@
 // The state the timer callbacks share; see callback_state.h.
 #include "stage/callback_state.h"
 
-bool render_busy = false;
-int attack_ready = 1;
-float attack_start_time = 0;
-int attack_step = 0;
-int knockback_ready = 1;
-int knockback_start_x = 0;
-bool knockback_busy = false;
-int scroll_ready = 1;
-int chase_target = 0;
-int dodge_direction = DODGE_NONE;
-int chase_waiting = 0;
-float chase_wait_start = 0;
-bool victory_shown = false;
-bool game_over_shown = false;
-int pause_key_last = -1;
-int start_button_last[MAX_PADS] = {-1, -1};
+// Every value as it is at program start, in the order of CallbackState.
+static constexpr CallbackState AT_START = {false, 1, 0, 0, 1, 0, false, 1, 0, DODGE_NONE, 0, 0, false, false, -1, {-1, -1}};
+
+CallbackState callback_state = AT_START;
+bool &render_busy = callback_state.render_busy;
+int &attack_ready = callback_state.attack_ready;
+float &attack_start_time = callback_state.attack_start_time;
+int &attack_step = callback_state.attack_step;
+int &knockback_ready = callback_state.knockback_ready;
+int &knockback_start_x = callback_state.knockback_start_x;
+bool &knockback_busy = callback_state.knockback_busy;
+int &scroll_ready = callback_state.scroll_ready;
+int &chase_target = callback_state.chase_target;
+int &dodge_direction = callback_state.dodge_direction;
+int &chase_waiting = callback_state.chase_waiting;
+float &chase_wait_start = callback_state.chase_wait_start;
+bool &victory_shown = callback_state.victory_shown;
+bool &game_over_shown = callback_state.game_over_shown;
+int &pause_key_last = callback_state.pause_key_last;
+int (&start_button_last)[MAX_PADS] = callback_state.start_button_last;
 
 void reset_callback_state(void)
 {
-    render_busy = false;
-    attack_ready = 1;
-    attack_start_time = 0;
-    attack_step = 0;
-    knockback_ready = 1;
-    knockback_start_x = 0;
-    knockback_busy = false;
-    scroll_ready = 1;
-    chase_target = 0;
-    dodge_direction = DODGE_NONE;
-    chase_waiting = 0;
-    chase_wait_start = 0;
-    victory_shown = false;
-    game_over_shown = false;
-    pause_key_last = -1;
-    for (int &last : start_button_last)
-        last = -1;
+    callback_state = AT_START;
 }

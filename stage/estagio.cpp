@@ -7,13 +7,18 @@
 #include "platform/trace.h"
 #include "stage/backgrounds.h"
 #include "stage/callback_state.h"
+#include "stage/enemy_pool.h"
 #include "stage/stage_tick.h"
 
 Estagio *current_stage = nullptr;
 
 Cenario::Cenario(const char *file, int floor_top)
-    : scrolling(0), page(0), scroll_x(0), floor_top(floor_top), image(picture(file))
 {
+    scrolling = 0;
+    page = 0;
+    scroll_x = 0;
+    this->floor_top = floor_top;
+    image = picture(file);
 }
 
 Cenario::~Cenario()
@@ -24,6 +29,8 @@ Cenario::~Cenario()
 Estagio::Estagio(int gravity, int players)
 {
     count = 0;
+    player_characters[0] = player_characters[1] = nullptr;
+    empty_enemy_pool();
     reset_callback_state();
     render_busy = 1;   // as if the first frame were being composed: no knock-back starts yet
     p1_slot = 0;
@@ -56,6 +63,8 @@ void add_object(Estagio *stage, Boneco *b)
         trace("lista cheia\n");
         return;
     }
+    if (b->kind == KIND_PLAYER_ONE || b->kind == KIND_PLAYER_TWO)
+        stage->player_characters[b->kind - 1] = b;
     b->slot = stage->count;
     stage->objects[stage->count] = b;
     stage->count += 1;
@@ -116,7 +125,7 @@ void remove_object(Estagio *stage, Boneco *b)
     if (b->attacking && !other_attacker(stage, b))
         attack_ready = 1;
     if (b->kind == KIND_ENEMY)
-        delete b;
+        release_enemy(b);
     else
         b->stop_timers();
     close_gap(stage, i);
@@ -129,7 +138,7 @@ void free_current_stage(void)
         return;
     for (int i = 0; i < stage->count; i++)
         if (stage->objects[i]->kind == KIND_ENEMY)
-            delete stage->objects[i];
+            release_enemy(stage->objects[i]);
     stage->count = 0;
     destroy_bitmap(stage->buffer);
     delete stage->background;

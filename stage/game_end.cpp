@@ -21,6 +21,13 @@ bool ends_from_outside(EndCause cause)
 
 void forget_end(void) { asked = EndCause::NONE; }
 
+void restore_end(EndCause cause)
+{
+    EndCause now = asked.load();
+    if (!ends_from_outside(now))
+        asked = cause;
+}
+
 // Each cause with the word a replay's end line names it by.
 static const struct {
     EndCause cause;

@@ -17,6 +17,8 @@ EndCause end_requested(void);
 bool ends_from_outside(EndCause cause);
 // A new game: no end asked yet. Called as a game begins, and by the tests.
 void forget_end(void);
+// Puts back the end a copy of the game held; an end asked from outside stays.
+void restore_end(EndCause cause);
 
 // The word of a replay's end line for a cause ("victory", "peer-lost"); "" for NONE.
 const char *end_word(EndCause cause);

@@ -7,22 +7,18 @@ namespace {
 
 // An additive generator on 31 words: each new word is the sum of the words 31 and
 // 3 places back, and a number is a new word shifted right by one.
-const int WORDS = 31;
+const int WORDS = GAME_RANDOM_WORDS;
 const int SEPARATION = 3;
 const int DISCARDED = 310;   // the first numbers mix the seed's words badly
 
-uint32_t words[WORDS];
-bool seeded = false;
-int front = SEPARATION;   // index of the word added to
-int rear = 0;             // index of the word added from
-unsigned long drawn = 0;  // numbers given since the seed
+GameRandom state = {{}, false, SEPARATION, 0, 0};
 
 uint32_t next_word(void)
 {
-    words[front] += words[rear];
-    uint32_t word = words[front];
-    front = (front + 1) % WORDS;
-    rear = (rear + 1) % WORDS;
+    state.words[state.front] += state.words[state.rear];
+    uint32_t word = state.words[state.front];
+    state.front = (state.front + 1) % WORDS;
+    state.rear = (state.rear + 1) % WORDS;
     return word;
 }
 
@@ -33,28 +29,32 @@ void seed_game_random(unsigned seed)
     // The seed's words: a multiplicative congruence modulo 2^31 - 1, computed as the
     // C library computes it (Schrage's way, in 32-bit words).
     int32_t word = (int32_t)(seed == 0 ? 1 : seed);
-    words[0] = (uint32_t)word;
+    state.words[0] = (uint32_t)word;
     for (int i = 1; i < WORDS; i++) {
         long high = word / 127773, low = word % 127773;
         word = (int32_t)(16807 * low - 2836 * high);
         if (word < 0)
             word += 2147483647;
-        words[i] = (uint32_t)word;
+        state.words[i] = (uint32_t)word;
     }
-    front = SEPARATION;
-    rear = 0;
-    drawn = 0;
-    seeded = true;
+    state.front = SEPARATION;
+    state.rear = 0;
+    state.drawn = 0;
+    state.seeded = true;
     for (int i = 0; i < DISCARDED; i++)
         next_word();
 }
 
 int game_random(void)
 {
-    if (!seeded)
+    if (!state.seeded)
         seed_game_random(1);   // as the C library's rand() before any srand()
-    drawn++;
+    state.drawn++;
     return (int)(next_word() >> 1);
 }
 
-unsigned long game_random_position(void) { return drawn; }
+unsigned long game_random_position(void) { return state.drawn; }
+
+GameRandom save_game_random(void) { return state; }
+
+void restore_game_random(const GameRandom &saved) { state = saved; }

@@ -7,11 +7,12 @@
 #include "characters/sheets.h"
 #include "platform/audio.h"
 #include "platform/pictures.h"
-#include "platform/present.h"
+#include "platform/step_output.h"
 #include "platform/timers.h"
 #include "platform/trace.h"
 #include "stage/backgrounds.h"
 #include "stage/callback_state.h"
+#include "stage/enemy_pool.h"
 #include "stage/estagio.h"
 #include "stage/game_end.h"
 #include "stage/game_random.h"
@@ -21,9 +22,9 @@
 static void spawn_enemy(Estagio *stage)
 {
     const FighterSheet &sheet = game_random() % 2 == 0 ? QUICK_ENEMY_SHEET : HEAVY_ENEMY_SHEET;
-    Boneco *enemy = new Boneco(sheet, KIND_ENEMY, 5, 600, stage->gravity);
+    Boneco *enemy = make_enemy(sheet, stage->gravity);
     if (enemy->slot < 0) {   // the list was full: this one never enters
-        delete enemy;
+        release_enemy(enemy);
         stage->enemies_alive -= 1;
     }
 }
@@ -85,7 +86,7 @@ static void show_victory(Estagio *stage)
         return;
     victory_shown = true;
     stage->background->image = picture("youwin.bmp");
-    present(stage->background->image);
+    show_step_picture(stage->background->image);
     play_jingle(Effect::VICTORY);
     request_end(EndCause::VICTORY);
     stage->quit = 1;

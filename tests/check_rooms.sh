@@ -16,9 +16,11 @@ game
 screens'
 
 # The includes that go up today, each for its reason:
-#   the stage's list, waves and checksum hold characters (Boneco);
+#   the stage's list, enemy pool, waves and checksum hold characters (Boneco);
 #   the stage tick draws the frame and reads the game's own keys each step.
 KNOWN='stage/estagio.cpp -> characters/boneco.h
+stage/enemy_pool.h -> characters/boneco.h
+stage/enemy_pool.h -> characters/sheets.h
 stage/state_checksum.cpp -> characters/boneco.h
 stage/waves.cpp -> characters/boneco.h
 stage/waves.cpp -> characters/sheets.h

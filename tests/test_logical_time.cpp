@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/session.h"
+#include "platform/step_output.h"
 #include "platform/timers.h"
 #include "platform/timers_testing.h"
 #include "platform/trace.h"
@@ -29,6 +30,18 @@ void starter(void)
     note("starter");
     sched_install_int(late_tick, 30);
     sched_remove_int(starter);
+}
+
+// Two plain pictures a step shows, one before its rest and one after.
+BITMAP *before_rest = nullptr, *after_rest = nullptr;
+// Shows one picture, rests 500 ms inside its step, shows the other; once.
+void shows_rests_shows(void)
+{
+    note("rests");
+    show_step_picture(before_rest);
+    sched_rest(500);
+    show_step_picture(after_rest);
+    sched_remove_int(shows_rests_shows);
 }
 
 class LogicalTimeTest : public WorldTest {
@@ -141,6 +154,32 @@ TEST_F(LogicalTimeTest, EveryGameStartsItsTimersOnTheGridOfItsOrigin)
     done = true;
     driver.join();
     EXPECT_EQ(first_fault, "");
+}
+
+// A rest inside a step never sleeps: the step goes on at once, the real-time driver
+// runs no later step until the rested time has passed (then it catches up), and a
+// picture shown after the rest waits for that time, as on a thread that slept.
+TEST_F(LogicalTimeTest, ARestInsideAStepPassesInRealTimeBeforeWhatFollowsIt)
+{
+    before_rest = create_bitmap(1024, 768);
+    after_rest = create_bitmap(1024, 768);
+    clear_to_color(before_rest, makecol(255, 0, 0));
+    clear_to_color(after_rest, makecol(0, 0, 255));
+    sched_install_int(shows_rests_shows, 20);
+    sched_install_int(late_tick, 100);
+    sched_drive_real(0);
+    sched_drive_real(20);
+    EXPECT_EQ(calls, "rests@20 ");
+    EXPECT_EQ(getpixel(screen, 0, 0), makecol(255, 0, 0));
+    sched_drive_real(400);
+    EXPECT_EQ(calls, "rests@20 ");
+    EXPECT_EQ(getpixel(screen, 0, 0), makecol(255, 0, 0));
+    sched_drive_real(520);
+    EXPECT_EQ(calls, "rests@20 late@100 late@200 late@300 late@400 late@500 ");
+    EXPECT_EQ(getpixel(screen, 0, 0), makecol(0, 0, 255));
+    sched_reset();
+    destroy_bitmap(before_rest);
+    destroy_bitmap(after_rest);
 }
 
 TEST_F(LogicalTimeTest, AHeldStepIsNotOwed)

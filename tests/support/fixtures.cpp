@@ -13,6 +13,7 @@
 #include "platform/trace.h"
 #include "screens/menu_keys.h"
 #include "stage/callback_state.h"
+#include "stage/enemy_pool.h"
 #include "stage/game_end.h"
 #include "stage/game_random.h"
 #include "support/fake_pads.h"
@@ -70,7 +71,7 @@ Game *WorldTest::start_game(int choice)
 
 Boneco *WorldTest::make_enemy(const FighterSheet &sheet)
 {
-    return new Boneco(sheet, 0, 5, 600, 70);
+    return ::make_enemy(sheet, 70);
 }
 
 void WorldTest::advance(int ms)
