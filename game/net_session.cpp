@@ -224,7 +224,7 @@ void tell_net_garbage(NetPlay *net)
 {
     long garbage = net->garbage();
     if (garbage > 0)
-        fprintf(stderr, "quebrapau: %ld damaged network messages were dropped\n", garbage);
+        fprintf(stderr, "quebrapau: %ld damaged or out-of-place network messages were dropped\n", garbage);
     long records = net->records_dropped();
     if (records > 0)
         fprintf(stderr, "quebrapau: %ld records from beyond the game's steps were dropped\n", records);

@@ -17,7 +17,7 @@
 #include "stage/estagio.h"
 #include "stage/game_end.h"
 
-volatile int close_requested = 0;
+std::atomic<int> close_requested{0};
 
 void on_close_request(void)
 {

@@ -2,6 +2,8 @@
 #ifndef GAME_VIDEO_H
 #define GAME_VIDEO_H
 
+#include <atomic>
+
 #include "game/options.h"
 
 // Starts the library, opens the 16-bit screen the options ask for (the 1024x768
@@ -11,7 +13,7 @@ int init_video(const Options &options);
 
 // Set by the library's thread when the player clicks the window's close button:
 // the menu leaves as SAIR does, a game ends as Escape ends it.
-extern volatile int close_requested;
+extern std::atomic<int> close_requested;
 
 // The close button's callback (the library's thread): sets close_requested and
 // asks the game's end ("closed"); the step loop ends it after its last whole step,

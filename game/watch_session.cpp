@@ -126,6 +126,8 @@ std::unique_ptr<WatchPlay> reach_watched_game(const Options &options, uint32_t *
 int watch_end_status(WatchPlay *watch, int status)
 {
     std::string line;
+    while (watch->next_notice(&line))
+        fprintf(stderr, "quebrapau: %s\n", line.c_str());
     bool gone = watch->gone(&line);
     if (watch->dropped()) {
         tell_net_failure(line);

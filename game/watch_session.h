@@ -50,9 +50,10 @@ private:
 // EXIT_PEER_GONE when the host left first (its line told). Called by main after the window opens.
 std::unique_ptr<WatchPlay> reach_watched_game(const Options &options, uint32_t *seed, int *status);
 
-// Tells how the watching ended on standard error (dropped, the players' game over),
-// keeping the line for the window (net_failure), and returns the spectator's status:
-// EXIT_WATCH_DROPPED when the host dropped it, else status. Called by main at the end.
+// Tells how the watching ended on standard error (a message out of place, dropped, the
+// players' game over), keeping the line for the window (net_failure), and returns the
+// spectator's status: EXIT_WATCH_DROPPED when the host dropped it, else status.
+// Called by main at the end.
 int watch_end_status(WatchPlay *watch, int status);
 
 #endif

@@ -81,10 +81,10 @@ bool NetSource::ready(long t)
     InputFrame live = live_input_frame();
     live.escape = escape_asked_;
     uint16_t now = local_record(live);
-    uint32_t delay = net_->delay_at(step);
-    if (sampled_ > step + delay)
+    uint32_t until = net_->sample_until(step);
+    if (sampled_ >= until)
         seen_waiting_ |= now & KEPT_BITS;   // no record sampled now: a press now is kept for the next
-    for (; sampled_ <= step + delay; sampled_++)
+    for (; sampled_ < until; sampled_++)
         net_->push_local(with_kept_presses(now));
     if (watcher_)
         watcher_->asked(t);

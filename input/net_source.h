@@ -1,8 +1,9 @@
 // The other machine as a source of the players' input: a game of two machines reads
 // each step's frame here. At each step this machine's part (player one's keys and
 // first pad, Pause, Caps Lock, Escape, that pad's Start) is sampled and sent ahead for
-// the step the agreed input delay later; a step is held until the other machine's
-// part of it is in. Keys are looked at while a step waits too: a press seen then is
+// the step the agreed input delay later (but never further than the delay beyond the
+// first step the other machine's part is missing of: see Lockstep::sample_until); a
+// step is held until the other machine's part of it is in. Keys are looked at while a step waits too: a press seen then is
 // kept in the next records for a character update, so that it counts once, as it
 // would on one machine, and never is lost to the wait. While a change moves the
 // delay, a step samples twice (a longer delay: the keys as they are now stand for

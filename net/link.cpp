@@ -316,8 +316,10 @@ void NetLink::on_receive(ENetPeer *peer, const uint8_t *data, size_t size)
         garbage_++;
     } else if (state_ == LinkState::WAITING) {
         greet(peer, message, well_formed);
-    } else if (!well_formed || message.type == MessageType::HELLO || message.type == MessageType::REFUSE) {
-        garbage_++;
+    } else if (!well_formed || message.type == MessageType::HELLO || message.type == MessageType::REFUSE ||
+               message.type == MessageType::WATCH || message.type == MessageType::WATCHED ||
+               message.type == MessageType::HISTORY) {
+        dropped_from(peer, message, well_formed, "the other player is greeted and plays");
     } else if (message.type == MessageType::QUIT) {
         end(LinkState::GONE, "the other player ended the game");
     } else {
@@ -393,7 +395,10 @@ void NetLink::from_spectator(ENetPeer *peer, const Message &message, bool well_f
         enet_peer_disconnect_later(peer, 0);
         return;
     }
-    garbage_++;
+    dropped_from(peer, message, well_formed,
+                 message.type == MessageType::WATCHED
+                     ? "beyond the " + std::to_string(confirmed_) + " steps confirmed"
+                     : "from a spectator");
 }
 
 // Spectator: what the host sends once greeted: the players' records, the end of the
@@ -408,8 +413,41 @@ void NetLink::from_host_watched(const Message &message, bool well_formed)
         dropped_ = true;
         end(LinkState::GONE, "dropped by " + where_ + ": this spectator fell too far behind the game");
     } else {
-        garbage_++;
+        dropped_from(peer_, message, well_formed, "to a spectator");
     }
+}
+
+// The name of a message's kind, for the lines.
+static std::string kind_text(MessageType type)
+{
+    static const char *const names[] = {"?", "HELLO", "REFUSE", "START", "INPUTS", "QUIT", "WATCH", "HISTORY", "WATCHED", "DELAY"};
+    size_t i = (size_t)type;
+    return i < sizeof names / sizeof names[0] ? names[i] : "?";
+}
+
+// Drops what peer sent: garbage when it does not read, out of place (why) when it does.
+void NetLink::dropped_from(ENetPeer *peer, const Message &message, bool well_formed, const std::string &why)
+{
+    if (well_formed)
+        fault_from(peer, kind_text(message.type) + " " + why);
+    else
+        garbage_++;
+}
+
+// Counts a message out of place from peer, and says the link's first.
+void NetLink::fault_from(ENetPeer *peer, const std::string &what)
+{
+    garbage_++;
+    if (fault_told_)
+        return;
+    fault_told_ = true;
+    std::string from = peer ? " from " + peer_text(peer) : "";
+    notices_.push_back("dropped a message out of place" + from + ": " + what + " (any more are only counted)");
+}
+
+void NetLink::out_of_place(const std::string &what)
+{
+    fault_from(peer_, what);
 }
 
 void NetLink::serve_spectators(const WatchHistory &history, uint32_t seed)

@@ -28,7 +28,9 @@
 // LINK_SILENCE_MS in which nothing came from it (no message, no answer to the pings
 // sent every second), or at once when its link is closed. Control messages (START,
 // QUIT) travel on a reliable channel, INPUTS on an unreliable one; whatever does
-// not read as a message is dropped and counted.
+// not read as a message is dropped and counted, and so is a message out of its
+// place (a greeting after the greeting, a spectator's message from the player, ...),
+// the first of them said in one line.
 //
 // One thread at a time calls a link. Used by the game's network play; tested over
 // 127.0.0.1, directly and through the tests' relay.
@@ -110,6 +112,11 @@ public:
     uint16_t port(void) const;
     // Datagrams dropped because they did not read as a message in their place.
     long garbage(void) const { return garbage_; }
+    // A message from the other game that reads well but is out of place in the game's
+    // state (what: which, and why): dropped and counted with the garbage; the first
+    // of the link is said in one line for the player. Called by the link and by its
+    // owner for what only the owner can judge (net/net_play, net/watch_play).
+    void out_of_place(const std::string &what);
     // Connection attempts the host dropped unanswered (no knock).
     long strangers_dropped(void) const { return door_.dropped(); }
     // The silence after which the other game is lost (LINK_SILENCE_MS unless a test
@@ -149,6 +156,8 @@ private:
     void greet_spectator(_ENetPeer *peer, const Message &watch);
     void from_spectator(_ENetPeer *peer, const Message &message, bool well_formed);
     void from_host_watched(const Message &message, bool well_formed);
+    void dropped_from(_ENetPeer *peer, const Message &message, bool well_formed, const std::string &why);
+    void fault_from(_ENetPeer *peer, const std::string &what);
 
     _ENetHost *host_;
     _ENetPeer *peer_ = nullptr;   // the other game (on the joiner: the host, greeted or not)
@@ -176,6 +185,7 @@ private:
     std::deque<Message> inbox_;
     std::deque<std::string> notices_;
     long garbage_ = 0;
+    bool fault_told_ = false;   // a message out of place was said
     uint32_t heard_at_ = 0;         // when the peer's last datagram came (enet's clock)
 };
 

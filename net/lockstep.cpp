@@ -9,9 +9,9 @@
 static const uint32_t KEPT_TICKS = 64;
 
 // The slots of a ring: the step running lies at most delay + 1 behind the newest
-// local record, and the window reaches delay + 1 beyond it, so 2 delay + 2 steps are
-// in use at once; twice that, at the longest delay, leaves room for acknowledgements
-// that lag.
+// local record, and the window reaches the longest delay + 1 beyond it, so at most
+// 2 MAX_DELAY_STEPS + 2 steps are in use at once; twice that leaves room for
+// acknowledgements that lag.
 static const size_t RING_STEPS = 4 * (size_t)MAX_DELAY_STEPS + 8;
 
 Lockstep::Lockstep(int delay_steps)
@@ -51,6 +51,12 @@ void Lockstep::push_local(uint16_t record)
     local_count_++;
 }
 
+uint32_t Lockstep::sample_until(uint32_t step) const
+{
+    uint32_t from = std::min(step, remote_count_);
+    return from + delay_at(from) + 1;
+}
+
 bool Lockstep::ready(uint32_t step) const
 {
     return step < local_count_ && step < remote_count_;
@@ -77,12 +83,21 @@ InputBatch Lockstep::outgoing(void) const
     return batch;
 }
 
-bool Lockstep::receive(const InputBatch &batch)
+const char *Lockstep::refusal(const InputBatch &batch) const
 {
     uint32_t newest_tick = local_sums_.empty() ? 0 : local_sums_.rbegin()->first;
-    if (batch.ack > local_count_ || batch.first > remote_count_)
-        return false;
+    if (batch.ack > local_count_)
+        return "acknowledging records never sent";
+    if (batch.first > remote_count_)
+        return "leaving a gap of steps";
     if (batch.has_checksum && batch.tick > newest_tick + KEPT_TICKS)
+        return "with a checksum of a stage tick far ahead";
+    return nullptr;
+}
+
+bool Lockstep::receive(const InputBatch &batch)
+{
+    if (refusal(batch))
         return false;
     acked_ = std::max(acked_, batch.ack);
     uint32_t end = batch.first + batch.count;

@@ -16,20 +16,20 @@
 // checksums differ is a desync.
 //
 // Memory is fixed whatever the other side sends: the other game's records are taken
-// only for steps below the window's end, this game's record count plus the delay + 1
-// (the longer of the delay in use and the one a change moves to). That is as far as
-// a game in step can be: it runs every step it has this game's record of and samples
-// its own records the delay beyond the step it waits at, so anything further cannot
-// come from it and is dropped and counted. Both games' records live in rings of
-// ring_steps() slots, enough for the step running, the records sent and not yet
-// acknowledged and the window ahead, at the longest delay a game may move to.
+// only for steps below the window's end, this game's record count plus the longest
+// delay + 1. That is as far as a game in step can be, whatever the delay and however
+// late a change of it arrives: it samples its records at most the delay beyond the
+// first step it lacks this game's record of (sample_until), even when the step it is
+// asked for lies further on (steps are asked only when a callback is due), so
+// anything further cannot come from it and is dropped and counted. Both games'
+// records live in rings of ring_steps() slots, enough for the step running, the
+// records sent and not yet acknowledged and the window ahead.
 //
 // A pure unit with no clock and no network: the game's network play feeds it,
 // and the tests join two of them by an in-memory link.
 #ifndef NET_LOCKSTEP_H
 #define NET_LOCKSTEP_H
 
-#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -47,6 +47,10 @@ public:
     // This game's record sampled now, for the next step not yet given one
     // (the first call gives step delay_steps).
     void push_local(uint16_t record);
+    // The records this game has once it has sampled at step: up to the delay beyond
+    // step, but never beyond the delay past the first step whose record from the other
+    // game is missing (a step asked beyond it waits, and samples as the records come).
+    uint32_t sample_until(uint32_t step) const;
 
     // True when both records of step are in.
     bool ready(uint32_t step) const;
@@ -64,6 +68,8 @@ public:
     // step with this one (a gap, an ack of records never sent, a checksum far
     // ahead): the caller drops it and counts it.
     bool receive(const InputBatch &batch);
+    // Why receive would refuse batch ("a gap before step 12", ...), or nullptr.
+    const char *refusal(const InputBatch &batch) const;
 
     // This game's checksum of its state after a stage tick.
     void local_checksum(uint32_t tick, uint32_t checksum);
@@ -85,7 +91,7 @@ public:
     uint32_t local_steps(void) const { return local_count_; }
     uint32_t remote_steps(void) const { return remote_count_; }
     // The first step whose record from the other game is not taken (the window's end).
-    uint32_t window_end(void) const { return local_count_ + std::max(before_, to_) + 1; }
+    uint32_t window_end(void) const { return local_count_ + MAX_DELAY_STEPS + 1; }
     // The slots of each ring of records: fixed at construction.
     uint32_t ring_steps(void) const { return (uint32_t)remote_.size(); }
     // The other game's records dropped for lying beyond the window.

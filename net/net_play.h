@@ -13,20 +13,25 @@
 // link asks for another delay, it names a step ahead and tells the joiner (DELAY),
 // and from that step both games move to it (net/lockstep).
 //
+// Every message is checked against the game's state, not only its form: a START on
+// the host or a second one, a DELAY on the host, before the start or for a step no
+// host could have named (check_change), a batch the lockstep cannot take (but for the
+// host's first ones, which may overtake its start), a spectator's message from the
+// player: each is dropped, counted with the garbage, and the first is said
+// (NetLink::out_of_place).
+//
 // Main owns it; the timer thread hands it this game's records and asks for each
-// step's two; all of that is shared under one lock here.
+// step's two; all of that is shared under the lock of its link's thread (net/link_thread).
 #ifndef NET_NET_PLAY_H
 #define NET_NET_PLAY_H
 
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 
 #include "net/link.h"
+#include "net/link_thread.h"
 #include "net/lockstep.h"
 #include "net/watch_history.h"
 
@@ -61,6 +66,8 @@ public:
 
     // This game's record sampled at a step, for the step delay_steps() later.
     void push_local(uint16_t record);
+    // The records this game has once it has sampled at step (Lockstep::sample_until).
+    uint32_t sample_until(uint32_t step);
     // True, with this game's record and the other's, when step may run.
     bool step(uint32_t step, uint16_t *local, uint16_t *remote);
     // This game's checksum of its state after a stage tick.
@@ -79,18 +86,18 @@ public:
     long records_dropped(void);
 
 private:
-    void run(void);
+    void look(LinkThread::Clock::time_point now);
     void take_messages(void);
+    void take(const Message &message);
+    void send_batch(void);
     void drop_told_checksum(InputBatch *batch);
     void look_at_delay(void);
     void ask_delay_locked(int delay_steps);
-    void change_delay(uint32_t from, int delay_steps);
+    void take_delay(const Message &message);
+    std::string check_change(uint32_t from) const;
 
     std::unique_ptr<NetLink> link_;
     Lockstep lockstep_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool stop_ = false;
     bool start_came_ = false;
     bool held_ = true;           // the game waits for a step's records (or none was asked yet)
     uint32_t seed_ = 0;
@@ -98,12 +105,13 @@ private:
     WatchHistory history_;        // host: both players' records of every step run
     long told_tick_ = -1;        // the stage tick of the last checksum sent
     uint32_t asked_ = 0;          // the newest step the game asked for
+    uint32_t named_done_ = 0;     // the step the last change was done at, as the host named it
     int looks_lower_ = 0;         // host: looks in a row whose round trip asked for less delay
     std::deque<std::string> notices_;   // changes of the delay, for the player
-    long refused_batches_ = 0;
     NetEnd end_ = NetEnd::NONE;
     std::string end_line_;
-    std::thread thread_;
+    LinkThread::Clock::time_point last_send_, last_look_;
+    LinkThread thread_;   // last: it starts once everything it looks at is there
 };
 
 #endif

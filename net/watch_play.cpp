@@ -1,27 +1,17 @@
 // A spectator's side of a game of two machines; see watch_play.h.
 #include "net/watch_play.h"
 
-#include <chrono>
+using Clock = LinkThread::Clock;
 
-// The thread looks at the network this often.
-static const std::chrono::milliseconds LOOK_EVERY(2);
-// How long the goodbye may take at the end.
-static const int QUIT_MS = 200;
-
-WatchPlay::WatchPlay(std::unique_ptr<NetLink> link) : link_(std::move(link))
+WatchPlay::WatchPlay(std::unique_ptr<NetLink> link)
+    : link_(std::move(link)), last_ack_(Clock::now()),
+      thread_(link_.get(), [this](Clock::time_point now) { look(now); })
 {
-    thread_ = std::thread([this] { run(); });
 }
 
 WatchPlay::~WatchPlay()
 {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stop_ = true;
-    }
-    wake_.notify_all();
-    thread_.join();
-    link_->close(QUIT_MS);
+    thread_.stop();
 }
 
 bool watched_due(long since_ms, uint32_t moved)
@@ -29,22 +19,15 @@ bool watched_due(long since_ms, uint32_t moved)
     return since_ms >= (moved > 0 ? WATCHED_EVERY_MS : WATCHED_IDLE_EVERY_MS);
 }
 
-void WatchPlay::run(void)
+// The link thread's look, under the lock: what came in, and how far this spectator holds.
+void WatchPlay::look(Clock::time_point now)
 {
-    auto last_ack = std::chrono::steady_clock::now();
-    uint32_t told = 0;
-    std::unique_lock<std::mutex> lock(mutex_);
-    while (!stop_) {
-        link_->poll(0);
-        take_messages();
-        auto now = std::chrono::steady_clock::now();
-        long since_ms = (long)std::chrono::duration_cast<std::chrono::milliseconds>(now - last_ack).count();
-        if (started_ && watched_due(since_ms, history_.steps() - told)) {
-            told = history_.steps();
-            link_->send(watched_message(told));
-            last_ack = now;
-        }
-        wake_.wait_for(lock, LOOK_EVERY, [this] { return stop_; });
+    take_messages();
+    long since_ms = (long)std::chrono::duration_cast<std::chrono::milliseconds>(now - last_ack_).count();
+    if (started_ && watched_due(since_ms, history_.steps() - told_)) {
+        told_ = history_.steps();
+        link_->send(watched_message(told_));
+        last_ack_ = now;
     }
 }
 
@@ -54,53 +37,60 @@ void WatchPlay::take_messages(void)
     Message message;
     while (link_->next(&message)) {
         const HistoryBatch &batch = message.history;
-        if (message.type != MessageType::HISTORY || (started_ && batch.seed != seed_)) {
-            refused_batches_++;
+        if (started_ && batch.seed != seed_) {
+            link_->out_of_place("HISTORY of another game (seed " + std::to_string(batch.seed) + ", not " +
+                                std::to_string(seed_) + ")");
             continue;
         }
         if (!started_) {
             started_ = true;
             seed_ = batch.seed;
         }
-        if (!history_.take(batch))
-            refused_batches_ += batch.first > history_.steps() ? 0 : 1;   // a gap: what is missing comes again
+        if (!history_.take(batch) && batch.first <= history_.steps())   // a gap: what is missing comes again
+            link_->out_of_place("HISTORY that is no game's records");
     }
 }
 
 bool WatchPlay::started(uint32_t *seed)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(thread_.lock());
     *seed = seed_;
     return started_;
 }
 
 bool WatchPlay::step(uint32_t step, uint16_t *one, uint16_t *two)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(thread_.lock());
     return history_.at(step, one, two);
 }
 
 uint32_t WatchPlay::confirmed(void)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(thread_.lock());
     return history_.steps();
 }
 
 bool WatchPlay::gone(std::string *line)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(thread_.lock());
     *line = link_->reason();
     return link_->state() != LinkState::READY;
 }
 
 bool WatchPlay::dropped(void)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(thread_.lock());
     return link_->was_dropped();
 }
 
 long WatchPlay::garbage(void)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return link_->garbage() + refused_batches_;
+    std::lock_guard<std::mutex> lock(thread_.lock());
+    return link_->garbage();
+}
+
+bool WatchPlay::next_notice(std::string *line)
+{
+    std::lock_guard<std::mutex> lock(thread_.lock());
+    return link_->next_notice(line);
 }

@@ -2,20 +2,21 @@
 // to the host serviced, takes the players' confirmed records the host sends into a
 // history (net/watch_history) and acknowledges what it holds as it comes (see
 // watched_due). The game reads each step's two records here. A batch that
-// cannot belong to the game (another seed, a gap) is dropped and counted.
+// leaves a gap is dropped (what is missing comes again); one that cannot belong to
+// the game (another seed, records too wide) is out of place: dropped, counted and
+// the first said (NetLink::out_of_place).
 //
-// Main owns it; the timer thread asks for steps; all of it is shared under one lock.
+// Main owns it; the timer thread asks for steps; all of it is shared under the lock
+// of its link's thread (net/link_thread).
 #ifndef NET_WATCH_PLAY_H
 #define NET_WATCH_PLAY_H
 
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 
 #include "net/link.h"
+#include "net/link_thread.h"
 #include "net/watch_history.h"
 
 // How often a spectator tells the host how far it holds the game: within
@@ -50,20 +51,20 @@ public:
     bool dropped(void);
     // Datagrams and batches dropped.
     long garbage(void);
+    // The next line the link has for the spectator (a message out of place), if any.
+    bool next_notice(std::string *line);
 
 private:
-    void run(void);
+    void look(LinkThread::Clock::time_point now);
     void take_messages(void);
 
     std::unique_ptr<NetLink> link_;
     WatchHistory history_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool stop_ = false;
     bool started_ = false;
     uint32_t seed_ = 0;
-    long refused_batches_ = 0;
-    std::thread thread_;
+    uint32_t told_ = 0;   // steps the host was last told this spectator holds
+    LinkThread::Clock::time_point last_ack_;
+    LinkThread thread_;   // last: it starts once everything it looks at is there
 };
 
 #endif

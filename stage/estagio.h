@@ -4,6 +4,8 @@
 
 #include <allegro.h>
 
+#include <atomic>
+
 class Boneco;
 
 const int MAX_OBJECTS = 20;
@@ -41,7 +43,7 @@ struct EstagioState : ArrayObjetos {
     BITMAP *buffer;   // 1024x768 back buffer
     Cenario *background;
     int players;   // 1 or 2
-    int quit;      // 1 ends the game; main polls it
+    std::atomic<int> quit;   // 1 ends the game: set on the timer thread, polled by main
     int gravity;
     int wave_spawned;
     int p1_slot;   // index of player one, -1 once gone

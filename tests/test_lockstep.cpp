@@ -63,8 +63,14 @@ struct Wire {
     }
 };
 
-// A stand-in game: its state folds both players' records step by step (player one
-// is the host's), its own player presses at random, and it checks every 10 steps.
+// The steps a game is asked for: only those with a callback due. The stand-in game
+// is asked every step for half a second (a scroll's 10 ms callback runs), then only
+// every tenth step (the character updates' 100 ms) for the next half.
+bool asked(uint32_t step) { return step % 10 == 0 || step / 50 % 2 == 0; }
+
+// A stand-in game: its state folds both players' records at each step it is asked
+// for (player one is the host's), its own player presses at random, and it checks
+// every 10 steps.
 struct Peer {
     Lockstep lockstep;
     bool host;
@@ -77,21 +83,22 @@ struct Peer {
     Peer(bool is_host, unsigned seed, int delay_steps = INPUT_DELAY_STEPS)
         : lockstep(delay_steps), host(is_host), presses(seed) {}
 
-    // Runs every step whose records are in, up to last; each step samples the
-    // record it sends ahead, as the game does at its tick.
+    // Runs every step whose records are in, up to last, skipping those not asked for;
+    // each step asked samples the records it sends ahead, as the game's source does.
     void run_until(uint32_t last)
     {
-        while (step < last && lockstep.ready(step)) {
+        for (; step < last; step++) {
+            if (!asked(step))
+                continue;
+            while (lockstep.local_steps() < lockstep.sample_until(step))
+                lockstep.push_local((uint16_t)(presses() & ((1 << RECORD_BITS) - 1)));
+            if (!lockstep.ready(step))
+                return;
             uint16_t mine = lockstep.local(step), theirs = lockstep.remote(step);
             uint16_t one = host ? mine : theirs, two = host ? theirs : mine;
             state = state * 31 + one * 7 + two;
             seen_two.insert(two);
             trace += std::to_string(step) + ":" + std::to_string(one) + "," + std::to_string(two) + " ";
-            step++;
-            // as many records as the delay at the next step asks: one, or while a change
-            // moves the delay, two (longer) or none (shorter)
-            while (lockstep.local_steps() < step + lockstep.delay_at(step))
-                lockstep.push_local((uint16_t)(presses() & ((1 << RECORD_BITS) - 1)));
             if (step % 10 == 0)
                 lockstep.local_checksum(step / 10, state);
         }
@@ -168,6 +175,9 @@ struct PacedMatch {
     int sent_at[2] = {-1000, -1000};   // host, joiner: when each last sent its batch
     int now = 0;
     long held_ms[2] = {0, 0};   // host, joiner: time each game stood waiting
+    // host, joiner: until when each game's timer stands still (a rest on its thread, a
+    // busy machine); its steps then come at once, as missed callbacks do
+    int stalled_until[2] = {0, 0};
 
     PacedMatch(LinkFaults faults, int delay_steps)
         : host(true, 1, delay_steps), joiner(false, 2, delay_steps), joiner_starts(faults.delay_ms)
@@ -183,8 +193,10 @@ struct PacedMatch {
             to_joiner.deliver(now, &joiner.lockstep);
             deliver_changes();
             if (now >= joiner_starts && (now - joiner_starts) % 10 == 0) {
-                pace(host, now - joiner_starts, &held_ms[0]);
-                pace(joiner, now - joiner_starts, &held_ms[1]);
+                if (now >= stalled_until[0])
+                    pace(host, now - joiner_starts, &held_ms[0]);
+                if (now >= stalled_until[1])
+                    pace(joiner, now - joiner_starts, &held_ms[1]);
             }
             if (now >= joiner_starts && now - sent_at[0] >= send_every_ms((int)host.lockstep.delay_at(host.step))) {
                 to_joiner.send(now, host.outgoing());
@@ -301,13 +313,17 @@ TEST(LockstepDelay, TheDelayGrowsWithTheRoundTripWithinWhatAStartCanSay)
 }
 
 // Plays match for ms with the host looking at the round trip once a second, and
-// returns how long each game stood still meanwhile (the larger of the two).
-long play_looking(PacedMatch &match, int ms)
+// returns how long each game stood still meanwhile (the larger of the two). After
+// each look one game's timer may stand still for stall_ms, the host's and the
+// joiner's in turn, and then catch up.
+long play_looking(PacedMatch &match, int ms, int stall_ms = 0)
 {
     const long held_before = std::max(match.held_ms[0], match.held_ms[1]);
     for (int end = match.now + ms; match.now < end;) {
         match.play(std::min(end, match.now + DELAY_LOOK_EVERY_MS));
         match.look((uint32_t)(2 * match.to_joiner.faults.delay_ms));
+        if (match.now < end)
+            match.stalled_until[match.now / DELAY_LOOK_EVERY_MS % 2] = match.now + stall_ms;
     }
     return std::max(match.held_ms[0], match.held_ms[1]) - held_before;
 }
@@ -315,17 +331,20 @@ long play_looking(PacedMatch &match, int ms)
 // A link that grows from 50 to 150 ms each way, and back: the host moves the delay to
 // what the link asks, both games move at the step it names, and once the change is
 // done they are at full speed again, running the same steps with the same records.
+// While the delay moves, each game's timer stands still now and then (a steps asked
+// only when a callback is due, and then in a burst): no record is ever dropped.
 TEST(LockstepDelayChange, TheDelayFollowsALinkThatGrowsAndShrinks)
 {
+    const int stall_ms = 300;
     PacedMatch match({50, 0, 0, 0}, input_delay_steps(100));
-    play_looking(match, 6000);
+    play_looking(match, 6000, stall_ms);
     EXPECT_EQ(match.host.lockstep.delay_wanted(), 17u) << "a steady link changed the delay";
     match.to_joiner.faults.delay_ms = match.to_host.faults.delay_ms = 150;
-    play_looking(match, 5000);
+    play_looking(match, 5000, stall_ms);
     EXPECT_EQ(match.host.lockstep.delay_wanted(), (uint32_t)input_delay_steps(300));
     EXPECT_LT(play_looking(match, 20000), 20000 * 3 / 100) << "the longer delay does not keep full speed";
     match.to_joiner.faults.delay_ms = match.to_host.faults.delay_ms = 50;
-    play_looking(match, (LOWER_AFTER_LOOKS + 3) * DELAY_LOOK_EVERY_MS);
+    play_looking(match, (LOWER_AFTER_LOOKS + 3) * DELAY_LOOK_EVERY_MS, stall_ms);
     EXPECT_EQ(match.host.lockstep.delay_wanted(), 17u) << "the delay stayed long on a short link";
     EXPECT_LT(play_looking(match, 20000), 20000 * 3 / 100);
     EXPECT_EQ(match.joiner.lockstep.delay_wanted(), match.host.lockstep.delay_wanted());
@@ -413,11 +432,11 @@ TEST(Lockstep, ALateInputHoldsTheStepUntilItArrives)
 {
     // The joiner's records take 400 ms to arrive: the host runs its first ten steps
     // (empty records on both sides) and then waits, while the joiner gets ahead
-    // only by the input delay.
+    // only by the input delay (the host waiting at step 10 sampled its records to 20).
     Match match({0, 0, 0, 0}, {400, 0, 0, 0});
     match.play(100, 300);
     EXPECT_EQ(match.host.step, (uint32_t)INPUT_DELAY_STEPS);
-    EXPECT_EQ(match.joiner.step, (uint32_t)(2 * INPUT_DELAY_STEPS));
+    EXPECT_EQ(match.joiner.step, (uint32_t)(2 * INPUT_DELAY_STEPS + 1));
     EXPECT_FALSE(match.host.lockstep.ready(INPUT_DELAY_STEPS));
     // Then both go on, at the pace the 400 ms allow: 20 steps a round trip.
     match.play(100, 5000);
@@ -430,10 +449,10 @@ TEST(Lockstep, AChecksumMismatchIsSeenByBothAtItsTick)
     Match match({20, 10, 0.05, 0}, {20, 10, 0.05, 0});
     match.play(200, 10000);
     ASSERT_EQ(match.joiner.lockstep.desync_tick(), -1);
-    match.joiner.state ^= 1;   // the joiner's game parts from the host's after step 200
+    match.joiner.state ^= 1;   // the joiner's game parts from the host's before step 200
     match.play(400, 20000);
-    EXPECT_EQ(match.host.lockstep.desync_tick(), 21);
-    EXPECT_EQ(match.joiner.lockstep.desync_tick(), 21);
+    EXPECT_EQ(match.host.lockstep.desync_tick(), 20);
+    EXPECT_EQ(match.joiner.lockstep.desync_tick(), 20);
 }
 
 TEST(Lockstep, BatchesThatCannotComeFromAGameInStepAreRefused)
@@ -466,7 +485,7 @@ TEST(Lockstep, RecordsBeyondTheWindowAreDroppedAndCounted)
     // A peer floods full batches, each starting where the last left off: 200,000
     // batches of 64 records. Only the window is kept; memory does not grow.
     Lockstep lockstep;
-    const uint32_t window = lockstep.local_steps() + INPUT_DELAY_STEPS + 1;
+    const uint32_t window = lockstep.local_steps() + MAX_DELAY_STEPS + 1;
     InputBatch flood;
     flood.count = MAX_RECORDS;
     for (int i = 0; i < 200000; i++) {

@@ -151,18 +151,6 @@ TEST(NetPlay, TheOtherGameEndingIsSeenAtOnce)
     EXPECT_LT(ms_since(gone), 1000);
 }
 
-// A spectator's link, greeted by the host at port.
-std::unique_ptr<NetLink> make_spectator(uint16_t port)
-{
-    std::string error;
-    std::unique_ptr<NetLink> link = NetLink::watch("127.0.0.1", port, VERSION, &error);
-    EXPECT_TRUE(link) << error;
-    NetLink *l = link.get();
-    EXPECT_TRUE(poll_until({l}, [&] { return l->state() != LinkState::WAITING; }, 5000));
-    EXPECT_EQ(l->state(), LinkState::READY) << l->reason();
-    return link;
-}
-
 // Takes what the host sent a spectator into its history and acknowledges it.
 void watch_once(NetLink *link, WatchHistory *history, uint32_t *seed)
 {

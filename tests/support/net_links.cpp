@@ -40,6 +40,20 @@ std::unique_ptr<NetLink> make_joiner(uint16_t port, const std::string &version)
     return joiner;
 }
 
+std::unique_ptr<NetLink> make_spectator(uint16_t port, NetLink *host)
+{
+    std::string error;
+    std::unique_ptr<NetLink> link = NetLink::watch("127.0.0.1", port, VERSION, &error);
+    EXPECT_TRUE(link) << error;
+    if (!link)
+        return link;
+    NetLink *l = link.get();
+    auto greeted = [&] { return l->state() != LinkState::WAITING; };
+    EXPECT_TRUE(host ? poll_until({l, host}, greeted, 5000) : poll_until({l}, greeted, 5000));
+    EXPECT_EQ(l->state(), LinkState::READY) << l->reason();
+    return link;
+}
+
 void greet_pair(std::unique_ptr<NetLink> *host, std::unique_ptr<NetLink> *joiner, uint16_t port)
 {
     *joiner = make_joiner(port);

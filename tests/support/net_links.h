@@ -27,6 +27,10 @@ std::unique_ptr<NetLink> make_host(void);
 // A game of the given version joining port on 127.0.0.1.
 std::unique_ptr<NetLink> make_joiner(uint16_t port, const std::string &version = VERSION);
 
+// A spectator's link, greeted by the host at port on 127.0.0.1 (the host's own
+// link, when given, is polled meanwhile).
+std::unique_ptr<NetLink> make_spectator(uint16_t port, NetLink *host = nullptr);
+
 // A host and a joiner reaching it through port (the host's own, or a relay's), both
 // greeted; the test fails when they are not within 5 s.
 void greet_pair(std::unique_ptr<NetLink> *host, std::unique_ptr<NetLink> *joiner, uint16_t port);
