@@ -10,6 +10,7 @@
 #include "interaction/collision.h"
 #include "platform/audio.h"
 #include "platform/timers.h"
+#include "stage/assist.h"
 #include "stage/callback_state.h"
 #include "stage/estagio.h"
 
@@ -39,9 +40,11 @@ static HeldActions held_actions(const Boneco *b)
             b->ai_run != 0, b->ai_jump != 0, b->ai_attack != 0};
 }
 
+// An enemy walks its step as the assist has it; it never runs.
 static int step_of(const Boneco *b, const HeldActions &held)
 {
-    return held.run ? 2 * b->speed : b->speed;
+    int speed = b->kind == KIND_ENEMY ? enemy_step(b->speed) : b->speed;
+    return held.run ? 2 * speed : speed;
 }
 
 // Shows the next frame of a walk cycle and moves its cursor on, wrapping at the

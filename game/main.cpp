@@ -153,14 +153,16 @@ static int play(int choice, const SessionSetup &setup, bool watching, NetPlay *n
 // What the host's menu says for a moment as it opens.
 static const char *const ARRIVED_TEXT = "O OUTRO JOGADOR CHEGOU: ESCOLHA O JOGO";
 
-// The game to play and its seed: the menu's choice or, on the machine that joined,
-// the host's. A game of two machines is always one of two players, on the host's seed.
-static int choose_game(NetPlay *net, NetRole role, unsigned *seed, int *status)
+// The game to play, its seed and its assist: the menu's choice and this game's options
+// or, on the machine that joined, the host's. A game of two machines is always one of
+// two players, on the host's seed and with the host's assist.
+static int choose_game(NetPlay *net, Options *options, unsigned *seed, int *status)
 {
-    if (role == NetRole::JOIN) {
+    if (options->net == NetRole::JOIN) {
         uint32_t host_seed = 0;
         if (!wait_for_host_start(net, &host_seed, status))
             return CHOICE_LEAVE;
+        net->started(&host_seed, &options->assist);
         *seed = host_seed;
         return CHOICE_TWO_PLAYERS;
     }
@@ -177,7 +179,8 @@ static int choose_game(NetPlay *net, NetRole role, unsigned *seed, int *status)
     int choice = run_menu(other_left);
     if (choice == CHOICE_LEAVE)
         return choice;
-    net->send_start(*seed);
+    options_screen_into(options);   // the options screen may have changed the assist in the menu
+    net->send_start(*seed, options->assist);
     // The start takes half a round trip to reach the other game: beginning as it
     // arrives there, both games run their steps together and no step of the first
     // ones waits for the other's records.
@@ -210,14 +213,16 @@ static void open_window(const Options &options)
 static int spectate(const Options &options)
 {
     uint32_t seed = 0;
+    bool assist = false;
     int status = 0;
     std::unique_ptr<WatchPlay> watch = reach_watched_game(options, &seed, &status);
     if (!watch)
         leave_with(status);
+    watch->started(&seed, &assist);   // the host's assist
     decode_all_pictures();
     WatchScreen screen;
     WatchSource players(watch.get(), &screen);
-    status = play(CHOICE_TWO_PLAYERS, {&players, seed, 2, options.record, nullptr}, false, nullptr, watch.get());
+    status = play(CHOICE_TWO_PLAYERS, {&players, seed, 2, options.record, nullptr, assist}, false, nullptr, watch.get());
     watch.reset();   // says goodbye to the host
     return status;
 }
@@ -262,7 +267,7 @@ int main(int argc, char **argv)
     if (watching) {
         decode_all_pictures();
         int choice = replay.players == 1 ? CHOICE_ONE_PLAYER : CHOICE_TWO_PLAYERS;
-        status = play(choice, {&recorded, replay.seed, replay.players, false, &replay}, true, nullptr);
+        status = play(choice, {&recorded, replay.seed, replay.players, false, &replay, replay.assist}, true, nullptr);
         say_where_replay_stops(replay);
         if (!close_requested || viewer_left())
             back_to_shelf_after_replay();   // watched from the shelf: back to it
@@ -282,17 +287,18 @@ int main(int argc, char **argv)
         come_back_to_shelf();   // after a replay watched from the shelf
     unsigned seed = options.seed_given ? options.seed : new_seed();
     status = 0;
-    int choice = choose_game(net.get(), options.net, &seed, &status);
+    int choice = choose_game(net.get(), &options, &seed, &status);
     if (choice == CHOICE_LEAVE && !net && (net = take_network_game(&options.net))) {
         allow_replay_shelf(false);   // from here on as if --host or --join had reached it
-        choice = choose_game(net.get(), options.net, &seed, &status);
+        choice = choose_game(net.get(), &options, &seed, &status);
     }
     if (choice == CHOICE_LEAVE) {
         net.reset();   // says goodbye to the other game
         leave_with(status);
     }
     decode_all_pictures();
-    options_screen_into(&options);
+    if (options.net != NetRole::JOIN)
+        options_screen_into(&options);   // a joiner plays the host's assist
     int players = choice == CHOICE_ONE_PLAYER ? 1 : 2;
     if (net) {
         tell_input_delay(net.get());
@@ -301,7 +307,7 @@ int main(int argc, char **argv)
     NetStepScreen step_screen(net.get());
     NetSource other_machine(net.get(), options.net == NetRole::HOST, &step_screen);
     InputSource *source = net ? (InputSource *)&other_machine : &live;
-    status = play(choice, {source, seed, players, options.record, nullptr}, false, net.get());
+    status = play(choice, {source, seed, players, options.record, nullptr, options.assist}, false, net.get());
     if (net) {
         show_input_delay(nullptr);
         tell_net_waits(step_screen);

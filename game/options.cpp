@@ -184,6 +184,8 @@ OptionsVerdict parse_options(int argc, char **argv, Options *options, std::strin
             options->mute = true;
         } else if (strcmp(arg, "--no-router") == 0) {
             options->router = false;
+        } else if (strcmp(arg, "--assist") == 0) {
+            options->assist = true;
         } else if (strcmp(arg, "--controls") == 0) {
             options->show_controls = true;
         } else if (strcmp(arg, "--setup-keys") == 0) {
@@ -248,6 +250,8 @@ const char *usage_text(void)
            "  --fullscreen  play full screen at 1024x768 (falls back to a window)\n"
            "  --scale S     open a window S times 1024x768, S from 0.25 to 4 (e.g. 0.75, 2)\n"
            "  --mute        start with the sound off (M toggles it)\n"
+           "  --assist      the assist for new players: a blow costs less, the enemies walk\n"
+           "                slower (a host's choice holds for the joining game)\n"
            "  --no-record   do not record this game in the replay directory\n"
            "  --replay FILE watch a recorded game (Escape leaves, Pause pauses, Tab: 1x 2x 4x)\n"
            "  --verify FILE check a recorded game, with no window; status 0 same, 1 differs\n"

@@ -1,4 +1,4 @@
-// The command line: quebrapau [--fullscreen] [--scale S] [--mute] [--no-record]
+// The command line: quebrapau [--fullscreen] [--scale S] [--mute] [--assist] [--no-record]
 // [--replay FILE | --verify FILE] [--controls] [--setup-keys] [--host [PORT] | --join HOST[:PORT] | --watch HOST[:PORT]]
 // [--no-router] [--seed N] [--screen NAME] [--help] [--version].
 // With no option the game is exactly the 1024x768 window with sound on.
@@ -24,6 +24,7 @@ struct Options {
     bool fullscreen = false;   // ask for a full-screen mode, fall back to the window
     double scale = 1.0;        // the window is this many times 1024x768
     bool mute = false;         // start with every sound off (M toggles it in play)
+    bool assist = false;       // the assist for new players (a host's holds for the joiner)
 
     // Replays.
     bool record = true;   // write every game to the replay directory

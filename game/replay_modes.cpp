@@ -63,7 +63,7 @@ void check_replay(const Replay &replay)
     ReplaySource source(replay);
     sched_reset();   // a check before this one left the scheduler stopped
     sched_hold();
-    begin_session({&source, replay.seed, replay.players, false, &replay});
+    begin_session({&source, replay.seed, replay.players, false, &replay, replay.assist});
     Game game(replay.players == 1 ? CHOICE_ONE_PLAYER : CHOICE_TWO_PLAYERS);
     draw_nothing(game.stage);
     sched_release();

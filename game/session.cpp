@@ -13,6 +13,7 @@
 #include "platform/step_output.h"
 #include "platform/timers.h"
 #include "platform/trace.h"
+#include "stage/assist.h"
 #include "stage/estagio.h"
 #include "stage/game_end.h"
 #include "stage/game_random.h"
@@ -214,10 +215,11 @@ void begin_session(const SessionSetup &setup)
     session.last_step = -1;
     session.speed = 1;
     seed_game_random(setup.seed);
+    set_assist(setup.assist);
     forget_end();
     trace_checksum_restart();
     use_input_source(setup.source, session.origin);
-    if (setup.record && !start_recording(game_version(), setup.players, setup.seed))
+    if (setup.record && !start_recording(game_version(), setup.players, setup.seed, setup.assist))
         session.setup.record = false;
     StepHooks hooks = {step_ready, step_begins, callback_done, step_ends};
     sched_set_step_hooks(&hooks);

@@ -17,6 +17,7 @@ struct SessionSetup {
     int players;             // 1 or 2
     bool record;             // write the game to a new replay file
     const Replay *against;   // the recording a replay is checked against, or nullptr
+    bool assist = false;     // the assist for new players (stage/assist.h)
 };
 
 // Called by main (and tests) with the scheduler held, before the game is built:

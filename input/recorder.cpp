@@ -227,7 +227,7 @@ std::string replay_directory(void)
     return data.empty() ? "" : data + "/quebrapau/replays";
 }
 
-bool start_recording(const char *game_version, int players, unsigned seed)
+bool start_recording(const char *game_version, int players, unsigned seed, bool assist)
 {
     std::string dir = replay_directory();
     std::string fault = dir.empty() ? "neither XDG_DATA_HOME nor HOME is set" : directories_made(dir);
@@ -241,7 +241,7 @@ bool start_recording(const char *game_version, int players, unsigned seed)
         std::lock_guard<std::mutex> guard(lock);
         recording = true;
         last = empty_frame();
-        pending = replay_header(game_version, players, seed);
+        pending = replay_header(game_version, players, seed, assist);
         bytes = (long)pending.size();
         capped_at = -1;
         cap_said = false;

@@ -41,9 +41,9 @@ bool read_recording_name(const std::string &name, RecordingName *recording);
 
 // Main, once the game's seed is drawn: makes the directory, opens a file named by
 // the date and time in UTC ("2026-12-17_10-45-12Z.replay", "…Z-2.replay" for the
-// second game of that second), prunes the directory and writes the header. False
-// (and one line on standard error) when it cannot.
-bool start_recording(const char *game_version, int players, unsigned seed);
+// second game of that second), prunes the directory and writes the header (the
+// assist's line when it is on). False (and one line on standard error) when it cannot.
+bool start_recording(const char *game_version, int players, unsigned seed, bool assist = false);
 
 // Timer thread, at each step: adds a change line when the frame differs from the last one.
 void record_frame(long t, const InputFrame &frame);

@@ -197,6 +197,15 @@ std::string read_magic(const std::string &line)
     return "";
 }
 
+// True for an earlier version whose games this one plays alike.
+bool same_game_version(const std::string &version)
+{
+    for (const char *same : SAME_GAME_VERSIONS)
+        if (version == same)
+            return true;
+    return false;
+}
+
 // Reads lines 2 to 4 of the header into the replay.
 std::string read_header(const std::vector<std::string> &lines, const char *game_version, Replay *replay)
 {
@@ -204,7 +213,7 @@ std::string read_header(const std::vector<std::string> &lines, const char *game_
     if (game.size() != 2 || game[0] != "game")
         return "line 2: no game version";
     replay->game_version = game[1];   // kept when it is another: the caller may say which
-    if (game[1] != game_version)
+    if (game[1] != game_version && !same_game_version(game[1]))
         return "recorded by version " + game[1].substr(0, 40) + " of the game, this is " + game_version;
     if (players.size() != 2 || players[0] != "players" || (players[1] != "1" && players[1] != "2"))
         return "line 3: players must be 1 or 2";
@@ -218,6 +227,16 @@ std::string read_header(const std::vector<std::string> &lines, const char *game_
         return "line 4: a seed too large: '" + seed[1].substr(0, 40) + "' (at most 4294967295)";
     replay->players = players[1][0] - '0';
     replay->seed = (unsigned)seed_value;
+    return "";
+}
+
+// Reads line 5 when it names the assist: "assist on" (or "assist off").
+std::string read_assist(const std::string &line, Replay *replay)
+{
+    std::vector<std::string> words = words_of(line);
+    if (words.size() != 2 || words[0] != "assist" || (words[1] != "on" && words[1] != "off"))
+        return "line 5: the assist is on or off";
+    replay->assist = words[1] == "on";
     return "";
 }
 
@@ -236,6 +255,8 @@ std::string take_line(Reader *r, std::string line)
         r->header.push_back(line);
         return n == 4 ? read_header(r->header, r->game_version, r->replay) : "";
     }
+    if (n == 5 && line.compare(0, 6, "assist") == 0)
+        return read_assist(line, r->replay);
     if (line.empty() || line[0] == '#')
         return "";
     std::string fault = read_event(r, line);
@@ -320,10 +341,10 @@ unsigned bits_of_frame(const InputFrame &frame)
     return bits;
 }
 
-std::string replay_header(const char *game_version, int players, unsigned seed)
+std::string replay_header(const char *game_version, int players, unsigned seed, bool assist)
 {
     return "quebrapau replay " + std::to_string(REPLAY_FORMAT) + "\ngame " + game_version + "\nplayers " +
-           std::to_string(players) + "\nseed " + std::to_string(seed) + "\n";
+           std::to_string(players) + "\nseed " + std::to_string(seed) + "\n" + (assist ? "assist on\n" : "");
 }
 
 std::string change_line(long t, const InputFrame &before, const InputFrame &after)

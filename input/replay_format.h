@@ -4,10 +4,14 @@
 //   game 1.0.0                         the version of the game that played it
 //   players 2                          the menu's choice: 1 or 2
 //   seed 3141592653                    the seed of the game's random numbers
+//   assist on                          only when the game had the assist for new players
 //   1230 +p1.right +p1.run             at 1230 logical ms: pressed (+) and let go (-)
 //   1580 -p1.run +pause
 //   10000 check 1f2e3d4c               the trace's checksum after the step at 10 s
 //   73450 end 5a6b7c8d victory         the game's end: its step, the checksum, how
+//
+// A recording without the assist line is of the written game, as every recording
+// made before the assist was.
 //
 // Times are logical milliseconds since the game began, on the steps' 10 ms grid,
 // one change line a step at most, never going back; a check at every tenth second
@@ -59,6 +63,7 @@ struct Replay {
     std::string game_version;
     int players = 0;
     unsigned seed = 0;
+    bool assist = false;   // the game had the assist for new players
     std::vector<ReplayChange> changes;
     std::vector<ReplayMark> checks;
     ReplayMark end = {0, 0};
@@ -70,17 +75,21 @@ struct Replay {
 InputFrame frame_of_change(const ReplayChange &change);
 unsigned bits_of_frame(const InputFrame &frame);
 
-// The text of a file's first lines.
-std::string replay_header(const char *game_version, int players, unsigned seed);
+// The text of a file's first lines (the assist's line only when it is on).
+std::string replay_header(const char *game_version, int players, unsigned seed, bool assist = false);
 // The line for a change at t from `before` to `after` ("" when they hold the same).
 std::string change_line(long t, const InputFrame &before, const InputFrame &after);
 std::string check_line(long t, unsigned checksum);
 std::string end_line(long t, unsigned checksum, const char *how);
 
+// The earlier versions whose recordings this game plays step for step: 1.0.0 had no
+// assist, and this game with the assist off is that game to its last trace line.
+const char *const SAME_GAME_VERSIONS[] = {"1.0.0"};
+
 // Reads a whole replay from text, strictly, line by line as read_replay_file does:
 // "" when sound, otherwise what is wrong ("line 7: times go back, 1200 after 1500").
-// game_version is this game's: a replay of another version is refused, its version
-// left in replay->game_version. The fuzz target calls it.
+// game_version is this game's: a replay of another version (but those above) is
+// refused, its version left in replay->game_version. The fuzz target calls it.
 std::string parse_replay(const std::string &text, const char *game_version, Replay *replay);
 
 // Reads the replay file at path (a regular file of at most MAX_REPLAY_BYTES, opened

@@ -2,6 +2,7 @@
 #include "interaction/collision.h"
 
 #include "characters/boneco.h"
+#include "stage/assist.h"
 #include "stage/estagio.h"
 
 static Boneco *at(int i) { return current_stage->objects[i]; }
@@ -37,7 +38,7 @@ static bool opponents(const Boneco *a, const Boneco *b)
 static void strike(Boneco *victim, int from, const Boneco *striker)
 {
     victim->hit_from = from;
-    victim->pending_damage = striker->attack_damage;
+    victim->pending_damage = blow_damage(victim->kind != KIND_ENEMY, striker->attack_damage);
 }
 
 // Same row: side blocking, and strikes by an attacking character.

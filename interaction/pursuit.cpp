@@ -11,6 +11,7 @@
 #include "platform/pictures.h"
 #include "platform/step_output.h"
 #include "platform/timers.h"
+#include "stage/assist.h"
 #include "stage/callback_state.h"
 #include "stage/estagio.h"
 #include "stage/game_end.h"
@@ -91,7 +92,8 @@ static void line_up(Boneco *e, const Boneco *target)
         e->ai_up = 1;
 }
 
-// In striking range (or blocked on the way): face the target, wait 0.2 s, then maybe strike.
+// In striking range (or blocked on the way): face the target, wait 0.2 s (longer with
+// the assist, when it says so), then maybe strike.
 static void close_in(Boneco *e, const Boneco *target)
 {
     if (e->x > target->x) {
@@ -105,7 +107,7 @@ static void close_in(Boneco *e, const Boneco *target)
     if (chase_waiting == 0) {
         chase_waiting = 1;
         chase_wait_start = now;
-    } else if ((double)now - (double)chase_wait_start > 0.2) {
+    } else if ((double)now - (double)chase_wait_start > strike_wait()) {
         e->ai_right = e->ai_left = 0;
         e->ai_attack = game_random() % 2;
         chase_waiting = 0;

@@ -44,6 +44,7 @@ static void put_inputs(std::vector<uint8_t> &out, const InputBatch &b)
 static void put_history(std::vector<uint8_t> &out, const HistoryBatch &b)
 {
     put(out, b.seed, 4);
+    out.push_back(b.assist ? 1 : 0);
     put(out, b.first, 4);
     out.push_back(b.count);
     for (int i = 0; i < b.count; i++) {
@@ -69,6 +70,7 @@ std::vector<uint8_t> write_message(const Message &message)
     case MessageType::START:
         put(out, message.seed, 4);
         out.push_back(message.delay_steps);
+        out.push_back(message.assist ? 1 : 0);
         break;
     case MessageType::INPUTS:
         put_inputs(out, message.inputs);
@@ -138,6 +140,16 @@ struct Reader {
         return true;
     }
 
+    // Reads a switch, one byte of 0 (off) or 1 (on).
+    bool take_switch(bool *on)
+    {
+        uint32_t value = 0;
+        if (!take(1, &value) || value > 1)
+            return false;
+        *on = value == 1;
+        return true;
+    }
+
     bool finished() const { return at == size; }
 };
 
@@ -177,7 +189,8 @@ static bool read_inputs(Reader &r, InputBatch *b)
 static bool read_history(Reader &r, HistoryBatch *b)
 {
     uint32_t count = 0, steps = 0, one = 0, two = 0, total = 0;
-    if (!r.take(4, &b->seed) || !r.take(4, &b->first) || !r.take(1, &count) || count > (uint32_t)MAX_HISTORY_RUNS)
+    if (!r.take(4, &b->seed) || !r.take_switch(&b->assist) || !r.take(4, &b->first) || !r.take(1, &count) ||
+        count > (uint32_t)MAX_HISTORY_RUNS)
         return false;
     for (uint32_t i = 0; i < count; i++) {
         if (!r.take(2, &steps) || !r.take(2, &one) || !r.take(2, &two) || one >> RECORD_BITS || two >> RECORD_BITS)
@@ -212,7 +225,7 @@ bool read_message(const uint8_t *data, size_t size, Message *message)
         m.reason = (RefuseReason)value;
         break;
     case MessageType::START:
-        if (!r.take(4, &m.seed) || !r.take_delay(&m.delay_steps))
+        if (!r.take(4, &m.seed) || !r.take_delay(&m.delay_steps) || !r.take_switch(&m.assist))
             return false;
         break;
     case MessageType::INPUTS:
@@ -262,12 +275,13 @@ Message refuse_message(RefuseReason reason, const std::string &version)
     return m;
 }
 
-Message start_message(uint32_t seed, int delay_steps)
+Message start_message(uint32_t seed, int delay_steps, bool assist)
 {
     Message m;
     m.type = MessageType::START;
     m.seed = seed;
     m.delay_steps = (uint8_t)delay_steps;
+    m.assist = assist;
     return m;
 }
 

@@ -3,7 +3,8 @@
 // Every datagram holds one message; every field is little-endian and of fixed size:
 //   HELLO    type, magic (4), version (16, NUL-padded printable text)
 //   REFUSE   type, reason (1), the refuser's version (16)
-//   START    type, seed (4), input delay in steps (1, MIN_DELAY_STEPS to MAX_DELAY_STEPS)
+//   START    type, seed (4), input delay in steps (1, MIN_DELAY_STEPS to MAX_DELAY_STEPS),
+//            the assist for new players (1: 0 off, 1 on), the host's for both games
 //   INPUTS   type, ack (4), first step (4), runs (1), each run (2): its steps
 //            less one (the top 5 bits) and their record (the low 11), a run's
 //            record unlike the one before unless that run has MAX_RUN steps, up
@@ -11,7 +12,7 @@
 //            has checksum (1), and only when it has: stage tick (4), checksum (4)
 //   QUIT     type
 //   WATCH    type, magic (4), version (16): a spectator's greeting
-//   HISTORY  type, seed (4), first step (4), runs (1, at most MAX_HISTORY_RUNS),
+//   HISTORY  type, seed (4), assist (1: 0 off, 1 on), first step (4), runs (1, at most MAX_HISTORY_RUNS),
 //            each run: its steps less one (2), player one's record (2), player
 //            two's (2), a run's pair of records unlike the one before unless that
 //            run has MAX_HISTORY_RUN steps: the players' confirmed records, host to spectator
@@ -90,6 +91,7 @@ struct HistoryRun {
 // The players' confirmed records the host sends a spectator: runs from step `first`.
 struct HistoryBatch {
     uint32_t seed = 0;
+    bool assist = false;   // the game has the assist for new players
     uint32_t first = 0;
     uint8_t count = 0;
     HistoryRun runs[MAX_HISTORY_RUNS] = {};
@@ -101,6 +103,7 @@ struct Message {
     RefuseReason reason = RefuseReason::NOT_GAME;   // REFUSE
     uint32_t seed = 0;                              // START
     uint8_t delay_steps = MIN_DELAY_STEPS;          // START, DELAY
+    bool assist = false;                            // START: the assist for new players
     uint32_t step = 0;                              // DELAY
     InputBatch inputs;                              // INPUTS
     HistoryBatch history;                           // HISTORY
@@ -117,7 +120,7 @@ bool read_message(const uint8_t *data, size_t size, Message *message);
 // Messages that say only their kind.
 Message hello_message(const std::string &version);
 Message refuse_message(RefuseReason reason, const std::string &version);
-Message start_message(uint32_t seed, int delay_steps = MIN_DELAY_STEPS);
+Message start_message(uint32_t seed, int delay_steps = MIN_DELAY_STEPS, bool assist = false);
 Message quit_message(void);
 Message watch_message(const std::string &version);
 Message watched_message(uint32_t ack);

@@ -151,6 +151,7 @@ void NetPlay::take(const Message &message)
     if (message.type == MessageType::START && !host && !start_came_) {
         start_came_ = true;
         seed_ = message.seed;
+        assist_ = message.assist;
         lockstep_ = Lockstep(message.delay_steps);
     } else if (message.type == MessageType::START) {
         link_->out_of_place(host ? "START from the joiner" : "START once the game had started");
@@ -186,13 +187,15 @@ void NetPlay::take_messages(void)
     }
 }
 
-void NetPlay::send_start(uint32_t seed)
+void NetPlay::send_start(uint32_t seed, bool assist)
 {
     std::lock_guard<std::mutex> lock(thread_.lock());
     lockstep_ = Lockstep(input_delay_steps(link_->round_trip_ms()));
     seed_ = seed;
+    assist_ = assist;
+    history_.set_assist(assist);
     host_started_ = true;
-    link_->send(start_message(seed, (int)lockstep_.start_delay()));
+    link_->send(start_message(seed, (int)lockstep_.start_delay(), assist));
 }
 
 int NetPlay::delay_steps(void)
@@ -213,10 +216,12 @@ uint32_t NetPlay::round_trip_ms(void)
     return link_->round_trip_ms();
 }
 
-bool NetPlay::started(uint32_t *seed)
+bool NetPlay::started(uint32_t *seed, bool *assist)
 {
     std::lock_guard<std::mutex> lock(thread_.lock());
     *seed = seed_;
+    if (assist)
+        *assist = assist_;
     return start_came_;
 }
 

@@ -48,11 +48,11 @@ public:
     // after a desync, 100 ms later.
     ~NetPlay();
 
-    // Host: starts both games with seed and the input delay the round trip measured
-    // so far asks for (net/input_delay).
-    void send_start(uint32_t seed);
-    // Joiner: true, with the host's seed, once its START came (with the delay).
-    bool started(uint32_t *seed);
+    // Host: starts both games with seed, the host's assist for new players and the
+    // input delay the round trip measured so far asks for (net/input_delay).
+    void send_start(uint32_t seed, bool assist = false);
+    // Joiner: true, with the host's seed and assist, once its START came (with the delay).
+    bool started(uint32_t *seed, bool *assist = nullptr);
     // The input delay in steps at the newest step asked for: the agreed one once
     // started (INPUT_DELAY_STEPS before), and as changes move it.
     int delay_steps(void);
@@ -101,6 +101,7 @@ private:
     bool start_came_ = false;
     bool held_ = true;           // the game waits for a step's records (or none was asked yet)
     uint32_t seed_ = 0;
+    bool assist_ = false;
     bool host_started_ = false;   // host: START sent, spectators may be served
     WatchHistory history_;        // host: both players' records of every step run
     long told_tick_ = -1;        // the stage tick of the last checksum sent

@@ -44,6 +44,7 @@ HistoryBatch WatchHistory::batch(uint32_t from, uint32_t seed) const
 {
     HistoryBatch b;
     b.seed = seed;
+    b.assist = assist_;
     b.first = std::min(from, steps_);
     if (b.first >= steps_)
         return b;

@@ -31,8 +31,11 @@ public:
     bool at(uint32_t step, uint16_t *one, uint16_t *two) const;
 
     // The batch that carries the steps from `from` on (below steps()): at most
-    // MAX_HISTORY_RUNS runs, the first cut to begin at `from`; empty at the end.
+    // MAX_HISTORY_RUNS runs, the first cut to begin at `from`; empty at the end. It
+    // says the game's assist, as the host set it.
     HistoryBatch batch(uint32_t from, uint32_t seed) const;
+    // Host: the game's assist for new players, said by every batch.
+    void set_assist(bool on) { assist_ = on; }
 
     // Spectator: takes the steps of batch beyond those held. False (nothing taken)
     // when it leaves a gap, its records are not RECORD_BITS wide or it goes beyond
@@ -50,6 +53,7 @@ private:
 
     std::vector<Run> runs_;
     uint32_t steps_ = 0;
+    bool assist_ = false;
 };
 
 #endif

@@ -37,24 +37,27 @@ void WatchPlay::take_messages(void)
     Message message;
     while (link_->next(&message)) {
         const HistoryBatch &batch = message.history;
-        if (started_ && batch.seed != seed_) {
+        if (started_ && (batch.seed != seed_ || batch.assist != assist_)) {
             link_->out_of_place("HISTORY of another game (seed " + std::to_string(batch.seed) + ", not " +
-                                std::to_string(seed_) + ")");
+                                std::to_string(seed_) + ", or another assist)");
             continue;
         }
         if (!started_) {
             started_ = true;
             seed_ = batch.seed;
+            assist_ = batch.assist;
         }
         if (!history_.take(batch) && batch.first <= history_.steps())   // a gap: what is missing comes again
             link_->out_of_place("HISTORY that is no game's records");
     }
 }
 
-bool WatchPlay::started(uint32_t *seed)
+bool WatchPlay::started(uint32_t *seed, bool *assist)
 {
     std::lock_guard<std::mutex> lock(thread_.lock());
     *seed = seed_;
+    if (assist)
+        *assist = assist_;
     return started_;
 }
 

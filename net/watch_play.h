@@ -37,9 +37,9 @@ public:
     // Says goodbye to the host (when it is still there) and stops the thread.
     ~WatchPlay();
 
-    // True, with the game's seed, once the host sent the first records (or word
-    // that the game has begun).
-    bool started(uint32_t *seed);
+    // True, with the game's seed and assist, once the host sent the first records
+    // (or word that the game has begun).
+    bool started(uint32_t *seed, bool *assist = nullptr);
     // The players' records of step, player one's and two's; false while not in.
     bool step(uint32_t step, uint16_t *one, uint16_t *two);
     // Steps held: every step below this one.
@@ -62,6 +62,7 @@ private:
     WatchHistory history_;
     bool started_ = false;
     uint32_t seed_ = 0;
+    bool assist_ = false;
     uint32_t told_ = 0;   // steps the host was last told this spectator holds
     LinkThread::Clock::time_point last_ack_;
     LinkThread thread_;   // last: it starts once everything it looks at is there

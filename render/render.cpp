@@ -8,6 +8,7 @@
 #include "characters/boneco.h"
 #include "platform/step_output.h"
 #include "platform/trace.h"
+#include "stage/assist.h"
 #include "stage/callback_state.h"
 #include "stage/estagio.h"
 
@@ -35,6 +36,14 @@ static void draw_character(BITMAP *buffer, const Boneco *c, int i, bool seen)
     trace("Joguei %d%s no buffer  de posicao %d no array\n", c->kind, c->name, i);
 }
 
+// "AJUDA" in a small dark box at the bottom left corner while the assist is on, so that no
+// one takes an assisted game for the written one.
+static void draw_assist_mark(BITMAP *buffer)
+{
+    rectfill(buffer, ASSIST_MARK_X0, ASSIST_MARK_Y0, ASSIST_MARK_X1, ASSIST_MARK_Y1, makecol(ASSIST_MARK_BOX[0], ASSIST_MARK_BOX[1], ASSIST_MARK_BOX[2]));
+    textout_ex(buffer, font, "AJUDA", ASSIST_MARK_X0 + 4, ASSIST_MARK_Y0 + 4, makecol(ASSIST_MARK_TEXT[0], ASSIST_MARK_TEXT[1], ASSIST_MARK_TEXT[2]), -1);
+}
+
 void (*frame_overlay)(BITMAP *frame) = nullptr;
 bool frames_shown = true;
 
@@ -54,6 +63,8 @@ void render_frame(void)
             draw_hud(stage->buffer, c);
         draw_character(stage->buffer, c, i, seen);
     }
+    if (seen && assist_on())
+        draw_assist_mark(stage->buffer);
     if (seen && frame_overlay)
         frame_overlay(stage->buffer);
     if (seen && frames_shown)

@@ -67,6 +67,8 @@ std::string read_setting(const std::string &key, const std::string &value, Setti
         return read_switch(value, &s->record) ? "" : "give yes or no";
     if (key == "router")
         return read_switch(value, &s->router) ? "" : "give yes or no";
+    if (key == "assist")
+        return read_switch(value, &s->assist) ? "" : "give yes or no";
     if (key == "music")
         return read_level(value, &s->music) ? "" : "give a whole number from 0 to 10";
     if (key == "effects")
@@ -77,7 +79,7 @@ std::string read_setting(const std::string &key, const std::string &value, Setti
         s->after_game = value == "menu" ? AfterGame::MENU : AfterGame::QUIT;
         return "";
     }
-    return "no such option (scale, fullscreen, music, effects, record, after_game, router)";
+    return "no such option (scale, fullscreen, music, effects, record, after_game, router, assist)";
 }
 
 // The text between the first and last non-blank characters of [from, to).
@@ -194,7 +196,8 @@ bool save_options_file(const Settings &s, std::string *error)
                        "music = " + std::to_string(s.music) + "\n" + "effects = " + std::to_string(s.effects) +
                        "\n" + "record = " + (s.record ? "yes" : "no") + "\n" +
                        "after_game = " + (s.after_game == AfterGame::MENU ? "menu" : "quit") + "\n" +
-                       "router = " + (s.router ? "yes" : "no") + "\n";
+                       "router = " + (s.router ? "yes" : "no") + "\n" +
+                       "assist = " + (s.assist ? "yes" : "no") + "\n";
     if (int failed = replace_file_contents(path, text)) {
         *error = "cannot write " + path + ": " + strerror(failed);
         return false;
@@ -208,6 +211,7 @@ void settings_into_options(const Settings &s, Options *options)
     options->fullscreen = s.fullscreen;
     options->record = s.record;
     options->router = s.router;
+    options->assist = s.assist;
 }
 
 Settings &settings_in_force(void)

@@ -1,7 +1,7 @@
 // The player's options file, $XDG_CONFIG_HOME/quebrapau/options.cfg (else
 // ~/.config/quebrapau/options.cfg), section [options]: the window's scale, full
 // screen, the music's and the effects' levels, recording, what follows a game, and
-// whether a host asks the home router to open its port.
+// whether a host asks the home router to open its port, and the assist for new players.
 // Written by the options screen, or by hand; the command line wins for a run.
 #ifndef SCREENS_OPTIONS_FILE_H
 #define SCREENS_OPTIONS_FILE_H
@@ -24,6 +24,7 @@ struct Settings {
     bool record = true;
     bool router = true;   // a host asks the home router to open its port
     AfterGame after_game = AfterGame::QUIT;
+    bool assist = false;
 };
 
 // Where the options file is; "" when neither XDG_CONFIG_HOME nor HOME is set.
@@ -48,7 +49,7 @@ Settings load_options_file(std::vector<std::string> *faults);
 bool save_options_file(const Settings &settings, std::string *error);
 
 // The settings over a run's options before the command line is read: the scale, full
-// screen and recording. main calls it.
+// screen, recording and the assist. main calls it.
 void settings_into_options(const Settings &settings, Options *options);
 
 // The run's options: the options file's (each fault told in one line on standard

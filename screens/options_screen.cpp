@@ -16,8 +16,9 @@
 // The scales the screen steps through.
 static const double SCALE_STEPS[] = {0.5, 0.75, 1, 1.25, 1.5, 2, 2.5, 3, 4};
 
-// Whether the player changed recording on the screen in this run.
+// Whether the player changed recording, or the assist, on the screen in this run.
 static bool record_changed = false;
+static bool assist_changed = false;
 
 std::vector<double> scales_that_fit(int screen_w, int screen_h, double current)
 {
@@ -74,6 +75,9 @@ static void change(OptionsState *s, int step)
         break;
     case LINE_ROUTER:
         set.router = !set.router;
+        break;
+    case LINE_ASSIST:
+        set.assist = !set.assist;
         break;
     }
 }
@@ -135,8 +139,10 @@ static std::pair<std::string, std::string> line_text(const Settings &s, int n)
         return {"GRAVAR JOGOS", s.record ? "SIM" : "NAO"};
     case LINE_ROUTER:
         return {"ROTEADOR", s.router ? "ABRE A PORTA" : "NAO PERGUNTA"};
-    default:
+    case LINE_AFTER_GAME:
         return {"FIM DO JOGO", s.after_game == AfterGame::MENU ? "VOLTA AO MENU" : "SAI DO JOGO"};
+    default:
+        return {"AJUDA", s.assist ? "SIM" : "NAO"};
     }
 }
 
@@ -149,7 +155,7 @@ void draw_options(BITMAP *b, const OptionsState &s)
     for (int n = 0; n < OPTIONS_LINES; n++) {
         auto [name, value] = line_text(s.settings, n);
         bool on = n == s.line;
-        int y = 160 + n * 56;
+        int y = 160 + n * 48;   // eight lines above the note of a failed save
         draw_big_text(b, (on ? "> " : "  ") + name, 80, y, 3, on ? chosen : text);
         draw_big_text(b, on ? "< " + value + " >" : "  " + value, 520, y, 3, on ? chosen : text);
     }
@@ -187,6 +193,7 @@ void run_options_screen(void)
     record_changed = record_changed || state.settings.record != before.record;
     if (state.settings.router != before.router)
         allow_router(state.settings.router);
+    assist_changed = assist_changed || state.settings.assist != before.assist;
     if (state.settings.scale != before.scale || state.settings.fullscreen != before.fullscreen)
         change_window_mode(state.settings, before);
 }
@@ -195,4 +202,6 @@ void options_screen_into(Options *options)
 {
     if (record_changed)
         options->record = settings_in_force().record;
+    if (assist_changed)
+        options->assist = settings_in_force().assist;
 }

@@ -1,9 +1,9 @@
 // The options screen (O on any menu picture): the window's scale and full screen,
-// the music's and the effects' levels (heard at once), recording, and what follows a
-// game, and whether a host asks the router to open its port. Up/Down choose a line,
-// Left/Right change it, Escape or Enter go back, keeping the choice in the options
-// file (a save that fails is said in the window); a new scale or full screen takes
-// effect then.
+// the music's and the effects' levels (heard at once), recording, what follows a
+// game, whether a host asks the router to open its port, and the assist for new
+// players ("AJUDA"). Up/Down choose a line, Left/Right change it, Escape or Enter go
+// back, keeping the choice in the options file (a save that fails is said in the
+// window); a new scale or full screen takes effect then.
 #ifndef SCREENS_OPTIONS_SCREEN_H
 #define SCREENS_OPTIONS_SCREEN_H
 
@@ -24,6 +24,7 @@ enum OptionsLine { LINE_SCALE,
                    LINE_RECORD,
                    LINE_AFTER_GAME,
                    LINE_ROUTER,
+                   LINE_ASSIST,
                    OPTIONS_LINES };
 
 // Where the screen stands: the settings as changed so far, the line chosen, the
@@ -60,7 +61,7 @@ void draw_options(BITMAP *buffer, const OptionsState &state);
 void run_options_screen(void);
 
 // The options a player changed on the screen during this run, over the run's options
-// (recording): the screen is the latest word. main calls it before a game.
+// (recording, the assist): the screen is the latest word. main calls it before a game.
 void options_screen_into(Options *options);
 
 #endif

@@ -47,6 +47,12 @@ TEST(NetMessage, EveryKindReadsBackAsWritten)
     Message start = round_trip(start_message(0xfedcba98, 37));
     EXPECT_EQ(start.seed, 0xfedcba98u);
     EXPECT_EQ(start.delay_steps, 37);
+    EXPECT_FALSE(start.assist);
+    EXPECT_TRUE(round_trip(start_message(1, 20, true)).assist);   // the host's assist holds for the joiner
+    Message history;
+    history.type = MessageType::HISTORY;
+    history.history.assist = true;   // and for its spectators
+    EXPECT_TRUE(round_trip(history).history.assist);
     EXPECT_EQ(round_trip(quit_message()).type, MessageType::QUIT);
     InputBatch in = round_trip(inputs_message()).inputs;
     EXPECT_EQ(in.ack, 70000u);
@@ -112,8 +118,8 @@ void PrintTo(const Damage &d, std::ostream *os) { *os << d.name; }
 std::vector<uint8_t> inputs_bytes(void) { return write_message(inputs_message()); }
 std::vector<uint8_t> hello_bytes(void) { return write_message(hello_message("1.0.0")); }
 
-// A HISTORY of two runs: type 0, seed 1, first 5, runs 9, then 6 bytes a run from 10
-// (steps less one, player one's record, player two's).
+// A HISTORY of two runs: type 0, seed 1, assist 5, first 6, runs 10, then 6 bytes a
+// run from 11 (steps less one, player one's record, player two's).
 std::vector<uint8_t> history_bytes(void)
 {
     Message m;
@@ -125,7 +131,7 @@ std::vector<uint8_t> history_bytes(void)
     m.history.runs[1] = {1, 0x10, 0x7ff};
     return write_message(m);
 }
-const size_t HISTORY_RUNS_AT = 10;
+const size_t HISTORY_RUNS_AT = 11;
 
 // Offsets in an INPUTS datagram: type 0, ack 1, first 5, runs 9, the three runs 10
 // (a run's top five bits in its second byte), flag 16.
@@ -164,8 +170,11 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"QuitWithATail", [] { return std::vector<uint8_t>{5, 0}; }},
         Damage{"StartCut", [] { return std::vector<uint8_t>{3, 1, 2, 3}; }},
         Damage{"StartWithoutDelay", [] { return std::vector<uint8_t>{3, 1, 2, 3, 4}; }},
-        Damage{"StartDelayUnderOneUpdate", [] { return std::vector<uint8_t>{3, 1, 2, 3, 4, MIN_DELAY_STEPS - 1}; }},
-        Damage{"StartDelayOverMost", [] { return std::vector<uint8_t>{3, 1, 2, 3, 4, MAX_DELAY_STEPS + 1}; }},
+        Damage{"StartDelayUnderOneUpdate", [] { return std::vector<uint8_t>{3, 1, 2, 3, 4, MIN_DELAY_STEPS - 1, 0}; }},
+        Damage{"StartDelayOverMost", [] { return std::vector<uint8_t>{3, 1, 2, 3, 4, MAX_DELAY_STEPS + 1, 0}; }},
+        Damage{"StartWithoutAssist", [] { return std::vector<uint8_t>{3, 1, 2, 3, 4, 20}; }},
+        Damage{"StartAssistNeitherOnNorOff", [] { return std::vector<uint8_t>{3, 1, 2, 3, 4, 20, 2}; }},
+        Damage{"StartWithATail", [] { return std::vector<uint8_t>{3, 1, 2, 3, 4, 20, 1, 0}; }},
         Damage{"DelayCut", [] { return std::vector<uint8_t>{9, 1, 2, 3, 4}; }},
         Damage{"DelayUnderOneUpdate", [] { return std::vector<uint8_t>{9, 1, 2, 3, 4, MIN_DELAY_STEPS - 1}; }},
         Damage{"DelayOverMost", [] { return std::vector<uint8_t>{9, 1, 2, 3, 4, MAX_DELAY_STEPS + 1}; }},
@@ -190,11 +199,12 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"WatchedAckPastTheEnd", [] { return std::vector<uint8_t>{8, 0, 0, 0, 0x80}; }},
         Damage{"HistoryCut", [] { auto b = history_bytes(); b.pop_back(); return b; }},
         Damage{"HistoryLonger", [] { auto b = history_bytes(); b.push_back(0); return b; }},
-        Damage{"HistoryOverMostRuns", [] { auto b = history_bytes(); b[9] = MAX_HISTORY_RUNS + 1; return b; }},
+        Damage{"HistoryOverMostRuns", [] { auto b = history_bytes(); b[10] = MAX_HISTORY_RUNS + 1; return b; }},
+        Damage{"HistoryAssistNeitherOnNorOff", [] { auto b = history_bytes(); b[5] = 2; return b; }},
         Damage{"HistoryRecordTooWide", [] { auto b = history_bytes(); b[HISTORY_RUNS_AT + 3] = 0x08; return b; }},
         Damage{"HistoryPlayerTwoTooWide", [] { auto b = history_bytes(); b[HISTORY_RUNS_AT + 11] = 0x80; return b; }},
         Damage{"HistoryRunLikeTheOneBefore", [] { auto b = history_bytes(); b[HISTORY_RUNS_AT + 10] = b[HISTORY_RUNS_AT + 11] = 0; return b; }},
-        Damage{"HistoryPastTheLastStep", [] { auto b = history_bytes(); b[8] = 0x7f, b[7] = b[6] = 0xff, b[5] = 0xfe; return b; }},
+        Damage{"HistoryPastTheLastStep", [] { auto b = history_bytes(); b[9] = 0x7f, b[8] = b[7] = 0xff, b[6] = 0xfe; return b; }},
         Damage{"InputsNoChecksumButATick", [] { auto b = inputs_bytes(); b[FLAG_AT] = 0; return b; }}),
     [](const ::testing::TestParamInfo<Damage> &info) { return std::string(info.param.name); });
 

@@ -73,7 +73,8 @@ struct FileCase {
 void PrintTo(const FileCase &c, std::ostream *os) { *os << c.what; }
 
 // Settings with each field given, for the table.
-Settings settings(double scale, bool full, int music, int effects, bool record, AfterGame after, bool router = true)
+Settings settings(double scale, bool full, int music, int effects, bool record, AfterGame after, bool router = true,
+                  bool assist = false)
 {
     Settings s;
     s.scale = scale;
@@ -83,6 +84,7 @@ Settings settings(double scale, bool full, int music, int effects, bool record, 
     s.record = record;
     s.after_game = after;
     s.router = router;
+    s.assist = assist;
     return s;
 }
 
@@ -92,8 +94,8 @@ const FileCase FILE_CASES[] = {
     {"empty", "", DEFAULTS, {}},
     {"every_entry",
      "[options]\nscale = 0.75\nfullscreen = yes\nmusic = 3\neffects = 0\nrecord = off\nafter_game = menu\n"
-     "router = no\n",
-     settings(0.75, true, 3, 0, false, AfterGame::MENU, false), {}},
+     "router = no\nassist = yes\n",
+     settings(0.75, true, 3, 0, false, AfterGame::MENU, false, true), {}},
     {"other_sections_and_comments_ignored", "# mine\n[other]\nscale = 2\n[options]\n# quieter\nmusic = 5\n",
      settings(1, false, 5, 10, true, AfterGame::QUIT), {}},
     {"bad_scale_named_by_its_line_and_the_rest_read", "[options]\nmusic = 4\n\nscale = huge\nrecord = no\n",
@@ -111,7 +113,7 @@ const FileCase FILE_CASES[] = {
       "options.cfg line 3 key fullscreen: bad value 'maybe': give yes or no; the default stands"}},
     {"unknown_key", "[options]\nvolume = 3\n", DEFAULTS,
      {"options.cfg line 2 key volume: bad value '3': no such option (scale, fullscreen, music, effects, record, "
-      "after_game, router); the default stands"}},
+      "after_game, router, assist); the default stands"}},
     {"a_comment_after_a_value_is_part_of_it", "[options]\nmusic = 3 # quiet\n", DEFAULTS,
      {"options.cfg line 2 key music: bad value '3 # quiet': give a whole number from 0 to 10; the default stands"}},
     {"an_entry_without_a_value", "[options]\n\nrecord\n", DEFAULTS,
@@ -136,6 +138,7 @@ TEST_P(OptionsFileTest, ReadsGoodEntriesAndNamesEachBadOne)
     EXPECT_EQ(s.record, c.expected.record);
     EXPECT_EQ(s.after_game, c.expected.after_game);
     EXPECT_EQ(s.router, c.expected.router);
+    EXPECT_EQ(s.assist, c.expected.assist);
     EXPECT_EQ(faults, c.faults);
 }
 
@@ -205,7 +208,7 @@ private:
 TEST(OptionsFile, WhatIsSavedIsReadBackTheSame)
 {
     ConfigHome home;
-    Settings s = settings(1.25, true, 0, 7, false, AfterGame::MENU, false);
+    Settings s = settings(1.25, true, 0, 7, false, AfterGame::MENU, false, true);
     std::string error;
     ASSERT_TRUE(save_options_file(s, &error)) << error;
     std::vector<std::string> faults;
@@ -218,6 +221,7 @@ TEST(OptionsFile, WhatIsSavedIsReadBackTheSame)
     EXPECT_FALSE(back.record);
     EXPECT_EQ(back.after_game, AfterGame::MENU);
     EXPECT_FALSE(back.router);
+    EXPECT_TRUE(back.assist);
 }
 
 TEST(OptionsFile, TheCommandLineWinsOverTheFile)
@@ -225,10 +229,11 @@ TEST(OptionsFile, TheCommandLineWinsOverTheFile)
     ConfigHome home;
     fs::create_directories(home.file().parent_path());
     std::ofstream(home.file()) << "[options]\nscale = 2\nrecord = no\nfullscreen = yes\nrouter = yes\n";
-    const char *args[] = {"quebrapau", "--scale", "0.5", "--mute", "--no-router"};
+    const char *args[] = {"quebrapau", "--scale", "0.5", "--mute", "--no-router", "--assist"};
     Options options;
-    options_file_then_command_line(5, (char **)args, &options);
+    options_file_then_command_line(6, (char **)args, &options);
     EXPECT_FALSE(options.router);
+    EXPECT_TRUE(options.assist);
     EXPECT_EQ(options.scale, 0.5);
     EXPECT_FALSE(options.record);
     EXPECT_TRUE(options.fullscreen);
@@ -297,8 +302,13 @@ TEST(OptionsScreen, OffersTheScalesThatFitAndTheOneInForce)
 TEST(OptionsScreen, KeysMoveBetweenLinesAndChangeThem)
 {
     OptionsState s = options_start(Settings(), 1280, 1024);
-    // Up from the first line wraps to the last: asking the router, then what follows a game.
+    // Up from the first line wraps to the last: the assist ("AJUDA"), asking the router,
+    // then what follows a game.
     EXPECT_EQ(options_press(&s, KEY_UP), ScreenVerdict::STAY);
+    EXPECT_EQ(s.line, LINE_ASSIST);
+    options_press(&s, KEY_RIGHT);
+    EXPECT_TRUE(s.settings.assist);
+    options_press(&s, KEY_UP);
     EXPECT_EQ(s.line, LINE_ROUTER);
     options_press(&s, KEY_LEFT);
     EXPECT_FALSE(s.settings.router);
@@ -306,6 +316,7 @@ TEST(OptionsScreen, KeysMoveBetweenLinesAndChangeThem)
     EXPECT_EQ(s.line, LINE_AFTER_GAME);
     options_press(&s, KEY_RIGHT);
     EXPECT_EQ(s.settings.after_game, AfterGame::MENU);
+    options_press(&s, KEY_DOWN);
     options_press(&s, KEY_DOWN);
     options_press(&s, KEY_DOWN);   // wraps to the scale
     options_press(&s, KEY_RIGHT);

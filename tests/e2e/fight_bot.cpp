@@ -52,25 +52,25 @@ std::vector<Drawing> drawings_from(const std::string &out, size_t from)
 }
 
 // Keys: walk `way` for ms (running too when run), then the plan ends.
-std::vector<KeyPlan::Event> walk(unsigned long way, int ms, bool run)
+std::vector<KeyEvent> walk(unsigned long way, int ms, bool run)
 {
-    std::vector<KeyPlan::Event> keys = {{0, way, true}, {ms, way, false}, {ms + 50, 0, false}};
+    std::vector<KeyEvent> keys = {{0, way, true}, {ms, way, false}, {ms + 50, 0, false}};
     if (run)
         keys.insert(keys.begin() + 1, {{0, XK_KP_End, true}, {ms, XK_KP_End, false}});
     return keys;
 }
 
 // Keys: a jump `way` (keypad 2), which no one standing beside the player can block.
-std::vector<KeyPlan::Event> jump(unsigned long way)
+std::vector<KeyEvent> jump(unsigned long way)
 {
     return {{0, way, true}, {50, XK_KP_Down, true}, {200, XK_KP_Down, false}, {700, way, false}, {800, 0, false}};
 }
 
 // Keys: none for ms.
-std::vector<KeyPlan::Event> wait(int ms) { return {{ms, 0, false}}; }
+std::vector<KeyEvent> wait(int ms) { return {{ms, 0, false}}; }
 
 // Keys: one strike (keypad 0).
-std::vector<KeyPlan::Event> strike(void) { return {{0, XK_KP_Insert, true}, {150, XK_KP_Insert, false}, {300, 0, false}}; }
+std::vector<KeyEvent> strike(void) { return {{0, XK_KP_Insert, true}, {150, XK_KP_Insert, false}, {300, 0, false}}; }
 
 }   // namespace
 
@@ -90,7 +90,7 @@ std::vector<Seen> last_frame(const std::string &out)
     return frames[frames.size() - 2];
 }
 
-std::vector<KeyPlan::Event> FightBot::next(const std::vector<Seen> &frame, bool stalled) const
+std::vector<KeyEvent> FightBot::next(const std::vector<Seen> &frame, bool stalled) const
 {
     const Seen *me = nullptr, *enemy = nullptr;
     for (const Seen &s : frame)

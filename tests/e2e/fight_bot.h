@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game_session.h"
+#include "bot_moves.h"
 
 namespace e2e {
 
@@ -35,7 +35,7 @@ public:
     // player walks right: a wave waits beyond the right edge until a player comes
     // within its sight. When `stalled` (no enemy fell for a while) the player jumps
     // to the left, to draw the enemies after it.
-    std::vector<KeyPlan::Event> next(const std::vector<Seen> &frame, bool stalled) const;
+    std::vector<KeyEvent> next(const std::vector<Seen> &frame, bool stalled) const;
 
 private:
     std::string me_;

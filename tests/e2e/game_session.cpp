@@ -162,6 +162,15 @@ int blue_pixels(const Picture &shot, int x0, int y0, int x1, int y1)
     return n;
 }
 
+int assist_mark_pixels(const Picture &shot)
+{
+    int n = 0;
+    for (int y = std::max(0, shot.height - 16); y < shot.height; ++y)
+        for (int x = 0; x < std::min(48, shot.width); ++x)
+            n += near(shot.at(x, y), Rgb{0, 96, 0}, 4);
+    return n;
+}
+
 std::vector<Point> backdrop_points(const Picture &pic, const std::vector<Picture> &others)
 {
     std::vector<Point> pts;

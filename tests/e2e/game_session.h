@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bot_moves.h"
 #include "x_harness.h"
 
 namespace e2e {
@@ -40,13 +41,6 @@ using Clock = std::chrono::steady_clock;
 int ms_since(Clock::time_point t);
 
 // ---------------------------------------------------------------- points
-
-// A point of the window (or of a picture), top-left origin.
-struct Point {
-    int x, y;
-    // True when both coordinates are the same.
-    bool operator==(const Point &o) const { return x == o.x && y == o.y; }
-};
 
 // Writes the point as "(x,y)".
 std::ostream &operator<<(std::ostream &o, const Point &p);
@@ -107,6 +101,9 @@ bool hud_blue(const Rgb &pixel);
 // Pixels of the grab in x0..x1, y0..y1 (inclusive) that are the HUD's pure blue.
 int blue_pixels(const Picture &shot, int x0, int y0, int x1, int y1);
 
+// Pixels of the grab at the bottom left corner in the green of the assist's mark.
+int assist_mark_pixels(const Picture &shot);
+
 // True when the grab shows `pic` at every sample point.
 bool shows(const Picture &shot, const Picture &pic, const std::vector<Point> &pts);
 
@@ -120,11 +117,7 @@ std::optional<Picture> picture(const std::string &file);
 // blocking it: a key's due time is counted from the plan's start.
 class KeyPlan {
 public:
-    struct Event {
-        int at_ms;
-        unsigned long keysym;   // 0: nothing, only the end of the plan
-        bool down;
-    };
+    using Event = KeyEvent;
     // A plan for keys sent to `dpy`, with nothing planned yet.
     explicit KeyPlan(Display *dpy) : dpy_(dpy) {}
     // Releases whatever the plan still holds down.

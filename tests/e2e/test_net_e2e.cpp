@@ -201,13 +201,15 @@ protected:
         GameSession::TearDown();
     }
 
-    // Starts the host (on seed, when given) and waits for its window, focused.
-    std::unique_ptr<GameRun> start_host(long seed = -1)
+    // Starts the host (on seed, when given; with the assist, when asked) and waits for its window, focused.
+    std::unique_ptr<GameRun> start_host(long seed = -1, bool assist = false)
     {
         // --no-router: nothing of a test leaves loopback for the machine's own router
         std::vector<std::string> args = {"--mute", "--no-router", "--host", std::to_string(port_)};
         if (seed >= 0)
             args.insert(args.end(), {"--seed", std::to_string(seed)});
+        if (assist)
+            args.push_back("--assist");
         auto run = launch(kData, args, {"XDG_DATA_HOME=" + host_home_});
         w_ = find_window(dpy_, kTitle, kStartupMs);
         if (!w_ || !focus_window(dpy_, w_))
@@ -239,9 +241,10 @@ protected:
 
     // Host (on seed, when given) and joiner through port, greeted, the game started
     // from the host's menu and drawn on both; nullptr pair (with a failure) otherwise.
-    bool start_both(int port, std::unique_ptr<GameRun> *host, std::unique_ptr<GameRun> *joiner, long seed = -1)
+    bool start_both(int port, std::unique_ptr<GameRun> *host, std::unique_ptr<GameRun> *joiner, long seed = -1,
+                    bool assist = false)
     {
-        *host = start_host(seed);
+        *host = start_host(seed, assist);
         *joiner = start_joiner(port);
         if (!host_menu_within(kStartupMs)) {
             ADD_FAILURE() << "the host never showed its menu" << transcript(**host) << transcript(**joiner);
@@ -344,6 +347,30 @@ TEST_F(NetE2E, LateInputsShowTheWaitingBannerAndEscapeStillEndsAtOnce)
                                              joiner_x_->display(), joiner_w_, pressed, kLostMs + kSlackMs);
     ASSERT_TRUE(joiner_status) << transcript(*joiner);
     EXPECT_EQ(*joiner_status, kPeerGone) << transcript(*joiner);
+}
+
+// The host's assist holds for both games: both windows show its mark, both play the
+// same assisted game (the same trace, no desync) and both recordings say it.
+TEST_F(NetE2E, AnAssistedHostsGameIsAssistedOnBothAndShowsTheMarkOnBoth)
+{
+    std::unique_ptr<GameRun> host, joiner;
+    ASSERT_TRUE(start_both(port_, &host, &joiner, 4242, true));
+    sleep_ms(1500);
+    auto host_shot = grab_window(dpy_, w_);
+    auto joiner_shot = grab_window(joiner_x_->display(), joiner_w_);
+    ASSERT_TRUE(host_shot && joiner_shot);
+    EXPECT_GT(assist_mark_pixels(*host_shot), 200) << "no mark on the host";
+    EXPECT_GT(assist_mark_pixels(*joiner_shot), 200) << "no mark on the joiner";
+    focus_window(dpy_, w_);
+    escape_ends_both(dpy_, *host, *joiner);
+    EXPECT_TRUE(host->stdout_text() == joiner->stdout_text()) << "the traces part";
+    for (const std::string &home : {host_home_, joiner_home_}) {
+        std::string replay = replay_of(home);
+        std::ifstream in(replay);
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_NE(text.find("\nassist on\n"), std::string::npos) << replay << ":\n" << text.substr(0, 200);
+        expect_replay_verifies(replay);
+    }
 }
 
 TEST_F(NetE2E, AGameStoppedForTenSecondsGoesOnAndBothWriteTheSameTrace)

@@ -65,6 +65,21 @@ TEST_F(PlayE2E, TwoPlayerGameDrawsBothPlayersAndBothHudCorners)
     ASSERT_TRUE(shot);
     EXPECT_GT(blue_pixels(*shot, 0, 0, 90, 18), 0) << "no blue HUD text of player one";
     EXPECT_GT(blue_pixels(*shot, 500, 0, 590, 18), 0) << "no blue HUD text of player two";
+    EXPECT_EQ(assist_mark_pixels(*shot), 0) << "the assist's mark in the written game";
+}
+
+TEST_F(PlayE2E, TheAssistShowsItsMarkInTheCornerOfEveryFrame)
+{
+    auto run = open_menu(kData, Output{}, {"--assist"});
+    ASSERT_TRUE(run);
+    hold_key(dpy_, XK_Return);
+    ASSERT_TRUE(run->wait_for_output("Joguei " + kWolverine, kStartupMs)) << transcript(*run);
+    for (int look = 0; look < 3; look++) {   // frames apart
+        auto shot = grab_window(dpy_, w_);
+        ASSERT_TRUE(shot);
+        EXPECT_GT(assist_mark_pixels(*shot), 200) << "look " << look;
+        sleep_ms(350);
+    }
 }
 
 TEST_F(PlayE2E, OnePlayerGameNeverDrawsPlayerTwo)

@@ -12,6 +12,7 @@
 #include "platform/timers_testing.h"
 #include "platform/trace.h"
 #include "screens/menu_keys.h"
+#include "stage/assist.h"
 #include "stage/callback_state.h"
 #include "stage/enemy_pool.h"
 #include "stage/game_end.h"
@@ -26,6 +27,7 @@ void reset_world(void)
     for (int k = 0; k < KEY_MAX; k++)
         key[k] = 0;
     reset_callback_state();
+    set_assist(false);
     close_requested = 0;
     forget_end();
     audio_reset();
