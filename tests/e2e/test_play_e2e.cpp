@@ -74,6 +74,7 @@ TEST_F(PlayE2E, TheAssistShowsItsMarkInTheCornerOfEveryFrame)
     ASSERT_TRUE(run);
     hold_key(dpy_, XK_Return);
     ASSERT_TRUE(run->wait_for_output("Joguei " + kWolverine, kStartupMs)) << transcript(*run);
+    ASSERT_TRUE(frames_later(*run, 2, kReactMs));   // a frame traced is shown a moment later
     for (int look = 0; look < 3; look++) {   // frames apart
         auto shot = grab_window(dpy_, w_);
         ASSERT_TRUE(shot);
