@@ -11,7 +11,6 @@
 #include "game/game.h"
 #include "game/session.h"
 #include "platform/timers.h"
-#include "platform/timers_testing.h"
 #include "platform/trace.h"
 #include "stage/callback_state.h"
 
@@ -24,7 +23,7 @@ const long IDLE_WALK_MS = 2000;
 // The trace a bot looks at: the end of it, enough for the last frames.
 const size_t SEEN_BYTES = 32000;
 
-// The action a key of player one's default keys holds, or -1.
+// The action a key of player one's default keys holds, or nullptr.
 bool *action_of(HeldActions *held, unsigned long keysym)
 {
     switch (keysym) {
