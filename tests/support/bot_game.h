@@ -23,8 +23,8 @@ struct BotGameEnd {
     int enemies_fallen;
 };
 
-// The longest game played: every game the bot won or lost ended within 5 minutes; one
-// still on at 10 has two enemies blocking each other beyond the right edge for good.
+// The longest game played: a game still on after 10 minutes has enemies that never
+// come (two blocking each other beyond the right edge, where no player reaches).
 const long BOT_GAME_MOST_MS = 10L * 60 * 1000;
 
 // Plays one game to its end in virtual time, nothing shown; the scheduler is reset after.
