@@ -62,11 +62,14 @@ protected:
         return run;
     }
 
-    // The host on seed 7 and a joiner, greeted, their game started from the host's menu.
-    bool start_players(void)
+    // The host on seed 7 (with the assist, when asked) and a joiner, greeted, their game
+    // started from the host's menu.
+    bool start_players(bool assist = false)
     {
-        host_ = launch(kData, {"--mute", "--no-router", "--host", std::to_string(port_), "--seed", "7"},
-                       {"XDG_DATA_HOME=" + host_home_});   // --no-router: nothing leaves loopback
+        std::vector<std::string> args = {"--mute", "--no-router", "--host", std::to_string(port_), "--seed", "7"};
+        if (assist)
+            args.push_back("--assist");
+        host_ = launch(kData, args, {"XDG_DATA_HOME=" + host_home_});   // --no-router: nothing leaves loopback
         w_ = find_window(dpy_, kTitle, kStartupMs);
         if (!w_ || !focus_window(dpy_, w_)) {
             ADD_FAILURE() << "no host window" << transcript(*host_);
@@ -169,6 +172,27 @@ TEST_F(WatchE2E, ASpectatorJoiningMidFightWritesThePlayersTraceToTheLastLineAndI
     const std::string replay = replay_of(watcher_home_);
     ASSERT_FALSE(replay.empty()) << "no replay under " << watcher_home_;
     expect_replay_verifies(replay);
+}
+
+// A spectator of an assisted game plays it assisted: the mark in its window, the
+// players' trace to the last line.
+TEST_F(WatchE2E, ASpectatorOfAnAssistedGameSeesTheMarkAndThePlayersTrace)
+{
+    ASSERT_TRUE(start_players(true));
+    std::unique_ptr<GameRun> watcher = start_watcher();
+    ASSERT_TRUE(caught_up_within(*watcher, kStartupMs)) << transcript(*watcher);
+    fight_for(1500);
+    auto shot = grab_window(watcher_x_->display(), watcher_w_);
+    ASSERT_TRUE(shot);
+    EXPECT_GT(assist_mark_pixels(*shot), 200) << "no mark on the spectator";
+    focus_window(dpy_, w_);
+    hold_key(dpy_, XK_Escape, 150);
+    auto host_status = host_->wait_exit(kEndMs), joiner_status = joiner_->wait_exit(kEndMs);
+    auto watcher_status = watcher->wait_exit(kEndMs);
+    ASSERT_TRUE(host_status && joiner_status && watcher_status)
+        << transcript(*host_) << transcript(*joiner_) << transcript(*watcher);
+    const std::string host_out = host_->stdout_text(), watcher_out = watcher->stdout_text();
+    EXPECT_TRUE(watcher_out == host_out) << parting(watcher_out, host_out);
 }
 
 TEST_F(WatchE2E, ASpectatorLeavingOrKilledLeavesThePlayersGameUntouched)
