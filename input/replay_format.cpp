@@ -197,15 +197,6 @@ std::string read_magic(const std::string &line)
     return "";
 }
 
-// True for an earlier version whose games this one plays alike.
-bool same_game_version(const std::string &version)
-{
-    for (const char *same : SAME_GAME_VERSIONS)
-        if (version == same)
-            return true;
-    return false;
-}
-
 // Reads lines 2 to 4 of the header into the replay.
 std::string read_header(const std::vector<std::string> &lines, const char *game_version, Replay *replay)
 {
@@ -213,7 +204,7 @@ std::string read_header(const std::vector<std::string> &lines, const char *game_
     if (game.size() != 2 || game[0] != "game")
         return "line 2: no game version";
     replay->game_version = game[1];   // kept when it is another: the caller may say which
-    if (game[1] != game_version && !same_game_version(game[1]))
+    if (!reads_version(game[1], game_version))
         return "recorded by version " + game[1].substr(0, 40) + " of the game, this is " + game_version;
     if (players.size() != 2 || players[0] != "players" || (players[1] != "1" && players[1] != "2"))
         return "line 3: players must be 1 or 2";
@@ -323,6 +314,14 @@ void finish(Reader *r)
 }
 
 }   // namespace
+
+bool reads_version(const std::string &version, const char *game_version)
+{
+    for (const char *same : SAME_GAME_VERSIONS)
+        if (version == same)
+            return true;
+    return version == game_version;
+}
 
 InputFrame frame_of_change(const ReplayChange &change)
 {

@@ -86,6 +86,9 @@ std::string end_line(long t, unsigned checksum, const char *how);
 // assist, and this game with the assist off is that game to its last trace line.
 const char *const SAME_GAME_VERSIONS[] = {"1.0.0"};
 
+// True when this game (of game_version) reads a recording of version: its own, or one above.
+bool reads_version(const std::string &version, const char *game_version);
+
 // Reads a whole replay from text, strictly, line by line as read_replay_file does:
 // "" when sound, otherwise what is wrong ("line 7: times go back, 1200 after 1500").
 // game_version is this game's: a replay of another version (but those above) is

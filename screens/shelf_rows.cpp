@@ -139,7 +139,7 @@ void read_shelf_row(ShelfRow *row)
     row->read = true;
     Replay replay;
     row->fault = read_replay_file(row->path.c_str(), game_version(), &replay);
-    if (!replay.game_version.empty() && replay.game_version != game_version())
+    if (!replay.game_version.empty() && !reads_version(replay.game_version, game_version()))
         row->version = replay.game_version;
     if (row->fault.empty()) {
         row->players = replay.players;
