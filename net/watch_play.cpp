@@ -38,8 +38,9 @@ void WatchPlay::take_messages(void)
     while (link_->next(&message)) {
         const HistoryBatch &batch = message.history;
         if (started_ && (batch.seed != seed_ || batch.assist != assist_)) {
-            link_->out_of_place("HISTORY of another game (seed " + std::to_string(batch.seed) + ", not " +
-                                std::to_string(seed_) + ", or another assist)");
+            link_->out_of_place(batch.seed != seed_ ? "HISTORY of another game (seed " + std::to_string(batch.seed) +
+                                                          ", not " + std::to_string(seed_) + ")"
+                                                    : std::string("HISTORY of another game (the assist changed)"));
             continue;
         }
         if (!started_) {
