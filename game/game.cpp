@@ -32,7 +32,7 @@ Game::Game(int choice)
 
 void wait_for_quit(const Estagio *stage)
 {
-    while (!stage->quit && !close_requested && end_requested() == EndCause::NONE) {
+    while (!stage_ended(stage) && !close_requested && end_requested() == EndCause::NONE) {
         sched_rest(500);
         flush_session();
     }

@@ -180,7 +180,7 @@ bool wait_for_host_start(NetPlay *net, uint32_t *seed, int *status)
 
 int wait_for_net_quit(Estagio *stage, NetPlay *net)
 {
-    while (!stage->quit && !close_requested && end_requested() == EndCause::NONE) {
+    while (!stage_ended(stage) && !close_requested && end_requested() == EndCause::NONE) {
         int status = net_end_status(net);
         if (status >= 0) {
             request_end(status == EXIT_DESYNC ? EndCause::DESYNC : EndCause::PEER_LOST);

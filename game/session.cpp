@@ -67,7 +67,7 @@ void stop_replay(const std::string &parting)
     session.over = true;
     sched_stop();
     if (current_stage)
-        current_stage->quit = 1;   // main's wait ends
+        end_stage(current_stage);   // main's wait ends
 }
 
 std::string seconds(long ms)
@@ -143,7 +143,7 @@ void end_from_outside(EndCause cause)
     else
         reach_end(std::max(session.last_step, 0L), session.last_sum, end_word(cause));
     if (current_stage)
-        current_stage->quit = 1;
+        end_stage(current_stage);
 }
 
 // Before a step: an end asked from outside ends the game here, and a replay ends
@@ -181,7 +181,7 @@ void step_begins(long t)
 // Only a written step records, checks or ends (platform/step_output.h).
 void callback_done(long t)
 {
-    if (!step_written() || session.ended || !current_stage || !current_stage->quit || ends_from_outside(end_requested()))
+    if (!step_written() || session.ended || !current_stage || !stage_ended(current_stage) || ends_from_outside(end_requested()))
         return;
     reach_end(t - session.origin, trace_checksum(), ending_of(current_stage));
 }

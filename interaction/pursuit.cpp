@@ -42,7 +42,7 @@ static void game_over(Estagio *stage)
         show_step_picture(stage->background->image);
     }
     request_end(EndCause::GAME_OVER);
-    stage->quit = 1;
+    end_stage(stage);
 }
 
 // Picks the player to pursue into chase_target; returns its distance, or -1 when none is left.

@@ -4,8 +4,6 @@
 
 #include <allegro.h>
 
-#include <atomic>
-
 class Boneco;
 
 const int MAX_OBJECTS = 20;
@@ -43,7 +41,7 @@ struct EstagioState : ArrayObjetos {
     BITMAP *buffer;   // 1024x768 back buffer
     Cenario *background;
     int players;   // 1 or 2
-    std::atomic<int> quit;   // 1 ends the game: set on the timer thread, polled by main
+    int quit;      // 1 ends the game: set through end_stage, read through stage_ended
     int gravity;
     int wave_spawned;
     int p1_slot;   // index of player one, -1 once gone
@@ -64,6 +62,11 @@ public:
     Estagio &operator=(const Estagio &) = delete;
 };
 static_assert(sizeof(Estagio) == sizeof(EstagioState), "the stage's fields belong to EstagioState");
+
+// The stage's quit flag, set on the timer thread (or the close button's) and polled by
+// main: written and read atomically, though the record stays plain memory, copied whole.
+inline void end_stage(EstagioState *stage) { __atomic_store_n(&stage->quit, 1, __ATOMIC_SEQ_CST); }
+inline bool stage_ended(const EstagioState *stage) { return __atomic_load_n(&stage->quit, __ATOMIC_SEQ_CST) != 0; }
 
 // The one stage of the game, set by main right after construction.
 extern Estagio *current_stage;

@@ -49,10 +49,10 @@ void stage_tick(void)
         // Once the game is over the victory or game-over picture stays on screen:
         // a frame drawn over it would show that picture cut at the scroll position.
         // Escape ends the game; the frame of the tick that sees it is still drawn.
-        if (!knockback_busy && !stage->quit) {
+        if (!knockback_busy && !stage_ended(stage)) {
             if (escape_held()) {
                 request_end(EndCause::ESCAPE);
-                stage->quit = 1;
+                end_stage(stage);
             }
             render_frame();
         }

@@ -89,7 +89,7 @@ static void show_victory(Estagio *stage)
     show_step_picture(stage->background->image);
     play_jingle(Effect::VICTORY);
     request_end(EndCause::VICTORY);
-    stage->quit = 1;
+    end_stage(stage);
     sched_rest(900);
 }
 
