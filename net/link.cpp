@@ -68,7 +68,8 @@ static void watch_closely(ENetPeer *peer)
 // only the host.
 static thread_local NetLink *servicing = nullptr;
 
-// enet's intercept on a host: the link's door takes knocks and unannounced attempts.
+// enet's intercept: on a host the link's door takes knocks and attempts turned away;
+// on a joining game the link takes the host's cookie.
 static int ENET_CALLBACK screen_for_link(ENetHost *, ENetEvent *)
 {
     return servicing && servicing->screen_datagram() ? 1 : 0;
@@ -91,9 +92,9 @@ NetLink::NetLink(ENetHost *host, bool hosting, const std::string &version, const
     : host_(host), hosting_(hosting), version_(version.substr(0, VERSION_BYTES)), where_(where)
 {
     bound_memory(host);
+    host->intercept = screen_for_link;
     if (hosting) {
-        half_open_since_.assign(host->peerCount, 0);
-        host->intercept = screen_for_link;
+        arrived_.assign(host->peerCount, 0);
         machine_ = machine_name();
     }
 }
@@ -118,16 +119,13 @@ std::unique_ptr<NetLink> NetLink::join(const std::string &name, uint16_t port, c
         return nullptr;
     }
     ENetHost *host = enet_host_create(nullptr, 1, 2, 0, 0);
-    ENetPeer *peer = host ? enet_host_connect(host, &address, 2, 0) : nullptr;
-    if (!peer) {
-        if (host)
-            enet_host_destroy(host);
+    if (!host) {
         *error = "cannot open a connection to " + name;
         return nullptr;
     }
-    enet_peer_timeout(peer, ENET_PEER_TIMEOUT_LIMIT, JOIN_MS + 1000, JOIN_MS + 1000);   // the deadline's backstop
     std::unique_ptr<NetLink> link(new NetLink(host, false, version, name + ":" + std::to_string(port)));
-    link->peer_ = peer;
+    link->target_host_ = address.host;
+    link->target_port_ = address.port;
     link->joined_at_ = enet_time_get();
     link->knock();
     return link;
@@ -155,9 +153,8 @@ LinkState NetLink::poll(int timeout_ms)
     ENetEvent event;
     uint32_t wait = timeout_ms > 0 ? (uint32_t)timeout_ms : 0;
     if (hosting_)
-        forget_half_open(false);
-    if (!hosting_ && state_ == LinkState::WAITING && peer_ && peer_->state == ENET_PEER_STATE_CONNECTING &&
-        enet_time_get() - knocked_at_ >= KNOCK_EVERY_MS)
+        forget_half_open();
+    if (!hosting_ && state_ == LinkState::WAITING && !peer_ && enet_time_get() - knocked_at_ >= KNOCK_EVERY_MS)
         knock();
     while (enet_host_service(host_, &event, wait) > 0) {
         wait = 0;
@@ -171,8 +168,10 @@ LinkState NetLink::poll(int timeout_ms)
         }
     }
     if (hosting_) {
-        forget_half_open(false);
+        forget_half_open();
         refuse_slow_greeters();
+        drop_lapsed_spectators();
+        turned_away_lines_.flush(enet_time_get(), &notices_);
     }
     if (state_ == LinkState::READY && peer_ && silent_ms() > (uint32_t)silence_limit_ms_)
         end(LinkState::GONE, lost_line(silence_limit_ms_));
@@ -181,30 +180,128 @@ LinkState NetLink::poll(int timeout_ms)
     return state_;
 }
 
-// The joining game's knock at the host's door, from the port it connects from.
+// The joining game's knock at the host's door, from the port it connects from; it
+// knocks again every KNOCK_EVERY_MS until the host's cookie comes.
 void NetLink::knock(void)
 {
     uint8_t bytes[KNOCK_BYTES];
     knock_bytes(bytes);
-    ENetBuffer buffer;
-    buffer.data = bytes;
-    buffer.dataLength = KNOCK_BYTES;
-    enet_socket_send(host_->socket, &peer_->address, &buffer, 1);
+    ENetBuffer buffer = {bytes, KNOCK_BYTES};
+    ENetAddress to = {target_host_, target_port_};
+    enet_socket_send(host_->socket, &to, &buffer, 1);
     knocked_at_ = enet_time_get();
+}
+
+// The joining game's connection attempt, carrying the host's cookie.
+void NetLink::connect_with(uint32_t cookie)
+{
+    ENetAddress to = {target_host_, target_port_};
+    peer_ = enet_host_connect(host_, &to, 2, cookie);
+    if (!peer_) {
+        end(LinkState::REFUSED, "cannot open a connection to " + where_);
+        return;
+    }
+    enet_peer_timeout(peer_, ENET_PEER_TIMEOUT_LIMIT, JOIN_MS + 1000, JOIN_MS + 1000);   // the deadline's backstop
 }
 
 bool NetLink::screen_datagram(void)
 {
-    if (is_ask(host_->receivedData, host_->receivedDataLength)) {
+    const uint8_t *data = host_->receivedData;
+    size_t size = host_->receivedDataLength;
+    const ENetAddress &from = host_->receivedAddress;
+    if (!hosting_) {
+        uint32_t cookie;
+        if (!read_cookie(data, size, &cookie))
+            return false;
+        if (!peer_ && state_ == LinkState::WAITING && from.host == target_host_ && from.port == target_port_)
+            connect_with(cookie);
+        return true;
+    }
+    if (is_ask(data, size)) {
         answer_ask();
         return true;
     }
+    DoorVerdict verdict = door_.judge(from.host, from.port, data, size, enet_time_get());
+    if (verdict == DoorVerdict::KNOCK)
+        answer_knock();
+    else if (verdict == DoorVerdict::DROPPED || (opens_connection(data, size) && !admit(from.host, from.port)))
+        strangers_dropped_++;
+    else
+        return false;
+    return true;
+}
+
+// Host: answers the knock just received with its address's cookie, unless it did so
+// just now.
+void NetLink::answer_knock(void)
+{
     const ENetAddress &from = host_->receivedAddress;
-    DoorVerdict verdict = door_.judge(from.host, from.port, host_->receivedData, host_->receivedDataLength,
-                                      enet_time_get());
-    if (verdict == DoorVerdict::ENET && opens_connection(host_->receivedData, host_->receivedDataLength))
-        forget_half_open(true);
-    return verdict != DoorVerdict::ENET;
+    if (!knock_echo_.answer(from.host, from.port, enet_time_get()))
+        return;
+    uint8_t bytes[COOKIE_BYTES];
+    cookie_bytes(door_.cookie(from.host, from.port, enet_time_get()), bytes);
+    ENetBuffer buffer = {bytes, COOKIE_BYTES};
+    enet_socket_send(host_->socket, &from, &buffer, 1);
+    knocks_answered_++;
+}
+
+// Host: true when the greeted player or a spectator holds peer's slot.
+bool NetLink::greeted(const ENetPeer *peer) const
+{
+    return peer == peer_ || spectators_.has(peer);
+}
+
+// Host: stamps each slot taken since the last look with now, and frees the stamps
+// of slots free again.
+void NetLink::note_arrivals(void)
+{
+    uint32_t now = enet_time_get();
+    for (size_t i = 0; i < host_->peerCount; i++) {
+        if (host_->peers[i].state == ENET_PEER_STATE_DISCONNECTED)
+            arrived_[i] = 0;
+        else if (arrived_[i] == 0)
+            arrived_[i] = now ? now : 1;   // 0 means free
+    }
+}
+
+// Host: forgets the stranger in slot without a word.
+void NetLink::let_go(size_t slot)
+{
+    ENetPeer *peer = &host_->peers[slot];
+    drop_pending(peer);
+    enet_peer_reset(peer);
+    arrived_[slot] = 0;
+}
+
+// Host: whether an attempt from host:port, its cookie good, goes on to enet: not
+// when its address holds MOST_UNGREETED_PER_ADDRESS slots not greeted; when no slot
+// is free, the oldest slot not greeted makes room for it.
+bool NetLink::admit(uint32_t host, uint16_t port)
+{
+    note_arrivals();
+    uint32_t now = enet_time_get();
+    int held = 0;
+    bool slot_free = false;
+    size_t oldest = host_->peerCount;
+    for (size_t i = 0; i < host_->peerCount; i++) {
+        ENetPeer *peer = &host_->peers[i];
+        if (peer->state == ENET_PEER_STATE_DISCONNECTED) {
+            slot_free = true;
+            continue;
+        }
+        if (peer->address.host == host && peer->address.port == port)
+            return true;   // a repeat of its attempt, or a game begun again there: enet's to judge
+        if (greeted(peer))
+            continue;
+        held += peer->address.host == host ? 1 : 0;
+        if (oldest == host_->peerCount || now - arrived_[i] > now - arrived_[oldest])
+            oldest = i;
+    }
+    if (held >= MOST_UNGREETED_PER_ADDRESS || (!slot_free && oldest == host_->peerCount))
+        return false;
+    if (!slot_free)
+        let_go(oldest);
+    return true;
 }
 
 // Host: answers the ask just received, unless its address asked too often: the
@@ -225,34 +322,14 @@ void NetLink::answer_ask(void)
 }
 
 // Host: forgets, without a word, every connection half-open for over HALF_OPEN_MS
-// (a forged address never completes one); with make_room, also the oldest
-// half-open one when no slot is free.
-void NetLink::forget_half_open(bool make_room)
+// (its answer went to an address that does not complete it).
+void NetLink::forget_half_open(void)
 {
+    note_arrivals();
     uint32_t now = enet_time_get();
-    size_t oldest = host_->peerCount;
-    bool slot_free = false;
-    for (size_t i = 0; i < host_->peerCount; i++) {
-        ENetPeer *peer = &host_->peers[i];
-        if (peer->state != ENET_PEER_STATE_ACKNOWLEDGING_CONNECT) {
-            half_open_since_[i] = 0;
-            slot_free = slot_free || peer->state == ENET_PEER_STATE_DISCONNECTED;
-            continue;
-        }
-        if (half_open_since_[i] == 0)
-            half_open_since_[i] = now ? now : 1;   // 0 means none
-        if (now - half_open_since_[i] > (uint32_t)HALF_OPEN_MS) {
-            enet_peer_reset(peer);
-            half_open_since_[i] = 0;
-            slot_free = true;
-        } else if (oldest == host_->peerCount || now - half_open_since_[i] > now - half_open_since_[oldest]) {
-            oldest = i;
-        }
-    }
-    if (make_room && !slot_free && oldest < host_->peerCount) {
-        enet_peer_reset(&host_->peers[oldest]);
-        half_open_since_[oldest] = 0;
-    }
+    for (size_t i = 0; i < host_->peerCount; i++)
+        if (host_->peers[i].state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT && now - arrived_[i] > (uint32_t)HALF_OPEN_MS)
+            let_go(i);
 }
 
 // Host: refuses every connected peer that has not greeted as this game in GREETING_MS.
@@ -265,6 +342,19 @@ void NetLink::refuse_slow_greeters(void)
             slow.push_back(p);
     for (const Pending &p : slow)
         refuse(p.peer, RefuseReason::NOT_GAME, "refused a peer at " + peer_text(p.peer) + ": it did not greet as this game");
+}
+
+// Host: gives the places of spectators that do not keep up with what they were
+// sent, or say nothing, up (see net/spectators).
+void NetLink::drop_lapsed_spectators(void)
+{
+    for (const Lapse &lapse : spectators_.lapsed(confirmed_, (long)enet_time_get())) {
+        ENetPeer *peer = (ENetPeer *)lapse.id;
+        refuse(peer, RefuseReason::BEHIND,
+               "dropped the spectator at " + peer_text(peer) +
+                   (lapse.silent ? ": it said nothing for " + std::to_string(WATCH_SILENT_MS / 1000) + " s"
+                                 : ": it did not keep up with what it was sent"));
+    }
 }
 
 // How long the peer has sent nothing at all: neither a message nor an answer to a
@@ -456,10 +546,6 @@ void NetLink::serve_spectators(const WatchHistory &history, uint32_t seed)
         return;
     confirmed_ = history.steps();
     long now = (long)enet_time_get();
-    for (const void *id : spectators_.stalled(confirmed_, now)) {
-        ENetPeer *peer = (ENetPeer *)id;
-        refuse(peer, RefuseReason::BEHIND, "dropped the spectator at " + peer_text(peer) + ": it fell too far behind");
-    }
     for (size_t i = 0; i < host_->peerCount; i++) {
         ENetPeer *peer = &host_->peers[i];
         if (!spectators_.has(peer))
@@ -493,9 +579,16 @@ void NetLink::refuse(ENetPeer *peer, RefuseReason reason, const std::string &lin
         enet_peer_timeout(peer, ENET_PEER_TIMEOUT_LIMIT, GREETING_MS, GREETING_MS);   // its slot is free soon
     enet_peer_disconnect_later(peer, 0);
     drop_pending(peer);
+    spectators_.remove(peer);
     if (peer == peer_)
         peer_ = nullptr;
-    notices_.push_back(line);
+    say_turned_away(line);
+}
+
+// Host: a line about a peer turned away, at most one a second (net/door).
+void NetLink::say_turned_away(const std::string &line)
+{
+    turned_away_lines_.say(line, enet_time_get(), &notices_);
 }
 
 void NetLink::end(LinkState state, const std::string &line)

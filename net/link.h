@@ -10,19 +10,26 @@
 // Finding games: a host answers their ask (net/discovery) from its own port, a few
 // times a second an address at most; a joiner answers none.
 //
-// Strangers: the host keeps PEER_SLOTS peer slots, so a few strangers at once cannot
-// fill it; a connection attempt that did not knock gets no answer; one still
-// half-open after HALF_OPEN_MS is forgotten without a word (enet has sent its answer
-// and one repeat by then, no more), and when every slot is taken the oldest half-open one makes
-// room; a connected peer that has not greeted as this game within GREETING_MS is
-// refused. Any connected peer greeting right first is the other player.
+// Strangers: a connection attempt reaches enet only with the cookie the host
+// answered to a knock from its address and port (net/door), so a forged address
+// takes no slot. The host keeps PEER_SLOTS peer slots; one address may hold at most
+// MOST_UNGREETED_PER_ADDRESS of them that are not a greeted player or spectator, and
+// an attempt beyond that is dropped unanswered. When every slot is taken, the
+// oldest slot not greeted (half-open, connected and silent, or being turned away)
+// makes room; a greeted player or spectator never does. A slot still half-open after
+// HALF_OPEN_MS is forgotten without a word (enet has sent its answer and one repeat
+// by then, no more); a connected peer that has not greeted as this game within
+// GREETING_MS is refused. The host's lines about peers it turns away are said at
+// most once a second, with a count (net/door's LineLimit). Any connected peer
+// greeting right first is the other player.
 //
 // Spectators: a peer greeting WATCH (same magic and version) watches the game: the
 // host answers HELLO and keeps it among its spectators (net/spectators), up to
 // MAX_SPECTATORS besides the player, whatever the game's state; a spectator never
 // takes the player's place. serve_spectators sends each the players' confirmed
-// records it lacks, unreliably, and drops one that falls behind with a REFUSE
-// (BEHIND); the spectator says that it was dropped and its link ends.
+// records it lacks, unreliably. A spectator that does not keep up with what it was
+// sent, or says nothing (in the host's menu too), gives its place up with a REFUSE
+// (BEHIND) (net/spectators); the spectator says that it was dropped and its link ends.
 //
 // A paused peer is not a lost one: the other game is lost only after
 // LINK_SILENCE_MS in which nothing came from it (no message, no answer to the pings
@@ -60,14 +67,16 @@ const uint16_t DEFAULT_PORT = 24642;
 const int LINK_SILENCE_MS = 12000;
 // A joining game with no answer from the host within this long gives up.
 const int JOIN_MS = 4500;
-// Peer slots of a host: the other player, its spectators and a few strangers at once.
+// Peer slots of a host: the other player, its spectators and a few strangers at once;
+// and how many of them one address may hold before it has greeted.
 const int PEER_SLOTS = 24;
-// A host forgets a connection still half-open this long after it came (time for a
-// round trip of 300 ms each way; enet repeats its answer after 500 ms, then after
-// 1500), and refuses a connected peer that has not greeted as this game this long
-// after it came.
-const int HALF_OPEN_MS = 900;
-const int GREETING_MS = 900;
+const int MOST_UNGREETED_PER_ADDRESS = 3;
+// A host forgets a connection still half-open this long after it came, and refuses a
+// connected peer that has not greeted as this game this long after it came: time
+// for a round trip of 300 ms each way with a datagram or two lost on the way (enet
+// repeats its answer after 500 ms, then after 1500; a greeting, after 500 ms or more).
+const int HALF_OPEN_MS = 2000;
+const int GREETING_MS = 2000;
 
 enum class LinkState { WAITING,     // the host waits for a player; the joiner for the host's answer
                        READY,       // greeted: messages flow
@@ -117,13 +126,17 @@ public:
     // of the link is said in one line for the player. Called by the link and by its
     // owner for what only the owner can judge (net/net_play, net/watch_play).
     void out_of_place(const std::string &what);
-    // Connection attempts the host dropped unanswered (no knock).
-    long strangers_dropped(void) const { return door_.dropped(); }
+    // Connection attempts the host dropped unanswered (no cookie of their own, or
+    // their address holding its most slots not greeted).
+    long strangers_dropped(void) const { return strangers_dropped_; }
+    // Knocks the host answered with their cookie (a repeat within KNOCK_REPEAT_MS is not).
+    long knocks_answered(void) const { return knocks_answered_; }
     // The silence after which the other game is lost (LINK_SILENCE_MS unless a test
     // shortens it to try the threshold in less time).
     void set_silence_limit(int ms) { silence_limit_ms_ = ms; }
-    // Takes a raw datagram the host received before enet does (a knock, an attempt
-    // that did not knock, a finding game's ask); true when taken.
+    // Takes a raw datagram received before enet does: on the host a knock, an attempt
+    // turned away, a finding game's ask; on a joining game the host's cookie, with
+    // which it then connects. True when taken.
     bool screen_datagram(void);
     // Host: sends each spectator what is due of history (its steps all confirmed),
     // drops the ones behind; never waits. Spectator: nothing.
@@ -149,8 +162,16 @@ private:
     void send_to(_ENetPeer *peer, const Message &message);
     uint32_t silent_ms(void) const;
     void knock(void);
-    void forget_half_open(bool make_room);
+    void connect_with(uint32_t cookie);
+    void answer_knock(void);
+    bool admit(uint32_t host, uint16_t port);
+    void note_arrivals(void);
+    bool greeted(const _ENetPeer *peer) const;
+    void let_go(size_t slot);
+    void forget_half_open(void);
     void refuse_slow_greeters(void);
+    void drop_lapsed_spectators(void);
+    void say_turned_away(const std::string &line);
     void drop_pending(_ENetPeer *peer);
     void answer_ask(void);
     void greet_spectator(_ENetPeer *peer, const Message &watch);
@@ -166,8 +187,13 @@ private:
         uint32_t since;
     };
     std::vector<Pending> pending_;            // host: connected peers not greeted yet
-    std::vector<uint32_t> half_open_since_;   // host: by slot, when a half-open connection was seen (0: none)
+    std::vector<uint32_t> arrived_;   // host: by slot, when it was seen taken (0: free)
     Door door_;
+    KnockEcho knock_echo_;
+    LineLimit turned_away_lines_;
+    long strangers_dropped_ = 0, knocks_answered_ = 0;
+    uint32_t target_host_ = 0;   // joiner: the host's address
+    uint16_t target_port_ = 0;
     AnswerLimit answer_limit_;
     std::string machine_;   // host: its machine's name, for the answers
     long asks_answered_ = 0, asks_ignored_ = 0;

@@ -7,7 +7,7 @@ bool Spectators::add(const void *id, long now)
 {
     if (count() >= MAX_SPECTATORS || has(id))
         return false;
-    book_.push_back({id, 0, 0, now, now, -1, -1});
+    book_.push_back({id, 0, 0, now, now, now, 0, 0, now, -1, -1});
     return true;
 }
 
@@ -40,6 +40,7 @@ bool Spectators::acknowledged(const void *id, uint32_t ack, uint32_t confirmed, 
     Watcher *w = find(id);
     if (!w || ack > confirmed)
         return false;
+    w->heard_at = now;
     if (ack > w->acked) {
         w->acked = ack;
         w->sent = std::max(w->sent, ack);
@@ -48,18 +49,24 @@ bool Spectators::acknowledged(const void *id, uint32_t ack, uint32_t confirmed, 
     return true;
 }
 
-std::vector<const void *> Spectators::stalled(uint32_t confirmed, long now)
+std::vector<Lapse> Spectators::lapsed(uint32_t confirmed, long now)
 {
-    std::vector<const void *> behind;
+    std::vector<Lapse> lapses;
     for (Watcher &w : book_) {
         if (w.acked >= confirmed)
             w.moved_at = now;   // holds everything: nothing is owed
-        else if (now - w.moved_at > WATCH_STALL_MS)
-            behind.push_back(w.id);
+        if (now - w.heard_at > WATCH_SILENT_MS) {
+            lapses.push_back({w.id, true});
+        } else if (now - w.looked_at >= WATCH_STALL_MS / 2) {
+            if (w.acked < w.owed)
+                lapses.push_back({w.id, false});
+            w.owed = w.most_sent;
+            w.looked_at = now;
+        }
     }
-    for (const void *id : behind)
-        remove(id);
-    return behind;
+    for (const Lapse &l : lapses)
+        remove(l.id);
+    return lapses;
 }
 
 bool Spectators::time_to_send(const Watcher &w, uint32_t steps, long now)
@@ -89,6 +96,7 @@ std::vector<HistoryBatch> Spectators::due(const void *id, const WatchHistory &hi
             from += batches.back().runs[i].steps;
     }
     w->sent = from;
+    w->most_sent = std::max(w->most_sent, from);
     if (batches.empty() && (w->idle_at < 0 || now - w->idle_at >= WATCH_IDLE_EVERY_MS)) {
         batches.push_back(history.batch(from, seed));
         w->idle_at = now;

@@ -7,8 +7,11 @@
 // wait. When its acknowledgement stands still WATCH_RESEND_MS, what it lacks goes
 // again from there. When it holds every step, an empty batch now and then (so it
 // learns the seed, and that the host is there). Nothing ever waits on it.
-// The backlog a spectator may leave is bounded in time: one whose acknowledgement
-// has not moved for WATCH_STALL_MS while it lacks steps is dropped.
+// A spectator gives its place up when it does not keep up with what it was sent:
+// every WATCH_STALL_MS / 2 it must hold every step sent to it by the look before,
+// so a step sent goes unacknowledged for WATCH_STALL_MS at most (an acknowledgement
+// that creeps on now and then is not enough); or when it says nothing (no WATCHED)
+// for WATCH_SILENT_MS, in the host's menu as in a game.
 //
 // A pure unit on a clock given by the caller: the host's link (net/link) keeps one,
 // and the tests drive it in virtual time.
@@ -35,9 +38,16 @@ const uint32_t WATCH_ALONG_STEPS = 10;
 // An empty batch this often when the spectator holds every step (waiting or
 // paused games, and the seed before the first step).
 const long WATCH_IDLE_EVERY_MS = 250;
-// A spectator whose acknowledgement stands still this long while it lacks steps is
-// dropped.
+// How long a step sent may go unacknowledged, and a spectator say nothing, before it
+// gives its place up.
 const long WATCH_STALL_MS = 3000;
+const long WATCH_SILENT_MS = 3000;
+
+// A spectator to drop, and why: silent, or not keeping up.
+struct Lapse {
+    const void *id;
+    bool silent;
+};
 
 class Spectators {
 public:
@@ -51,12 +61,12 @@ public:
     // True when a spectator lacks some of the steps confirmed.
     bool behind(uint32_t confirmed) const;
 
-    // The spectator holds every step below ack; false (ignored) for an ack beyond
-    // the steps confirmed.
+    // The spectator holds every step below ack (and is heard from); false (ignored)
+    // for an ack beyond the steps confirmed.
     bool acknowledged(const void *id, uint32_t ack, uint32_t confirmed, long now);
 
-    // The spectators to drop now: behind for WATCH_STALL_MS (they are forgotten here).
-    std::vector<const void *> stalled(uint32_t confirmed, long now);
+    // The spectators to drop now (they are forgotten here).
+    std::vector<Lapse> lapsed(uint32_t confirmed, long now);
 
     // The batches to send id now (none when its time has not come).
     std::vector<HistoryBatch> due(const void *id, const WatchHistory &history, uint32_t seed, long now);
@@ -68,6 +78,10 @@ private:
         uint32_t sent;   // steps sent below this
         long resent_at;  // when what it lacks last went again
         long moved_at;   // when acked last moved (or the spectator came)
+        long heard_at;   // when it last said how far it holds (or came)
+        uint32_t most_sent;   // steps ever sent below this
+        uint32_t owed;        // steps it must hold at the next look
+        long looked_at;       // when it was last looked at
         long sent_at;    // when batches last went, -1 never
         long idle_at;    // when an empty batch last went, -1 never
     };

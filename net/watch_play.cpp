@@ -24,7 +24,7 @@ void WatchPlay::look(Clock::time_point now)
 {
     take_messages();
     long since_ms = (long)std::chrono::duration_cast<std::chrono::milliseconds>(now - last_ack_).count();
-    if (started_ && watched_due(since_ms, history_.steps() - told_)) {
+    if (watched_due(since_ms, history_.steps() - told_)) {   // before the game too: the host hears it
         told_ = history_.steps();
         link_->send(watched_message(told_));
         last_ack_ = now;

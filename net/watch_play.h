@@ -22,7 +22,8 @@
 // How often a spectator tells the host how far it holds the game: within
 // WATCHED_EVERY_MS of taking new steps (every 20 ms while it catches up, once a batch
 // while it plays along, about ten times a second), and every WATCHED_IDLE_EVERY_MS
-// when nothing new came (a paused game; a lost acknowledgement is made good).
+// when nothing new came (a paused game, or one not begun: a spectator the host does
+// not hear from gives its place up; a lost acknowledgement is made good).
 const long WATCHED_EVERY_MS = 20;
 const long WATCHED_IDLE_EVERY_MS = 200;
 

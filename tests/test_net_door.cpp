@@ -1,66 +1,127 @@
-// The host's door: a knock lets one connection attempt from its address through,
-// for a while; every other attempt is dropped; enet's own traffic always passes.
+// The host's door: a knock is answered with its address's cookie and nothing is
+// kept; an attempt passes only with the cookie of its own address and port, for a
+// while; enet's own traffic always passes; the lines about strangers come at most
+// once a second, with a count; a knock repeated at once is not answered twice.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <deque>
+#include <string>
 #include <vector>
 
 #include "net/door.h"
+#include "support/net_links.h"
 
 namespace {
 
-const uint32_t HOME = 0x0100007f;
+using netlinks::attempt_bytes;
+using netlinks::knock;
 
-std::vector<uint8_t> knock(void)
+const uint32_t HOME = 0x0100007f, OTHER = 0x0200007f;
+
+DoorVerdict judge(const Door &door, uint32_t host, uint16_t port, const std::vector<uint8_t> &bytes, uint32_t now)
 {
-    std::vector<uint8_t> bytes(KNOCK_BYTES);
-    knock_bytes(bytes.data());
-    return bytes;
+    return door.judge(host, port, bytes.data(), bytes.size(), now);
 }
 
-// The first bytes of enet datagrams: one opening a connection (peer id 0xFFF, with
-// the sent-time flag and a session), and one to the peer in slot 3.
-const std::vector<uint8_t> ATTEMPT = {0xBF, 0xFF, 0, 1, 0x82, 0xFF, 0, 1};
-const std::vector<uint8_t> TO_PEER = {0x80, 0x03, 0, 1, 0x06, 0x01, 0, 1};
-
-DoorVerdict judge(Door *door, uint16_t port, const std::vector<uint8_t> &bytes, uint32_t now)
+TEST(Door, AnAttemptPassesOnlyWithItsOwnAddresssCookieForAWhile)
 {
-    return door->judge(HOME, port, bytes.data(), bytes.size(), now);
+    const Door door(11, 22);
+    const uint32_t at = 3 * COOKIE_EPOCH_MS + 100;
+    const uint32_t cookie = door.cookie(HOME, 5000, at);
+    EXPECT_EQ(judge(door, HOME, 5000, knock(), at), DoorVerdict::KNOCK);
+    struct Case {
+        const char *what;
+        uint32_t host;
+        uint16_t port;
+        uint32_t carried, now;
+        DoorVerdict verdict;
+    } cases[] = {
+        {"its cookie", HOME, 5000, cookie, at, DoorVerdict::ENET},
+        {"again: nothing was used up", HOME, 5000, cookie, at + 1, DoorVerdict::ENET},
+        {"in the next epoch", HOME, 5000, cookie, at + COOKIE_EPOCH_MS, DoorVerdict::ENET},
+        {"two epochs on", HOME, 5000, cookie, at + 2 * COOKIE_EPOCH_MS, DoorVerdict::DROPPED},
+        {"from another port", HOME, 5001, cookie, at, DoorVerdict::DROPPED},
+        {"from another host", OTHER, 5000, cookie, at, DoorVerdict::DROPPED},
+        {"no cookie", HOME, 5000, 0, at, DoorVerdict::DROPPED},
+        {"a cookie a bit off", HOME, 5000, cookie ^ 1, at, DoorVerdict::DROPPED},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(judge(door, c.host, c.port, attempt_bytes(7, c.carried), c.now), c.verdict) << c.what;
+    const Door other(11, 23);
+    EXPECT_NE(other.cookie(HOME, 5000, at), cookie) << "another secret, another cookie";
+    EXPECT_NE(door.cookie(HOME, 5001, at), cookie);
+    EXPECT_NE(door.cookie(OTHER, 5000, at), cookie);
+    EXPECT_NE(Door().cookie(HOME, 5000, at), Door().cookie(HOME, 5000, at)) << "each run draws its secret";
 }
 
-TEST(Door, AKnockLetsOneAttemptFromItsAddressThroughForAWhile)
+TEST(Door, OnlyAnAttemptAsEnetWritesItPassesAndEnetsOtherTrafficAlways)
 {
-    Door door;
-    EXPECT_EQ(judge(&door, 5000, ATTEMPT, 100), DoorVerdict::DROPPED) << "no knock";
-    EXPECT_EQ(judge(&door, 5000, knock(), 200), DoorVerdict::KNOCK);
-    EXPECT_EQ(judge(&door, 5001, ATTEMPT, 210), DoorVerdict::DROPPED) << "another port";
-    EXPECT_EQ(door.judge(HOME + 1, 5000, ATTEMPT.data(), ATTEMPT.size(), 210), DoorVerdict::DROPPED) << "another host";
-    EXPECT_EQ(judge(&door, 5000, ATTEMPT, 220), DoorVerdict::ENET);
-    EXPECT_EQ(judge(&door, 5000, ATTEMPT, 230), DoorVerdict::DROPPED) << "a knock is used once";
-    EXPECT_EQ(judge(&door, 5000, knock(), 1000), DoorVerdict::KNOCK);
-    EXPECT_EQ(judge(&door, 5000, ATTEMPT, 1000 + KNOCK_VALID_MS + 1), DoorVerdict::DROPPED) << "a stale knock";
-    EXPECT_EQ(door.dropped(), 5);
+    const Door door(1, 2);
+    const uint32_t cookie = door.cookie(HOME, 5000, 10);
+    std::vector<uint8_t> longer = attempt_bytes(7, cookie), no_time = attempt_bytes(7, cookie),
+                         other_command = attempt_bytes(7, cookie), almost_knock = knock();
+    longer.push_back(0);
+    no_time[0] &= 0x7F;   // without the sent-time flag its command would be read two bytes early
+    other_command[4] = 0x86;
+    almost_knock.push_back(0);
+    for (const std::vector<uint8_t> &bytes : {longer, no_time, other_command})
+        EXPECT_EQ(judge(door, HOME, 5000, bytes, 10), DoorVerdict::DROPPED);
+    const std::vector<uint8_t> to_peer = {0x80, 0x03, 0, 1, 0x06, 0x01, 0, 1};
+    for (const std::vector<uint8_t> &bytes : {to_peer, std::vector<uint8_t>{}, std::vector<uint8_t>{0xFF}, almost_knock})
+        EXPECT_EQ(judge(door, HOME, 5000, bytes, 10), DoorVerdict::ENET);
 }
 
-TEST(Door, EnetsOwnTrafficAndOtherBytesPass)
+TEST(Door, TheAnswerToAKnockCarriesTheCookieInFewerBytes)
 {
-    Door door;
-    std::vector<uint8_t> almost = knock();
-    almost.push_back(0);
-    for (const std::vector<uint8_t> &bytes : {TO_PEER, std::vector<uint8_t>{}, std::vector<uint8_t>{0xFF}, almost})
-        EXPECT_EQ(judge(&door, 5000, bytes, 10), DoorVerdict::ENET);
-    EXPECT_EQ(door.dropped(), 0);
+    uint8_t bytes[COOKIE_BYTES];
+    cookie_bytes(0xA1B2C3D4, bytes);
+    uint32_t cookie = 0;
+    ASSERT_TRUE(read_cookie(bytes, sizeof bytes, &cookie));
+    EXPECT_EQ(cookie, 0xA1B2C3D4u);
+    EXPECT_FALSE(read_cookie(bytes, sizeof bytes - 1, &cookie));
+    std::vector<uint8_t> k = knock();
+    EXPECT_FALSE(read_cookie(k.data(), k.size(), &cookie));
+    EXPECT_LT(COOKIE_BYTES, KNOCK_BYTES);
 }
 
-TEST(Door, KnocksAreKeptInAFixedRing)
+TEST(KnockEcho, AKnockRepeatedJustAfterItsAnswerIsNotAnsweredAgain)
 {
-    // A flood of knocks from other ports pushes the oldest out; the newest still count.
-    Door door;
-    judge(&door, 1, knock(), 0);
-    for (uint16_t port = 100; port < 100 + KNOCKS_KEPT; port++)
-        judge(&door, port, knock(), 1);
-    EXPECT_EQ(judge(&door, 1, ATTEMPT, 2), DoorVerdict::DROPPED);
-    EXPECT_EQ(judge(&door, 100 + KNOCKS_KEPT - 1, ATTEMPT, 2), DoorVerdict::ENET);
+    KnockEcho echo;
+    EXPECT_TRUE(echo.answer(HOME, 5000, 100));
+    EXPECT_FALSE(echo.answer(HOME, 5000, 100 + KNOCK_REPEAT_MS - 1));
+    EXPECT_TRUE(echo.answer(HOME, 5001, 150)) << "another port";
+    EXPECT_TRUE(echo.answer(OTHER, 5000, 150)) << "another host";
+    EXPECT_TRUE(echo.answer(HOME, 5000, 100 + KNOCK_REPEAT_MS)) << "a joining game's next knock";
+    // A flood of one knock from 64 ports, 100 times each within KNOCK_REPEAT_MS: about one answer a port.
+    int answered = 0;
+    for (int round = 0; round < 100; round++)
+        for (uint16_t port = 20000; port < 20064; port++)
+            answered += echo.answer(HOME, port, 1000 + (uint32_t)round / 2) ? 1 : 0;
+    EXPECT_LE(answered, 64 + 64 / 8);
+    // Knocks from 100,000 other places push those out: they are then answered again.
+    for (uint32_t host = 1; host <= 100000; host++)
+        echo.answer(host, 1, 1100);
+    EXPECT_TRUE(echo.answer(HOME, 20000, 1101));
+}
+
+TEST(LineLimit, SaysAtMostALineASecondWithTheCountHeldBack)
+{
+    LineLimit limit;
+    std::deque<std::string> said;
+    limit.say("a", 1000, &said);                 // a quiet while: at once
+    for (uint32_t t = 1010; t < 1500; t += 10)   // 49 more within the second: held
+        limit.say("b" + std::to_string(t), t, &said);
+    limit.flush(1999, &said);
+    EXPECT_EQ(said, std::deque<std::string>{"a"});
+    limit.flush(2000, &said);
+    limit.say("c", 2500, &said);   // within a second of the count: held
+    limit.say("d", 4000, &said);   // said with c
+    limit.say("e", 4500, &said);   // held, then said alone
+    limit.flush(5499, &said);
+    limit.flush(5500, &said);
+    EXPECT_EQ(said, (std::deque<std::string>{"a", "turned away 49 peers since the last line; the last: b1490",
+                                             "turned away 2 peers since the last line; the last: d", "e"}));
 }
 
 }   // namespace

@@ -1,7 +1,7 @@
 // The link between two games over enet on 127.0.0.1, in real time: the greeting,
 // the refusals on both sides, a pause that is not a loss and a loss past the
-// silence, and strangers that can neither lock the host out nor get more back
-// than they send.
+// silence, and strangers that get no more back than they send (the lockout
+// table is test_net_lockout.cpp).
 #include <arpa/inet.h>
 #include <enet/enet.h>
 #include <gtest/gtest.h>
@@ -91,88 +91,15 @@ std::string third_player(NetLink *host)
     return third->reason();
 }
 
-// A UDP socket of the test's own on 127.0.0.1, that sends forged datagrams and
-// counts what comes back.
-struct RawSocket {
-    int fd;
-    long sent = 0;
-
-    RawSocket()
-    {
-        fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
-        sockaddr_in me = {};
-        me.sin_family = AF_INET;
-        me.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd, (sockaddr *)&me, sizeof me);
-    }
-    ~RawSocket() { close(fd); }
-
-    void send_to(uint16_t port, const std::vector<uint8_t> &bytes)
-    {
-        sockaddr_in to = {};
-        to.sin_family = AF_INET;
-        to.sin_port = htons(port);
-        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (sendto(fd, bytes.data(), bytes.size(), 0, (sockaddr *)&to, sizeof to) == (ssize_t)bytes.size())
-            sent += (long)bytes.size();
-    }
-
-    // Bytes of every datagram waiting for this socket now.
-    long take_received(void)
-    {
-        uint8_t buffer[2048];
-        long total = 0;
-        ssize_t n;
-        while ((n = recv(fd, buffer, sizeof buffer, 0)) >= 0)
-            total += n;
-        return total;
-    }
-};
-
-// An enet datagram opening a connection, as any enet client sends it (52 bytes).
-std::vector<uint8_t> forged_connect(uint32_t connect_id)
-{
-    struct {
-        ENetProtocolHeader header;
-        ENetProtocolConnect connect;
-    } __attribute__((packed)) d = {};
-    d.header.peerID = ENET_HOST_TO_NET_16(ENET_PROTOCOL_MAXIMUM_PEER_ID | ENET_PROTOCOL_HEADER_FLAG_SENT_TIME);
-    d.header.sentTime = ENET_HOST_TO_NET_16(1);
-    d.connect.header.command = ENET_PROTOCOL_COMMAND_CONNECT | ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE;
-    d.connect.header.channelID = 0xFF;
-    d.connect.header.reliableSequenceNumber = ENET_HOST_TO_NET_16(1);
-    d.connect.incomingSessionID = d.connect.outgoingSessionID = 0xFF;
-    d.connect.mtu = ENET_HOST_TO_NET_32(1400);
-    d.connect.windowSize = ENET_HOST_TO_NET_32(32768);
-    d.connect.channelCount = ENET_HOST_TO_NET_32(2);
-    d.connect.packetThrottleInterval = ENET_HOST_TO_NET_32(5000);
-    d.connect.packetThrottleAcceleration = d.connect.packetThrottleDeceleration = ENET_HOST_TO_NET_32(2);
-    d.connect.connectID = connect_id;
-    const uint8_t *bytes = (const uint8_t *)&d;
-    return std::vector<uint8_t>(bytes, bytes + sizeof d);
-}
-
-// A knock at the door, as a joining game sends it.
-std::vector<uint8_t> knock(void)
-{
-    std::vector<uint8_t> bytes(KNOCK_BYTES);
-    knock_bytes(bytes.data());
-    return bytes;
-}
-
 // An enet peer that knocks and greets with garbage, after a stray datagram that is
 // not enet at all; says what it read back from the host.
 std::string not_this_game(NetLink *host)
 {
-    ENetAddress address = {0, host->port()};
-    enet_address_set_host(&address, "127.0.0.1");
     ENetHost *stranger = enet_host_create(nullptr, 1, 2, 0, 0);
     RawSocket stray;
     stray.send_to(host->port(), {'\x01', 'Q', 'B', 'P', 'W', ' ', 'h', 'e', 'l', 'l', 'o', '?'});
-    ENetPeer *peer = enet_host_connect(stranger, &address, 2, 0);
-    std::vector<uint8_t> k = knock();
-    ENetBuffer buffer = {k.data(), k.size()};
-    enet_socket_send(stranger->socket, &address, &buffer, 1);
+    ENetPeer *peer = knock_and_connect(stranger, host->port(), host);
+    EXPECT_TRUE(peer);
     bool dropped = false;
     std::string read_back;
     Clock::time_point start = Clock::now();
@@ -197,20 +124,15 @@ std::string not_this_game(NetLink *host)
     return read_back;
 }
 
-// An enet peer that knocks, connects and says nothing: refused within a second.
+// An enet peer that knocks, connects and says nothing: refused after GREETING_MS.
 std::string silent_peer(NetLink *host)
 {
-    ENetAddress address = {0, host->port()};
-    enet_address_set_host(&address, "127.0.0.1");
     ENetHost *stranger = enet_host_create(nullptr, 1, 2, 0, 0);
-    enet_host_connect(stranger, &address, 2, 0);
-    std::vector<uint8_t> k = knock();
-    ENetBuffer buffer = {k.data(), k.size()};
-    enet_socket_send(stranger->socket, &address, &buffer, 1);
+    EXPECT_TRUE(knock_and_connect(stranger, host->port(), host));
     std::string read_back;
     long connected_at = -1, dropped_at = -1;
     Clock::time_point start = Clock::now();
-    while (dropped_at < 0 && ms_since(start) < 3000) {
+    while (dropped_at < 0 && ms_since(start) < GREETING_MS + 2000) {
         host->poll(2);
         ENetEvent event;
         while (enet_host_service(stranger, &event, 2) > 0) {
@@ -319,98 +241,33 @@ TEST(NetLink, APauseUnderTheSilenceGoesOnAndASilencePastItIsALoss)
     EXPECT_EQ(host->reason(), "lost the other player: nothing heard for 4 s");
 }
 
-// Sends forged attempts to port from `sockets` addresses, `per_second` a second
-// in all, until stopped; with knocks, each attempt comes after one.
-struct Flood {
-    std::atomic<bool> stop{false};
-    std::vector<std::unique_ptr<RawSocket>> from;
-    std::thread thread;
-
-    Flood(uint16_t port, int sockets, int per_second, bool knocking)
-    {
-        for (int i = 0; i < sockets; i++)
-            from.push_back(std::make_unique<RawSocket>());
-        thread = std::thread([this, port, per_second, knocking] {
-            uint32_t id = 1;
-            auto next = Clock::now();
-            for (size_t i = 0; !stop; i = (i + 1) % from.size()) {
-                if (knocking)
-                    from[i]->send_to(port, knock());
-                from[i]->send_to(port, forged_connect(id++));
-                from[i]->take_received();
-                next += std::chrono::microseconds(1000000 / per_second);
-                std::this_thread::sleep_until(next);
-            }
-        });
-    }
-    ~Flood()
-    {
-        stop = true;
-        thread.join();
-    }
-};
-
-// Two strangers re-sending an attempt every 0.5 s used to hold both of the host's
-// slots; and 1,000 forged attempts a second, knocked or not, must not keep the
-// player out either.
-struct Lockout {
-    const char *name;
-    int sockets, per_second;
-    bool knocking;
-};
-
-void PrintTo(const Lockout &l, std::ostream *os) { *os << l.name; }
-
-class NetLinkLockout : public ::testing::TestWithParam<Lockout> {};
-
-TEST_P(NetLinkLockout, TheRealPlayerStillGetsIn)
-{
-    const Lockout &l = GetParam();
-    auto host = make_host();
-    Flood flood(host->port(), l.sockets, l.per_second, l.knocking);
-    poll_until({host.get()}, [] { return false; }, 1200);   // the strangers come first
-    Clock::time_point start = Clock::now();
-    auto joiner = make_joiner(host->port());
-    EXPECT_TRUE(poll_until(
-        {host.get(), joiner.get()}, [&] {
-            return host->state() == LinkState::READY && joiner->state() == LinkState::READY;
-        },
-        4000))
-        << "host: " << host->reason() << "; joiner: " << joiner->reason();
-    ::testing::Test::RecordProperty("joined_ms", (int)ms_since(start));
-    if (!l.knocking) {
-        EXPECT_GT(host->strangers_dropped(), 0);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Strangers, NetLinkLockout,
-    ::testing::Values(Lockout{"TwoAttemptsEveryHalfSecond", 2, 4, false},
-                      Lockout{"AThousandAttemptsASecond", 64, 1000, false},
-                      Lockout{"AThousandKnockedAttemptsASecond", 64, 1000, true}),
-    [](const ::testing::TestParamInfo<Lockout> &info) { return std::string(info.param.name); });
-
-// A stranger re-sending an attempt every 0.5 s for 3 s, from a forged address: with
-// or without knocks, the host sends back no more bytes than came in that address's name.
+// A stranger re-sending a knock and an attempt every 0.5 s for 3 s: from a forged
+// address (it reads nothing back, so it has no cookie) the host sends back only the
+// cookies, and to one that uses its cookie enet's answer too; either way no more
+// bytes than came in that address's name.
 TEST(NetLink, AStrangerGetsBackNoMoreThanItSent)
 {
     auto host = make_host();
-    for (bool knocking : {false, true}) {
+    for (bool with_cookie : {false, true}) {
         RawSocket stranger;
         long received = 0;
         for (int attempt = 0; attempt < 6; attempt++) {
-            if (knocking)
-                stranger.send_to(host->port(), knock());
-            stranger.send_to(host->port(), forged_connect(100 + attempt));
+            stranger.send_to(host->port(), knock());
+            uint32_t cookie = 0;
+            if (with_cookie) {
+                poll_until({host.get()}, [&] { return stranger.take_cookie(&cookie); }, 500);
+                received += COOKIE_BYTES;
+            }
+            stranger.send_to(host->port(), attempt_bytes(100 + attempt, cookie));
             poll_until({host.get()}, [&] { received += stranger.take_received(); return false; }, 500);
         }
         poll_until({host.get()}, [&] { received += stranger.take_received(); return false; }, 2000);
-        EXPECT_LE(received, stranger.sent) << (knocking ? "knocking" : "not knocking");
-        if (knocking) {
-            EXPECT_GT(received, 0) << "a knocked attempt is answered";
-        }
-        ::testing::Test::RecordProperty(knocking ? "knocked_bytes_back" : "bytes_back", (int)received);
+        EXPECT_LE(received, stranger.sent) << (with_cookie ? "with its cookie" : "forged");
+        EXPECT_GT(received, with_cookie ? 6 * (long)COOKIE_BYTES : 0) << "the knocks, and an attempt with its cookie, are answered";
+        ::testing::Test::RecordProperty(with_cookie ? "bytes_back_with_cookie" : "bytes_back_forged", (int)received);
+        ::testing::Test::RecordProperty(with_cookie ? "bytes_sent_with_cookie" : "bytes_sent_forged", (int)stranger.sent);
     }
+    EXPECT_EQ(host->strangers_dropped(), 6) << "the attempts without their cookie";
     auto joiner = make_joiner(host->port());
     EXPECT_TRUE(poll_until(
         {host.get(), joiner.get()}, [&] { return joiner->state() == LinkState::READY; }, 3000));

@@ -151,14 +151,20 @@ TEST(NetPlay, TheOtherGameEndingIsSeenAtOnce)
     EXPECT_LT(ms_since(gone), 1000);
 }
 
-// Takes what the host sent a spectator into its history and acknowledges it.
-void watch_once(NetLink *link, WatchHistory *history, uint32_t *seed)
+// Takes what the host sent a spectator into its history.
+void take_batches(NetLink *link, WatchHistory *history, uint32_t *seed)
 {
     link->poll(0);
     Message m;
     while (link->next(&m))
         if (m.type == MessageType::HISTORY && history->take(m.history))
             *seed = m.history.seed;
+}
+
+// Takes what the host sent a spectator into its history and acknowledges it.
+void watch_once(NetLink *link, WatchHistory *history, uint32_t *seed)
+{
+    take_batches(link, history, seed);
     link->send(watched_message(history->steps()));
 }
 
@@ -176,7 +182,20 @@ std::string records_as_trace(uint32_t steps, const std::function<bool(uint32_t, 
     return text;
 }
 
-TEST(NetPlayWatched, ASpectatorJoiningMidGameHoldsThePlayersRecordsAndAStalledOneIsDropped)
+// A spectator that takes what it is sent but owns up to one step more every 100 ms:
+// its acknowledgement moves, but it does not keep up.
+void creep_once(NetLink *link, WatchHistory *history, uint32_t *ack, Clock::time_point *told)
+{
+    uint32_t seed;
+    take_batches(link, history, &seed);
+    if (ms_since(*told) >= 100) {
+        *ack = std::min(*ack + 1, history->steps());
+        *told = Clock::now();
+    }
+    link->send(watched_message(*ack));
+}
+
+TEST(NetPlayWatched, ASpectatorJoiningMidGameHoldsThePlayersRecordsAndOnesThatDoNotKeepUpAreDropped)
 {
     std::unique_ptr<NetLink> host_link = make_host(), joiner_link;
     uint16_t port = host_link->port();
@@ -185,11 +204,14 @@ TEST(NetPlayWatched, ASpectatorJoiningMidGameHoldsThePlayersRecordsAndAStalledOn
     host_play.send_start(0xabcd);
     Game host{&host_play, true, ~0u, 0, 1, {}, {}}, joiner{&joiner_play, false, ~0u, 0, 1, {}, {}};
     play(host, joiner, 200, 10000);
-    // Two spectators come in the middle: one watches, one stops after its greeting.
-    std::unique_ptr<NetLink> watching = make_spectator(port), stalled = make_spectator(port);
-    WatchHistory seen;
-    uint32_t seed = 0;
-    Clock::time_point start = Clock::now();
+    // Three spectators come in the middle: one watches, one stops after its greeting,
+    // one creeps a step on every 100 ms.
+    std::unique_ptr<NetLink> watching = make_spectator(port), stalled = make_spectator(port),
+                             creeping = make_spectator(port);
+    WatchHistory seen, crept;
+    uint32_t seed = 0, creep_ack = 0;
+    Clock::time_point start = Clock::now(), creep_told = start;
+    long creep_gone = -1;
     while ((host.step < 700 || joiner.step < 700) && ms_since(start) < 20000) {
         long due = ms_since(start) / 10 + 200;
         if ((long)host.step <= due && host.step < 700)
@@ -197,6 +219,10 @@ TEST(NetPlayWatched, ASpectatorJoiningMidGameHoldsThePlayersRecordsAndAStalledOn
         if ((long)joiner.step <= due && joiner.step < 700)
             joiner.tick();
         watch_once(watching.get(), &seen, &seed);
+        if (creep_gone < 0)
+            creep_once(creeping.get(), &crept, &creep_ack, &creep_told);
+        if (creep_gone < 0 && creeping->state() == LinkState::GONE)
+            creep_gone = ms_since(start);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_EQ(host.step, 700u);
@@ -208,7 +234,13 @@ TEST(NetPlayWatched, ASpectatorJoiningMidGameHoldsThePlayersRecordsAndAStalledOn
     // The spectator's records are the players' own, step for step, from the start.
     EXPECT_EQ(records_as_trace(700, [&](uint32_t s, uint16_t *one, uint16_t *two) { return seen.at(s, one, two); }),
               host.trace);
-    EXPECT_EQ(host_play.spectators(), 1) << "the stalled spectator was not dropped";
+    EXPECT_EQ(host_play.spectators(), 1) << "the stalled or the creeping spectator was not dropped";
+    EXPECT_GT(creep_ack, 10u) << "its acknowledgement moved";
+    EXPECT_GE(creep_gone, 0) << "the creeping spectator kept its place";
+    EXPECT_LE(creep_gone, WATCH_STALL_MS + 500);
+    EXPECT_EQ(creeping->reason(), "dropped by 127.0.0.1:" + std::to_string(port) +
+                                      ": this spectator fell too far behind the game");
+    ::testing::Test::RecordProperty("creeping_dropped_ms", (int)creep_gone);
     EXPECT_TRUE(poll_until({stalled.get()}, [&] { return stalled->state() == LinkState::GONE; }, 3000));
     EXPECT_EQ(stalled->reason(), "dropped by 127.0.0.1:" + std::to_string(port) +
                                      ": this spectator fell too far behind the game");
@@ -262,6 +294,39 @@ TEST(NetLinkWatched, SpectatorsNeverTakeThePlayersPlaceAndANinthIsRefused)
     std::unique_ptr<NetLink> joiner;
     greet_pair(&host, &joiner, h->port());
     EXPECT_EQ(joiner->state(), LinkState::READY);
+}
+
+// In the host's menu (no player yet, nothing confirmed) a spectator whose link
+// thread runs keeps its place; one that says nothing gives its place up after
+// WATCH_SILENT_MS, and the host says why.
+TEST(NetLinkWatched, ASpectatorSilentInTheHostsMenuGivesItsPlaceUp)
+{
+    std::unique_ptr<NetLink> host = make_host();
+    NetLink *h = host.get();
+    std::vector<std::unique_ptr<NetLink>> links;
+    for (int i = 0; i < 2; i++) {
+        std::string error;
+        links.push_back(NetLink::watch("127.0.0.1", h->port(), VERSION, &error));
+        NetLink *s = links.back().get();
+        ASSERT_TRUE(poll_until({h, s}, [&] { return s->state() == LinkState::READY; }, 3000)) << s->reason();
+    }
+    std::unique_ptr<NetLink> silent = std::move(links[1]);
+    WatchPlay talking(std::move(links[0]));
+    Clock::time_point start = Clock::now();
+    ASSERT_TRUE(poll_until({h, silent.get()}, [&] { return silent->state() == LinkState::GONE; }, WATCH_SILENT_MS + 2000));
+    long gone = ms_since(start);
+    poll_until({h}, [] { return false; }, 1000);
+    EXPECT_GE(gone, WATCH_SILENT_MS - 100);   // silent since its greeting, a moment before
+    EXPECT_LE(gone, WATCH_SILENT_MS + 500);
+    EXPECT_EQ(h->spectators(), 1);
+    EXPECT_EQ(h->state(), LinkState::WAITING);
+    std::string line, lines;
+    EXPECT_FALSE(talking.gone(&line)) << line;
+    while (h->next_notice(&line))
+        lines += line + "\n";
+    EXPECT_NE(lines.find("dropped the spectator at 127.0.0.1:"), std::string::npos) << lines;
+    EXPECT_NE(lines.find(": it said nothing for 3 s\n"), std::string::npos) << lines;
+    ::testing::Test::RecordProperty("silent_dropped_ms", (int)gone);
 }
 
 }   // namespace

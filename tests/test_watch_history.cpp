@@ -1,8 +1,8 @@
 // The players' confirmed records kept for spectators: as runs, cut into batches
 // that a spectator puts back together whatever order or doubling they come in; and
 // the host's book of spectators in virtual time: what each is sent, at the pace of a
-// catch-up or of playing along, and the one that stalls dropped while the others are
-// served; and when a spectator acknowledges.
+// catch-up or of playing along, and the ones that fall silent or do not keep up
+// giving their places up while the others are served; and when a spectator acknowledges.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -113,48 +113,96 @@ uint32_t take_all(const std::vector<HistoryBatch> &batches, WatchHistory *specta
     return spectator->steps();
 }
 
-TEST(Spectators, AreServedInBoundedBatchesAndTheStalledOneIsDroppedAlone)
+// Three spectators of a long game: a quick one, one silent after its greeting, and
+// one that acknowledges a step more every 100 ms (its acknowledgement never stands
+// still, but it does not keep up with what it is sent). Both give their places up
+// by WATCH_STALL_MS, the slow one for not keeping up; the quick one is
+// served all along, and keeps its place however long it idles while it says so.
+TEST(Spectators, AreServedInBoundedBatchesAndTheOnesThatDoNotKeepUpGiveTheirPlacesUp)
 {
-    const void *quick = (const void *)0x10, *stalled = (const void *)0x20;
+    const void *quick = (const void *)0x10, *silent = (const void *)0x20, *slow = (const void *)0x30;
     Spectators book;
     WatchHistory game = fight(1000 + 3 * MAX_HISTORY_RUN + 2000);
     WatchHistory quick_copy;
-    ASSERT_TRUE(book.add(quick, 0));
-    ASSERT_TRUE(book.add(stalled, 0));
-    long now = 0;
-    int sent_to_stalled = 0;
-    while (now < WATCH_STALL_MS + 1000) {
+    for (const void *id : {quick, silent, slow})
+        ASSERT_TRUE(book.add(id, 0));
+    long now = 0, silent_gone = -1, slow_gone = -1;
+    int sent_to_silent = 0;
+    uint32_t slow_ack = 0;
+    while (now < 2 * WATCH_STALL_MS && (silent_gone < 0 || slow_gone < 0)) {
         std::vector<HistoryBatch> batches = book.due(quick, game, 9, now);
         EXPECT_LE((int)batches.size(), WATCH_BATCHES);
         uint32_t held = take_all(batches, &quick_copy);
         EXPECT_TRUE(book.acknowledged(quick, held, game.steps(), now));
-        sent_to_stalled += (int)book.due(stalled, game, 9, now).size();   // never acknowledged
-        std::vector<const void *> dropped = book.stalled(game.steps(), now);
-        if (now <= WATCH_STALL_MS)
-            EXPECT_TRUE(dropped.empty()) << now;
-        else if (!dropped.empty()) {
-            EXPECT_EQ(dropped, std::vector<const void *>{stalled});
-            break;
+        if (silent_gone < 0)
+            sent_to_silent += (int)book.due(silent, game, 9, now).size();
+        book.due(slow, game, 9, now);
+        if (slow_gone < 0 && now % 100 == 0)
+            EXPECT_TRUE(book.acknowledged(slow, ++slow_ack, game.steps(), now));
+        for (const Lapse &lapse : book.lapsed(game.steps(), now)) {
+            EXPECT_NE(lapse.id, quick) << now;
+            (lapse.id == silent ? silent_gone : slow_gone) = now;
+            if (lapse.id == slow)
+                EXPECT_FALSE(lapse.silent) << "it was heard all along";
         }
         EXPECT_TRUE(book.due(quick, game, 9, now + 1).empty());   // not before its time
         now += WATCH_SEND_EVERY_MS;
     }
-    EXPECT_LE(now, WATCH_STALL_MS + WATCH_SEND_EVERY_MS);
-    EXPECT_FALSE(book.has(stalled));
+    EXPECT_GE(silent_gone, WATCH_STALL_MS / 2);
+    EXPECT_LE(silent_gone, std::max(WATCH_SILENT_MS, WATCH_STALL_MS) + WATCH_SEND_EVERY_MS);
+    EXPECT_GE(slow_gone, WATCH_STALL_MS / 2);
+    EXPECT_LE(slow_gone, WATCH_STALL_MS);
+    EXPECT_FALSE(book.has(silent));
+    EXPECT_FALSE(book.has(slow));
     EXPECT_TRUE(book.has(quick));
-    EXPECT_EQ(steps_of(quick_copy), steps_of(game));
-    EXPECT_GT(sent_to_stalled, 0);
-    // The stalled one had its window, then the window again now and then, no more.
-    EXPECT_LE(sent_to_stalled, (int)(WATCH_WINDOW_RUNS / MAX_HISTORY_RUNS) * (WATCH_STALL_MS / WATCH_RESEND_MS + 2));
+    EXPECT_GT(sent_to_silent, 0);
+    // The silent one had its window, then the window again now and then, no more.
+    EXPECT_LE(sent_to_silent, (int)(WATCH_WINDOW_RUNS / MAX_HISTORY_RUNS) * (WATCH_SILENT_MS / WATCH_RESEND_MS + 2));
+    ::testing::Test::RecordProperty("silent_gone_ms", (int)silent_gone);
+    ::testing::Test::RecordProperty("slow_gone_ms", (int)slow_gone);
     // The quick one holds everything: it is never behind, however long it idles,
-    // and is told now and then that the host is there.
+    // telling the host so as its link thread does, and is told now and then that the host is there.
     int idle = 0;
+    long told_at = now;
+    ASSERT_EQ(quick_copy.steps(), game.steps());
     for (long t = now; t < now + 10 * WATCH_STALL_MS; t += WATCH_SEND_EVERY_MS) {
-        EXPECT_TRUE(book.stalled(game.steps(), t).empty());
+        if (watched_due(t - told_at, 0)) {
+            EXPECT_TRUE(book.acknowledged(quick, quick_copy.steps(), game.steps(), t));
+            told_at = t;
+        }
+        EXPECT_TRUE(book.lapsed(game.steps(), t).empty()) << t;
         for (const HistoryBatch &b : book.due(quick, game, 9, t))
             idle += b.count == 0 ? 1 : 0;
     }
     EXPECT_GE(idle, 10 * WATCH_STALL_MS / (WATCH_IDLE_EVERY_MS + WATCH_ALONG_EVERY_MS));
+}
+
+// In the host's menu nothing is confirmed: a spectator that says how far it holds
+// (nothing) keeps its place; one that says nothing gives it up after WATCH_SILENT_MS.
+TEST(Spectators, OneSilentInTheHostsMenuGivesItsPlaceUp)
+{
+    const void *talking = (const void *)0x10, *silent = (const void *)0x20;
+    Spectators book;
+    WatchHistory nothing;
+    ASSERT_TRUE(book.add(talking, 0));
+    ASSERT_TRUE(book.add(silent, 0));
+    long gone = -1, told_at = 0;
+    for (long now = 0; now < 4 * WATCH_SILENT_MS; now += 10) {
+        book.due(talking, nothing, 0, now);
+        book.due(silent, nothing, 0, now);
+        if (watched_due(now - told_at, 0)) {
+            EXPECT_TRUE(book.acknowledged(talking, 0, 0, now));
+            told_at = now;
+        }
+        for (const Lapse &lapse : book.lapsed(0, now)) {
+            EXPECT_EQ(lapse.id, silent);
+            EXPECT_TRUE(lapse.silent);
+            gone = now;
+        }
+    }
+    EXPECT_GT(gone, WATCH_SILENT_MS);
+    EXPECT_LE(gone, WATCH_SILENT_MS + 10);
+    EXPECT_TRUE(book.has(talking));
 }
 
 // A fight where both players' keys change all the time (about 23 runs a second).
@@ -233,7 +281,7 @@ TEST(Spectators, CatchUpIsFastAndPlayingAlongTakesAboutTenBatchesAndAcknowledgem
                 acks_along += ack ? 1 : 0;
                 most_behind = std::max(most_behind, game.steps() - spectator.steps());
             }
-            EXPECT_TRUE(book.stalled(game.steps(), now).empty()) << now;
+            EXPECT_TRUE(book.lapsed(game.steps(), now).empty()) << now;
         }
         ASSERT_GE(caught_at, 0);
         EXPECT_LE(caught_at, 500) << "the catch-up's pace";

@@ -1,7 +1,7 @@
 // Fuzz target: any bytes as a datagram from the other game, through the message
 // reader and, when it reads as a batch of inputs, into a lockstep of a game in play
 // (as the players' records for a spectator, into its history);
-// and the same bytes as a raw datagram at the host's door.
+// and the same bytes as a raw datagram at the host's door and as its answer to a knock.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -15,8 +15,12 @@
 // bytes is those bytes. A batch it accepts meets a lockstep twenty steps in.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    Door door;
-    door.judge(0x0100007f, 4000, data, size, 10);
+    const Door door(1, 2);
+    uint32_t cookie;
+    if (door.judge(0x0100007f, 4000, data, size, 10) == DoorVerdict::ENET && read_attempt(data, size, &cookie) &&
+        cookie != door.cookie(0x0100007f, 4000, 10) && cookie != door.cookie(0x0100007f, 4000, 10 - COOKIE_EPOCH_MS))
+        abort();   // an attempt let through without its cookie
+    read_cookie(data, size, &cookie);
     Message message;
     if (!read_message(data, size, &message))
         return 0;

@@ -1,5 +1,5 @@
 // Writes the seed corpus of the network message fuzz target: one message of each
-// kind, as the game writes them, and a knock at the host's door. Usage: make_net_seeds OUT_DIR
+// kind, as the game writes them, a knock at the host's door and its answer. Usage: make_net_seeds OUT_DIR
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -54,7 +54,9 @@ int main(int argc, char **argv)
               write_seed(argv[1], "inputs_checksum", checked);
     std::vector<uint8_t> knock(KNOCK_BYTES);
     knock_bytes(knock.data());
-    ok = ok && write_bytes(argv[1], "knock", knock);
+    std::vector<uint8_t> cookie(COOKIE_BYTES);
+    cookie_bytes(0x12345678, cookie.data());
+    ok = ok && write_bytes(argv[1], "knock", knock) && write_bytes(argv[1], "cookie", cookie);
     if (!ok)
         perror(argv[1]);
     return ok ? 0 : 1;

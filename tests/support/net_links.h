@@ -2,10 +2,12 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "net/link.h"
 
@@ -34,5 +36,32 @@ std::unique_ptr<NetLink> make_spectator(uint16_t port, NetLink *host = nullptr);
 // A host and a joiner reaching it through port (the host's own, or a relay's), both
 // greeted; the test fails when they are not within 5 s.
 void greet_pair(std::unique_ptr<NetLink> *host, std::unique_ptr<NetLink> *joiner, uint16_t port);
+
+// A UDP socket of the test's own on 127.0.0.x (a loopback address of its own for x
+// from 2 to 254), that sends datagrams in any address's name and counts what comes back.
+struct RawSocket {
+    int fd;
+    long sent = 0;
+
+    explicit RawSocket(uint8_t x = 1);
+    ~RawSocket();
+    // Sends bytes to 127.0.0.1:port; false when the socket's buffer was full.
+    bool send_to(uint16_t port, const std::vector<uint8_t> &bytes);
+    // Bytes of every datagram waiting for this socket now.
+    long take_received(void);
+    // The cookie in the host's answer waiting for this socket, if any.
+    bool take_cookie(uint32_t *cookie);
+};
+
+// The bytes of a knock, as a joining game sends it.
+std::vector<uint8_t> knock(void);
+
+// An enet datagram opening a connection, as any enet client sends it (52 bytes),
+// carrying cookie as its data.
+std::vector<uint8_t> attempt_bytes(uint32_t connect_id, uint32_t cookie);
+
+// Knocks from client's socket at 127.0.0.1:port and connects with the host's cookie,
+// polling host (when given) while it waits; nullptr when no cookie came within 1 s.
+_ENetPeer *knock_and_connect(_ENetHost *client, uint16_t port, NetLink *host);
 
 }   // namespace netlinks
