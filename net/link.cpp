@@ -202,6 +202,11 @@ void NetLink::connect_with(uint32_t cookie)
         return;
     }
     enet_peer_timeout(peer_, ENET_PEER_TIMEOUT_LIMIT, JOIN_MS + 1000, JOIN_MS + 1000);   // the deadline's backstop
+    // The knock and its cookie were a round trip: enet repeats a lost attempt after
+    // about three of those, not after its 0.5 s for a link it knows nothing of.
+    uint32_t round_trip = enet_time_get() - knocked_at_;
+    peer_->roundTripTime = round_trip > 20 ? round_trip : 20;
+    peer_->roundTripTimeVariance = peer_->roundTripTime / 2;
 }
 
 bool NetLink::screen_datagram(void)
@@ -251,15 +256,23 @@ bool NetLink::greeted(const ENetPeer *peer) const
     return peer == peer_ || spectators_.has(peer);
 }
 
+// A free slot's guess at the round trip to whoever comes next: enet repeats its answer
+// to an attempt after about three of these (not after its own 0.5 s), so an answer
+// lost under a flood is made good in time.
+static const uint32_t NEWCOMER_ROUND_TRIP_MS = 100;
+
 // Host: stamps each slot taken since the last look with now, and frees the stamps
-// of slots free again.
+// of slots free again (readying them for a newcomer).
 void NetLink::note_arrivals(void)
 {
     uint32_t now = enet_time_get();
     for (size_t i = 0; i < host_->peerCount; i++) {
-        if (host_->peers[i].state == ENET_PEER_STATE_DISCONNECTED)
+        ENetPeer *peer = &host_->peers[i];
+        if (peer->state == ENET_PEER_STATE_DISCONNECTED) {
             arrived_[i] = 0;
-        else if (arrived_[i] == 0)
+            peer->roundTripTime = NEWCOMER_ROUND_TRIP_MS;
+            peer->roundTripTimeVariance = NEWCOMER_ROUND_TRIP_MS / 2;
+        } else if (arrived_[i] == 0)
             arrived_[i] = now ? now : 1;   // 0 means free
     }
 }
