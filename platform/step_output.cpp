@@ -1,15 +1,12 @@
 // What a step may do beyond its state; see step_output.h.
 #include "platform/step_output.h"
 
-#include <atomic>
 #include <climits>
 
 #include "platform/present.h"
 #include "platform/timers.h"
 
 namespace {
-
-std::atomic<StepKind> kind{StepKind::CONFIRMED};
 
 // Pictures held for a rest's time to pass: each with the logical time it is shown
 // at. The game holds at most one (the game over of two players); a few more are room.
@@ -23,22 +20,6 @@ int held_count = 0;
 long shown_up_to = LONG_MAX;   // the real-time driver's latest logical time; no driver: all at once
 
 }   // namespace
-
-void set_step_kind(StepKind k) { kind = k; }
-
-StepKind step_kind(void) { return kind; }
-
-bool step_written(void)
-{
-    StepKind k = kind;
-    return k == StepKind::CONFIRMED || k == StepKind::AGAIN_CONFIRMED;
-}
-
-bool step_seen(void)
-{
-    StepKind k = kind;
-    return k == StepKind::CONFIRMED || k == StepKind::GUESSED;
-}
 
 void show_step_picture(BITMAP *picture)
 {
