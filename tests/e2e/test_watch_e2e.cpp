@@ -180,7 +180,8 @@ TEST_F(WatchE2E, ASpectatorOfAnAssistedGameSeesTheMarkAndThePlayersTrace)
 {
     ASSERT_TRUE(start_players(true));
     std::unique_ptr<GameRun> watcher = start_watcher();
-    ASSERT_TRUE(caught_up_within(*watcher, kStartupMs)) << transcript(*watcher);
+    // Watching from the start, it has nothing to catch up: it plays along once it draws the fight.
+    ASSERT_TRUE(watcher->wait_for_output("Joguei " + kSabretooth, kStartupMs)) << transcript(*watcher);
     fight_for(1500);
     auto shot = grab_window(watcher_x_->display(), watcher_w_);
     ASSERT_TRUE(shot);
