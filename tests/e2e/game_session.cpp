@@ -248,6 +248,15 @@ std::unique_ptr<GameRun> GameSession::launch(const std::string &workdir,
     return std::make_unique<GameRun>(program_, workdir, x_->name(), args, env, out);
 }
 
+bool GameSession::host_menu_within(int timeout_ms)
+{
+    auto menu = picture("menu1.bmp");
+    if (!menu)
+        return false;
+    Picture waiting{menu->width, menu->height, std::vector<Rgb>(menu->pixels.size(), Rgb{16, 16, 40})};
+    return shows_within(*menu, telling_points(*menu, {waiting}), timeout_ms);
+}
+
 bool GameSession::shows_within(const Picture &pic, const std::vector<Point> &pts, int timeout_ms)
 {
     const auto start = Clock::now();

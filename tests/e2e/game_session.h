@@ -163,6 +163,10 @@ protected:
     // Waits until the window shows `pic` at `pts`.
     bool shows_within(const Picture &pic, const std::vector<Point> &pts, int timeout_ms);
 
+    // Waits until a host's window shows the opening menu picture, told apart from its
+    // waiting screen: both games greeted.
+    bool host_menu_within(int timeout_ms);
+
     // Starts the game in `workdir` and waits until its window, focused, shows the opening picture;
     // its output goes as `out` says.
     std::unique_ptr<GameRun> open_menu(const std::string &workdir = kData, const Output &out = Output{},

@@ -229,16 +229,6 @@ protected:
         return run;
     }
 
-    // The host's window shows the opening menu picture (the two games greeted).
-    bool host_menu_within(int timeout_ms)
-    {
-        auto menu = picture("menu1.bmp");
-        if (!menu)
-            return false;
-        Picture waiting{menu->width, menu->height, std::vector<Rgb>(menu->pixels.size(), Rgb{16, 16, 40})};
-        return shows_within(*menu, telling_points(*menu, {waiting}), timeout_ms);
-    }
-
     // Host (on seed, when given) and joiner through port, greeted, the game started
     // from the host's menu and drawn on both; nullptr pair (with a failure) otherwise.
     bool start_both(int port, std::unique_ptr<GameRun> *host, std::unique_ptr<GameRun> *joiner, long seed = -1,

@@ -230,16 +230,6 @@ protected:
         return shot ? colour_in_rows(*shot, c, 500, 690) : 0;
     }
 
-    // The host's window shows the opening menu picture (the two games greeted).
-    bool host_menu_within(int timeout_ms)
-    {
-        auto menu = picture("menu1.bmp");
-        if (!menu)
-            return false;
-        Picture waiting{menu->width, menu->height, std::vector<Rgb>(menu->pixels.size(), Rgb{16, 16, 40})};
-        return shows_within(*menu, telling_points(*menu, {waiting}), timeout_ms);
-    }
-
     const std::string home_ = "qbr" + std::to_string(getpid()) + "home";
     const std::string home2_ = "qbr" + std::to_string(getpid()) + "home2";
     const std::string router_ = "qbr" + std::to_string(getpid()) + "router";

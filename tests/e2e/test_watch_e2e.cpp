@@ -76,11 +76,7 @@ protected:
             return false;
         }
         joiner_ = start_on(*joiner_x_, {"--mute", "--join", "127.0.0.1:" + std::to_string(port_)}, joiner_home_, &joiner_w_);
-        auto menu = picture("menu1.bmp");
-        if (!menu)
-            return false;
-        Picture waiting{menu->width, menu->height, std::vector<Rgb>(menu->pixels.size(), Rgb{16, 16, 40})};
-        if (!shows_within(*menu, telling_points(*menu, {waiting}), kStartupMs)) {
+        if (!host_menu_within(kStartupMs)) {
             ADD_FAILURE() << "the host never showed its menu" << transcript(*host_) << transcript(*joiner_);
             return false;
         }
